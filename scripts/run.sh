@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the local test server with a data folder
+# of its own, and starts the client against it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build/run -DTALVO_TESTS=OFF >/dev/null
+cmake --build build/run -j"$(nproc)"
+bin=build/run/bin
+data=${TALVO_SERVER_DATA:-$HOME/.local/share/talvo-server}
+mkdir -p "$data"
+if [ -x "$bin/talvo-server" ]; then
+  "$bin/talvo-server" --port 8000 --data "$data" &
+  server=$!
+  trap 'kill $server 2>/dev/null || true' EXIT
+  echo "test server listening on UDP 127.0.0.1:8000 (data in $data)"
+fi
+if [ -x "$bin/Talvo" ]; then
+  "$bin/Talvo"
+else
+  echo "the windowed client is not built yet; the test server runs until Ctrl-C"
+  wait
+fi

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the unit and
+# integration tests under AddressSanitizer and UndefinedBehaviorSanitizer, the UI
+# tests under Xvfb, and each fuzz target for TALVO_FUZZ_SECONDS (default 5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --test
+jobs=$(nproc)
+
+# Fuzz targets first, in a clang tree of their own; ctest's summary of the main
+# tree is then the last thing printed.
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DTALVO_FUZZ=ON -DTALVO_UI=OFF -DTALVO_TESTS=OFF \
+  -DTALVO_FUZZ_SECONDS="${TALVO_FUZZ_SECONDS:-5}" >/dev/null
+cmake --build build/fuzz -j"$jobs"
+ctest --test-dir build/fuzz -j"$jobs" --output-on-failure
+
+cmake -S . -B build/test -DTALVO_SANITIZE=ON -DTALVO_WERROR=ON >/dev/null
+cmake --build build/test -j"$jobs"
+ctest --test-dir build/test -j"$jobs" --output-on-failure
