@@ -1,0 +1,129 @@
+#include "core/records.h"
+
+#include "platform/data_protection.h"
+#include "platform/sound.h"
+
+void ZynInfo::save(DBOutStream &out) const {
+    out.writeU8(face).writeString(nick).writeU8(age).writeU8(gender);
+    out.writeString(country).writeString(province).writeString(city).writeString(email);
+    out.writeString(address).writeString(zipcode).writeString(tel).writeString(realName);
+    out.writeU8(blood);
+    out.writeString(college).writeString(occupation).writeString(homepage);
+    out.writeString(description);
+}
+
+void ZynInfo::load(DBInStream &in) {
+    in.readU8(face).readString(nick).readU8(age).readU8(gender);
+    in.readString(country).readString(province).readString(city).readString(email);
+    in.readString(address).readString(zipcode).readString(tel).readString(realName);
+    in.readU8(blood);
+    in.readString(college).readString(occupation).readString(homepage);
+    in.readString(description);
+}
+
+void ZynUser::save(DBOutStream &out) const {
+    ZynInfo::save(out);
+    out.writeString(dataProtection().protect(passwd)).writeU8(auth);
+}
+
+void ZynUser::load(DBInStream &in) {
+    ZynInfo::load(in);
+    std::string stored;
+    in.readString(stored).readU8(auth);
+    passwd = dataProtection().unprotect(stored);
+}
+
+void ZynContact::save(DBOutStream &out) const {
+    ZynInfo::save(out);
+    out.writeU32(flags).writeString(greeting).writeString(sounds[0]).writeString(sounds[1]);
+}
+
+void ZynContact::load(DBInStream &in) {
+    ZynInfo::load(in);
+    in.readU32(flags).readString(greeting).readString(sounds[0]).readString(sounds[1]);
+    flags &= kStoredFlagsMask;
+}
+
+void ZynMsg::save(DBOutStream &out) const {
+    out.writeU8(type).writeU8(flags).writeU32(qid.uin).writeString(qid.domain).writeU32(when);
+    out.writeString(text);
+    if (type == MSG_TEXT)
+        out.writeString(fontName).writeU8(fontSize).writeU32(fontColor).writeU8(fontStyle);
+}
+
+void ZynMsg::load(DBInStream &in) {
+    in.readU8(type).readU8(flags).readU32(qid.uin).readString(qid.domain).readU32(when);
+    in.readString(text);
+    if (type == MSG_TEXT)
+        in.readString(fontName).readU8(fontSize).readU32(fontColor).readU8(fontStyle);
+}
+
+bool ZynMsg::isSysMsg() const {
+    if (qid.uin == SYSTEM_UIN && qid.domain.empty()) return true;
+    return type == MSG_AUTH_ACCEPTED || type == MSG_AUTH_REQUEST || type == MSG_AUTH_REJECTED ||
+           type == MSG_ADDED;
+}
+
+void ZynMsg::encodeText(TextOutStream &out) const {
+    out.writeString(text);
+    if (type == MSG_TEXT) out.writeString(fontName).writeU32(fontSize).writeU32(fontColor).writeU32(fontStyle);
+}
+
+void ZynMsg::decodeText(std::string_view received) {
+    if (type != MSG_TEXT) {
+        // Only the bytes a C string would hold: the wire's texts end at their zero.
+        text.assign(received.substr(0, received.find('\0')));
+        return;
+    }
+    TextInStream in(received.data(), received.size());
+    in.readString(text).readString(fontName).readU8(fontSize).readU32(fontColor).readU8(fontStyle);
+}
+
+void ProxyInfo::save(DBOutStream &out) const {
+    out.writeString(host).writeU16(port).writeString(user);
+    out.writeString(dataProtection().protect(passwd)).writeU8(resolve);
+}
+
+void ProxyInfo::load(DBInStream &in) {
+    std::string stored;
+    in.readString(host).readU16(port).readString(user).readString(stored).readU8(resolve);
+    passwd = dataProtection().unprotect(stored);
+}
+
+void ZynOption::save(DBOutStream &out) const {
+    out.writeU32(flags).writeU32(hotKey);
+    for (const auto &sound : sounds) out.writeString(sound);
+    out.writeString(host).writeU16(port).writeString(autoReply).writeString(quickReply);
+    out.writeU32(idleAction).writeU32(idleMinutes).writeString(skin).writeU8(proxyType);
+    for (const auto &proxy : proxies) proxy.save(out);
+}
+
+void ZynOption::load(DBInStream &in) {
+    in.readU32(flags).readU32(hotKey);
+    flags &= kStoredFlagsMask;
+    for (auto &sound : sounds) in.readString(sound);
+    in.readString(host).readU16(port).readString(autoReply).readString(quickReply);
+    in.readU32(idleAction).readU32(idleMinutes).readString(skin).readU8(proxyType);
+    for (auto &proxy : proxies) proxy.load(in);
+}
+
+void ZynOption::setAccountDefaults(const std::string &programFolder) {
+    flags = kNewAccountFlags;
+    idleAction = STATUS_AWAY;
+    idleMinutes = 10;
+    const char *files[] = {"global.wav", "msg.wav", "system.wav", "folder.wav"};
+    for (int event = SOUND_ONLINE; event <= SOUND_FOLDER; ++event)
+        sounds[event] = programFolder + "/sound/" + files[event];
+}
+
+void ZynOption::playSound(int event, const ZynContact *contact) const {
+    if (event < SOUND_ONLINE || event > SOUND_FOLDER || !(flags & OPT_SOUND)) return;
+    if (contact && (contact->flags & CF_OWN_SOUNDS) && event <= SOUND_MSG &&
+        !contact->sounds[event].empty()) {
+        playSoundFile(contact->sounds[event]);
+        return;
+    }
+    playSoundFile(sounds[event]);
+}
+
+bool ZynOption::playSoundFile(const std::string &file) const { return soundPlayer().play(file); }
