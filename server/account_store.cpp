@@ -1,0 +1,144 @@
+#include "server/account_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "core/packet.h"
+
+namespace {
+
+constexpr const char *kSuffix = ".account";
+
+// Writes the whole file under a temporary name, then renames it over the old one, so
+// a crash leaves either the old or the new account, never half of one.
+bool writeFileWhole(const std::string &path, const std::string &bytes) {
+    std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+// The number in a file name `<uin>.account`, or 0.
+uint32_t uinOfFileName(const std::string &name) {
+    size_t suffix = std::strlen(kSuffix);
+    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kSuffix) != 0) {
+        return 0;
+    }
+    std::string digits = name.substr(0, name.size() - suffix);
+    if (digits.empty() || digits.size() > 10 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    unsigned long long value = std::stoull(digits);
+    return value > 0xFFFFFFFFull ? 0 : static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+std::string encodeAccount(const Account &account) {
+    OutPacket out;
+    out.writeU32(account.uin).writeString(account.password).writeU8(account.authMode);
+    account.info.write(out);
+    return std::string(reinterpret_cast<const char *>(out.getData()), out.getLength());
+}
+
+bool decodeAccount(const uint8_t *data, size_t length, Account &account) {
+    // A text that does not parse reads as empty without moving on, so the only sure
+    // sign of a whole record is that every byte was consumed exactly.
+    InPacket in(data, length);
+    Account parsed;
+    in.readU32(parsed.uin).readString(parsed.password).readU8(parsed.authMode);
+    parsed.info.read(in);
+    std::string reencoded = encodeAccount(parsed);
+    if (parsed.uin == 0 || reencoded.size() != length ||
+        std::memcmp(reencoded.data(), data, length) != 0) {
+        return false;
+    }
+    account = std::move(parsed);
+    return true;
+}
+
+std::unique_ptr<AccountStore> AccountStore::open(const std::string &folder, std::string &error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) {
+        error = "cannot use the data folder " + folder + ": " +
+                (ec ? ec.message() : std::string("not a folder"));
+        return nullptr;
+    }
+    auto store = std::make_unique<AccountStore>();
+    store->folder_ = folder;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        uint32_t uin = uinOfFileName(name);
+        if (uin == 0) continue;
+        if (uin >= store->nextUin_) store->nextUin_ = uin + 1;
+        std::ifstream file(it->path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        Account account;
+        if (!file.bad() && bytes.size() <= OutPacket::kBufferSize &&
+            decodeAccount(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
+                          account) &&
+            account.uin == uin) {
+            store->accounts_[uin] = std::move(account);
+        } else {
+            std::cerr << "talvo-server: skipping damaged account file " << it->path().string()
+                      << std::endl;
+        }
+    }
+    if (ec) {
+        error = "cannot read the data folder " + folder + ": " + ec.message();
+        return nullptr;
+    }
+    return store;
+}
+
+const Account *AccountStore::find(uint32_t uin) const {
+    auto it = accounts_.find(uin);
+    return it == accounts_.end() ? nullptr : &it->second;
+}
+
+const Account *AccountStore::create(const std::string &password, uint8_t authMode,
+                                    const InfoBlock &info) {
+    if (nextUin_ == 0) return nullptr;  // every number is taken
+    Account account;
+    account.uin = nextUin_;
+    account.password = password;
+    account.authMode = authMode;
+    account.info = info;
+    if (!store(account)) return nullptr;
+    ++nextUin_;
+    return &(accounts_[account.uin] = std::move(account));
+}
+
+bool AccountStore::update(const Account &account) {
+    if (!find(account.uin) || !store(account)) return false;
+    accounts_[account.uin] = account;
+    return true;
+}
+
+bool AccountStore::store(const Account &account) {
+    if (folder_.empty()) return true;
+    if (writeFileWhole(pathOf(account.uin), encodeAccount(account))) return true;
+    std::cerr << "talvo-server: cannot write " << pathOf(account.uin) << ": "
+              << std::strerror(errno) << std::endl;
+    return false;
+}
+
+std::string AccountStore::pathOf(uint32_t uin) const {
+    return folder_ + "/" + std::to_string(uin) + kSuffix;
+}

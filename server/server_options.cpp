@@ -1,0 +1,83 @@
+#include "server/server_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+const char *const kServerUsage =
+    "usage: talvo-server [--port N] [--data FOLDER] [--loss P] [--dup P] [--seed N] "
+    "[--verbose]\n"
+    "  --port N       UDP port to listen on (default 8000; 0 picks a free one)\n"
+    "  --data FOLDER  keep accounts in FOLDER (default: in memory only)\n"
+    "  --loss P       drop each datagram, in and out, with probability P (0 to 1)\n"
+    "  --dup P        send or handle each datagram twice with probability P (0 to 1)\n"
+    "  --seed N       seed of the loss and duplication draws (default 1)\n"
+    "  --verbose      print one line per request handled\n";
+
+namespace {
+
+bool parseUnsigned(const std::string &text, unsigned long max, unsigned long &value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    char *end = nullptr;
+    value = std::strtoul(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0' && value <= max;
+}
+
+bool parseProbability(const std::string &text, double &value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char *end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && *end == '\0' && value >= 0 && value <= 1;
+}
+
+}  // namespace
+
+bool parseServerOptions(const std::vector<std::string> &args, ServerOptions &options,
+                        std::string &error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &name = args[i];
+        if (name == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (name != "--port" && name != "--data" && name != "--loss" && name != "--dup" &&
+            name != "--seed") {
+            error = "unknown option " + name;
+            return false;
+        }
+        if (i + 1 == args.size()) {
+            error = name + " needs a value";
+            return false;
+        }
+        const std::string &value = args[++i];
+        unsigned long number = 0;
+        if (name == "--port") {
+            if (!parseUnsigned(value, 65535, number)) {
+                error = "--port takes a port number from 0 to 65535, not " + value;
+                return false;
+            }
+            options.port = static_cast<uint16_t>(number);
+        } else if (name == "--data") {
+            if (value.empty()) {
+                error = "--data needs a folder";
+                return false;
+            }
+            options.dataFolder = value;
+        } else if (name == "--seed") {
+            if (!parseUnsigned(value, 0xFFFFFFFFul, number)) {
+                error = "--seed takes a number from 0 to 4294967295, not " + value;
+                return false;
+            }
+            options.seed = static_cast<uint32_t>(number);
+        } else if (!parseProbability(value, name == "--loss" ? options.loss : options.dup)) {
+            error = name + " takes a probability from 0 to 1, not " + value;
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ServerOptions {
+    uint16_t port = 8000;  // 0: any free port, printed at start
+    std::string dataFolder;  // empty: accounts in memory
+    double loss = 0;
+    double dup = 0;
+    uint32_t seed = 1;
+    bool verbose = false;
+    bool help = false;
+};
+
+extern const char *const kServerUsage;
+
+// Parses the command line (without the program name). False with a reason in error
+// for an unknown option, a missing value or a value out of range.
+bool parseServerOptions(const std::vector<std::string> &args, ServerOptions &options,
+                        std::string &error);

@@ -1,0 +1,84 @@
+// Registration, login, keep-alive and logout.
+
+#include <arpa/inet.h>
+
+#include <string>
+
+#include "core/packet.h"
+#include "core/udp_protocol.h"
+#include "server/command_table.h"
+#include "server/test_server.h"
+
+namespace {
+
+// Body: password text, INFO block, byte authorisation mode. The answer carries the
+// new number and the server's domain (empty: this server), or number 0 when the
+// account could not be stored.
+void newUin(Request &request) {
+    std::string password;
+    InfoBlock info;
+    uint8_t authMode = 0;
+    request.packet.readString(password);
+    info.read(request.packet);
+    request.packet.readU8(authMode);
+    const Account *account = request.server.accounts().create(password, authMode, info);
+    uint32_t uin = account ? account->uin : 0;
+    request.session.uin = uin;
+    auto reply = request.server.createReply(request, UDP_NEW_UIN);
+    reply->writeU32(uin).writeString("");
+    request.server.reply(request, std::move(reply));
+    request.outcome = account ? "registered " + std::to_string(uin) : "could not store the account";
+}
+
+// Body: password text, status, 1, LAN address, TCP port. Error 1 for an unknown
+// number, 2 for a wrong password; on success the client's address as seen from here
+// and the number of users online.
+void login(Request &request) {
+    std::string password;
+    request.packet.readString(password);
+    const Account *account = request.server.accounts().find(request.packet.uin);
+    uint8_t error = !account                        ? LOGIN_UNKNOWN_UIN
+                    : account->password != password ? LOGIN_WRONG_PASSWORD
+                                                    : LOGIN_OK;
+    ServerSession &session = request.session;
+    if (error == LOGIN_OK) {
+        session.uin = account->uin;
+        session.password = account->password;
+        session.loggedIn = true;
+        request.server.endOtherSessions(session);
+    }
+    auto reply = request.server.createReply(request, UDP_LOGIN);
+    reply->writeU8(error);
+    if (error == LOGIN_OK) {
+        reply->writeU32(ntohl(session.address().sin_addr.s_addr));
+        reply->writeU32(request.server.onlineCount());
+    }
+    request.server.reply(request, std::move(reply));
+    request.outcome = error == LOGIN_OK             ? "logged in"
+                      : error == LOGIN_UNKNOWN_UIN ? "refused, unknown number"
+                                                   : "refused, wrong password";
+}
+
+// The client never acknowledges the keep-alive reply, so it goes once; a repeated
+// request gets it again.
+void keepAlive(Request &request) {
+    auto reply = request.server.createReply(request, UDP_KEEPALIVE);
+    reply->writeU32(request.server.onlineCount());
+    request.server.reply(request, std::move(reply), TestServer::Delivery::Once);
+    request.outcome = "online " + std::to_string(request.server.onlineCount());
+}
+
+void logout(Request &request) {
+    request.server.acknowledge(request);
+    request.session.ended = true;
+    request.outcome = "logged out";
+}
+
+}  // namespace
+
+void addSessionCommands(CommandTable &table) {
+    table.add(UDP_NEW_UIN, {"NEW_UIN", false, newUin});
+    table.add(UDP_LOGIN, {"LOGIN", false, login});
+    table.add(UDP_KEEPALIVE, {"KEEPALIVE", true, keepAlive});
+    table.add(UDP_LOGOUT, {"LOGOUT", true, logout});
+}

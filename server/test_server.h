@@ -1,0 +1,77 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "core/clock.h"
+#include "server/account_store.h"
+#include "server/command_table.h"
+#include "server/server_session.h"
+
+class UdpInPacket;
+
+// Where the server's datagrams go: the socket, or a test's recorder.
+class DatagramSender {
+public:
+    virtual void sendTo(const uint8_t *data, size_t length, const sockaddr_in &to) = 0;
+
+protected:
+    ~DatagramSender() = default;
+};
+
+// The server side of the client-server protocol, without sockets: datagrams come in
+// through onDatagram, go out through the sender, and tick drives retransmission.
+// Single-threaded; every call happens on the event loop's thread.
+class TestServer {
+public:
+    // A session not heard from for three keep-alive periods is gone.
+    static constexpr int64_t kIdleSeconds = 360;
+
+    TestServer(AccountStore &accounts, DatagramSender &sender, Clock &clock, bool verbose);
+
+    void onDatagram(const uint8_t *data, size_t length, const sockaddr_in &from);
+    // Resends or gives up the server's unacknowledged packets and forgets silent
+    // sessions; the socket adapter calls it every second.
+    void tick();
+
+    // For command handlers.
+    AccountStore &accounts() { return accounts_; }
+    uint32_t onlineCount() const;
+    // A packet answering the request: the session's next seq, the request's seq as
+    // ack seq. The handler writes the body and hands it to reply.
+    std::unique_ptr<UdpOutPacket> createReply(Request &request, uint16_t cmd);
+    enum class Delivery { UntilAcked, Once };
+    // Sends the answer and keeps it for a repeat of the request. A reply the client
+    // never acknowledges (the keep-alive reply) goes Once.
+    void reply(Request &request, std::unique_ptr<UdpOutPacket> packet,
+               Delivery delivery = Delivery::UntilAcked);
+    // A pure acknowledgement, for requests answered by nothing else.
+    void acknowledge(Request &request);
+    // A packet of the server's own, resent until the client acknowledges it.
+    void send(ServerSession &session, std::unique_ptr<UdpOutPacket> packet);
+    // One session per user: every other session of the same number ends.
+    void endOtherSessions(const ServerSession &session);
+    size_t sessionCount() const { return sessions_.size(); }
+
+private:
+    using SessionKey = std::tuple<uint32_t, uint16_t, uint32_t>;  // ip, port, session id
+
+    void handleRequest(ServerSession &session, const uint8_t *data, size_t length,
+                       const Command &command, const std::string &from);
+    bool decryptBody(const ServerSession &session, std::string &datagram);
+    void transmit(const ServerSession &session, const Packet &packet);
+    void dropEndedSessions();
+    void log(const std::string &line);
+
+    AccountStore &accounts_;
+    DatagramSender &sender_;
+    Clock &clock_;
+    bool verbose_;
+    CommandTable commands_;
+    std::map<SessionKey, std::unique_ptr<ServerSession>> sessions_;
+};
