@@ -93,7 +93,6 @@ struct RoundKey {
 
 struct CipherState {
     bool initialised = false;
-    int mode = 0;
     RoundKey rounds[16] = {};
 };
 
@@ -132,20 +131,16 @@ void storeBigEndian(uint8_t *p, uint32_t v) {
 }  // namespace
 
 int desInit(int mode) {
+    if (mode != 0) return -1;
     if (state.initialised) return 0;
     state = {};
     state.initialised = true;
-    state.mode = mode;
     return 0;
 }
 
 void desFree() { state = {}; }
 
 void desSetKey(const uint8_t *key) {
-    if (state.mode == 2) {
-        for (int round = 0; round < 16; ++round) setRoundKey(round, key + 8 * round);
-        return;
-    }
     uint64_t k = 0;
     for (int i = 0; i < 8; ++i) k = k << 8 | key[i];
     uint32_t c = 0, d = 0;

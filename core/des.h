@@ -8,13 +8,11 @@
 // is process-wide: one key at a time for the whole program, set at each login.
 
 // Prepares the cipher once per process (a second call does nothing); returns 0.
-// In mode 2 desSetKey takes the 16 round keys as they are (see below); the program
-// uses mode 0.
+// Mode 0, a key of 8 bytes, is the only mode: any other returns -1.
 int desInit(int mode);
-// Forgets the key schedule and the mode; desInit may be called again afterwards.
+// Wipes the key schedule; desInit may be called again afterwards.
 void desFree();
-// Mode 0: key is 8 bytes, the lowest bit of each unused. Mode 2: key is 128 bytes,
-// for each of the 16 rounds its eight 6-bit groups, one a byte, S-box 1 first.
+// key is 8 bytes; the lowest bit of each is unused.
 void desSetKey(const uint8_t *key);
 // The key of an account: the password's first 8 bytes, zero-padded when shorter.
 void desSetPasswordKey(const char *password);
