@@ -1,5 +1,7 @@
 #pragma once
 
+#include <netinet/in.h>
+
 #include <string>
 
 // The core never holds socket objects: it holds plain handles and hears about
@@ -31,6 +33,12 @@ int createListenSocket(const std::string &sessionName);
 // Accepts the waiting connection into a new socket reporting read and close;
 // -1 when the listening handle is not registered or nothing could be accepted.
 int acceptSocket(int listenHandle, SocketListener *listener);
+// Starts a non-blocking connect of a stream socket made by createSocket: 0 when it
+// completed at once, 1 when onSocketConnect will tell how it ended, -1 when it
+// failed at once (errno says why) or the handle is not registered. Stream sockets
+// are connected through here rather than with ::connect, so that the layer knows
+// to wait for the end of the connect.
+int connectSocket(int handle, const sockaddr_in &address);
 // Adds write readiness to a registered socket's events; nothing for other handles.
 void enableWrite(int handle);
 // Closes and forgets a registered socket; nothing for other handles. No event of
