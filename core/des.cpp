@@ -54,14 +54,16 @@ constexpr uint8_t kSboxes[8][4][16] = {
      {7, 11, 4, 1, 9, 12, 14, 2, 0, 6, 10, 13, 15, 3, 5, 8},
      {2, 1, 14, 7, 4, 10, 8, 13, 15, 12, 9, 0, 3, 5, 6, 11}}};
 
-using SpTable = std::array<std::array<uint32_t, 64>, 8>;
+// For each S-box, the S-box output already moved to where P puts it, so a round is
+// eight look-ups combined. Indexed by a whole byte whose two high bits are ignored,
+// so a round takes bytes of the rotated half without masking them.
+using SpTable = std::array<std::array<uint32_t, 256>, 8>;
 
-// For each S-box and 6-bit input, the S-box output already moved to where P puts
-// it, so a round is eight look-ups combined with OR.
 constexpr SpTable buildSpTable() {
     SpTable sp{};
     for (int box = 0; box < 8; ++box) {
-        for (int in = 0; in < 64; ++in) {
+        for (int index = 0; index < 256; ++index) {
+            int in = index & 0x3F;
             int row = (in >> 4 & 2) | (in & 1);
             int col = in >> 1 & 0xF;
             uint32_t out = kSboxes[box][row][col];
@@ -71,7 +73,7 @@ constexpr SpTable buildSpTable() {
             for (int i = 0; i < 32; ++i) {
                 if (beforeP >> (32 - kP[i]) & 1) afterP |= 1u << (31 - i);
             }
-            sp[box][in] = afterP;
+            sp[box][index] = afterP;
         }
     }
     return sp;
@@ -112,9 +114,14 @@ void setRoundKey(int round, const uint8_t groups[8]) {
 inline uint32_t roundFunction(uint32_t half, const RoundKey &key) {
     uint32_t even = rotl(half, 5) ^ key.evenGroups;
     uint32_t odd = rotl(half, 9) ^ key.oddGroups;
-    return kSp[0][even & 0x3F] | kSp[6][even >> 8 & 0x3F] | kSp[4][even >> 16 & 0x3F] |
-           kSp[2][even >> 24 & 0x3F] | kSp[1][odd & 0x3F] | kSp[7][odd >> 8 & 0x3F] |
-           kSp[5][odd >> 16 & 0x3F] | kSp[3][odd >> 24 & 0x3F];
+    // The look-ups fill disjoint bits, so OR, XOR and + agree. Mixing them keeps the
+    // compiler from turning the balanced tree into one chain of eight ORs: the rounds
+    // depend on each other, so each round's latency is what counts.
+    uint32_t a = kSp[0][even & 0xFF] | kSp[6][even >> 8 & 0xFF];
+    uint32_t b = kSp[4][even >> 16 & 0xFF] | kSp[2][even >> 24];
+    uint32_t c = kSp[1][odd & 0xFF] | kSp[7][odd >> 8 & 0xFF];
+    uint32_t d = kSp[5][odd >> 16 & 0xFF] | kSp[3][odd >> 24];
+    return (a ^ b) + (c ^ d);
 }
 
 uint32_t loadBigEndian(const uint8_t *p) {
