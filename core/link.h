@@ -1,0 +1,166 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/link_ui.h"
+#include "core/profile.h"
+#include "core/qid.h"
+#include "core/random.h"
+#include "core/records.h"
+
+class InPacket;
+class TcpSession;
+class TcpSessionBase;
+class TcpSessionListener;
+class UdpSession;
+class ZynWindow;
+class GroupWindow;
+class ZynGroup;
+struct GroupTypeInfo;
+
+// What plug-ins get of the link.
+class ZynLinkBase {
+public:
+    // An anonymous peer session bound to listener, connecting to ip:port (host order);
+    // returned even when the connection could not be started (it is closed then).
+    virtual TcpSessionBase *createTcpSession(TcpSessionListener *listener, uint32_t ip,
+                                             uint16_t port) = 0;
+    // A contact's profile (any kind), the user's own for nullptr, nullptr when unknown.
+    virtual const ContactInfo *getContactInfo(const QID *qid) = 0;
+    virtual Picture getFaceIcon(int face, int status) = 0;
+    virtual void popupMsg(const Picture &icon, const std::string &text, int seconds) = 0;
+
+protected:
+    ~ZynLinkBase() = default;
+};
+
+// The hub of the client: the user's records, the server session and every list of live
+// objects. There is one, owned by the main window, which gives it the user-interface
+// operations; theLink reaches it from everywhere in the core.
+class ZynLink : public ZynLinkBase {
+public:
+    explicit ZynLink(LinkUi &ui);
+    ZynLink(const ZynLink &) = delete;
+    ZynLink &operator=(const ZynLink &) = delete;
+
+    // Plug-in interface.
+    TcpSessionBase *createTcpSession(TcpSessionListener *listener, uint32_t ip,
+                                     uint16_t port) override;
+    const ContactInfo *getContactInfo(const QID *qid) override;
+    Picture getFaceIcon(int face, int status) override;
+    void popupMsg(const Picture &icon, const std::string &text, int seconds) override;
+
+    virtual ~ZynLink();
+
+    // Events of the server and the peers. Those without a body of the link's own go to
+    // the user interface; see LinkUi for each.
+    virtual void onRecvMsg(std::unique_ptr<ZynMsg> msg);
+    virtual void onNewUIN(const QID &qid);
+    virtual void onContactListReply(const std::vector<QID> &contacts);
+    virtual void onRemoteContactListReply(const std::string &domain,
+                                          const std::vector<QID> &contacts);
+    virtual void onLoginReply(uint8_t error, uint32_t publicIp);
+    // Copies the profile into the stored contact of its key (any kind), then tells the
+    // user interface.
+    virtual void onUserInfo(const ZynInfo &info);
+    virtual void onMyInfo();
+    virtual void onUserOnline(const QID &qid, uint32_t status, uint32_t ip, uint16_t port,
+                              uint32_t realIp, bool fromList);
+    // A friend of that key goes offline without addresses; sessions with the key of any
+    // contact are closed; then the user interface is told.
+    virtual void onUserOffline(const QID &qid);
+    virtual void onStatusChanged(const QID &qid, uint32_t status);
+    virtual void onSearchResult(std::vector<std::unique_ptr<SearchResult>> &&results);
+    virtual void onAddFriendReply(const QID &qid, uint8_t result);
+    virtual void onConnect(bool ok);
+    virtual void onServerListReply(const std::vector<ServerInfo> &servers);
+    // Replaces the group-type catalogue; the link owns its records.
+    virtual void setGroupTypes(std::vector<GroupTypeInfo *> types);
+    virtual void onGroupListReply(std::vector<std::unique_ptr<GroupInfo>> &&groups);
+    virtual void onSearchGroupReply(std::unique_ptr<GroupInfo> &&group);
+    virtual void onCreateGroupReply(uint32_t groupId);
+    virtual void onEnterGroupReply(uint32_t groupId, uint16_t error);
+    // Forwarded to the joined group of that id; nothing when there is none.
+    virtual void onMemberEntered(uint32_t groupId, uint32_t uin, uint8_t face,
+                                 const std::string &nick);
+    virtual void onMemberExited(uint32_t groupId, uint32_t uin);
+    virtual void onStartGroupReply(uint32_t groupId);
+    virtual void onGroupCmd(uint32_t groupId, InPacket &packet);
+    virtual void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg);
+    virtual void onRecvGroupMessage(uint32_t groupId, uint32_t uin, uint32_t when,
+                                    const std::string &text);
+    virtual void onWebMessage(uint32_t uin, const std::string &text, uint32_t when);
+    // The request waited for by seq got no acknowledgement: tells its window.
+    virtual void onSendError(uint32_t seq);
+    // Leaves a group: the user interface first, then the exit command, the group's
+    // windows closed, the group removed and deleted.
+    virtual void exitGroup(ZynGroup *group);
+
+    // The request waited for by seq was acknowledged: tells its window.
+    void onAck(uint32_t seq);
+
+    // Look-ups: the first match in list order, nullptr when none.
+    // kind -1 accepts any kind of contact.
+    ZynContact *findContact(const QID &qid, int kind = -1) const;
+    ZynGroup *findGroup(uint32_t groupId) const;
+    // qid nullptr matches any key; seq 0 matches any sequence number.
+    ZynWindow *findWindow(int type, const QID *qid = nullptr, uint32_t seq = 0) const;
+    ZynWindow *findWaitingWindow(uint32_t seq) const;
+    GroupWindow *findGroupWindow(uint32_t groupId) const;
+    // Never a window waiting for nothing (seq 0).
+    GroupWindow *findWaitingGroupWindow(uint32_t seq) const;
+    // The name compares exactly.
+    TcpSession *findSession(const std::string &name, const QID &qid) const;
+    // Without qid: the first pending message if it is a system message. With qid: the
+    // first pending message of that key that is not a system message.
+    ZynMsg *findPendingMsg(const QID *qid = nullptr) const;
+    ZynMsg *findPendingGroupMsg(uint32_t groupId) const;
+    GroupTypeInfo *getGroupTypeInfo(int index) const;
+
+    // Takes the message. System messages stand before all others, in arrival order.
+    void addPendingMsg(std::unique_ptr<ZynMsg> msg);
+    TcpSession *createSession(const std::string &name, const QID &qid);
+    TcpSession *acceptSession(int listenHandle, const std::string &name);
+    uint16_t getListenPort(const std::string &name);
+    // Unlinks the session without deleting it.
+    void removeSession(TcpSession *session);
+    void closeSessions(const QID &qid);
+    // While online the listening and anonymous sessions (no peer) stay.
+    void closeAllSessions();
+    // The contact's sessions and windows are closed; other windows keep their order.
+    void closeContact(const QID &qid);
+    void clearMsgSessionQueue(const QID &qid);
+
+    // Goes offline: logout command when online, every session closed, every contact
+    // without status or addresses. Windows stay open.
+    void logout();
+    // Logs out and forgets the user: windows closed, contacts and pending messages
+    // deleted. Joined groups, group windows and the catalogue stay.
+    void unloadUser();
+
+    uint32_t publicIp = 0;  // host byte order, as the server saw us
+    ZynUser myInfo;
+    ZynOption options;
+    ZynProfile profile;
+    std::list<TcpSession *> sessions;  // owned; a session unlinks itself when it ends
+    std::list<ZynWindow *> windows;    // not owned
+    std::list<GroupWindow *> groupWindows;  // not owned
+    std::list<std::unique_ptr<ZynMsg>> pendingMsgs;
+    std::vector<GroupTypeInfo *> groupTypes;  // owned; index = group type on the wire
+    UdpSession *udpSession = nullptr;         // owned
+    int registerMode = 0;  // registration wizard: 0 new number, 1 existing number
+    std::list<std::unique_ptr<ZynContact>> contacts;
+    std::list<ZynGroup *> groups;  // owned
+    // Session ids, first sequence numbers, check-code positions, keep-alive values.
+    SeededRandom generator;
+
+protected:
+    LinkUi &ui;
+};
+
+// The one link, set by its constructor.
+extern ZynLink *theLink;
