@@ -1,0 +1,178 @@
+#include "core/storage.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string &dataFolder() {
+    static std::string folder;
+    return folder;
+}
+
+std::string &configFolder() {
+    static std::string folder;
+    return folder;
+}
+
+// Lines are read as the original reader did: pieces of at most 127 bytes.
+constexpr int kLineBuffer = 128;
+
+bool isLineSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The byte length of the character starting text[0] in code page 936 as the user
+// interface writes it (GB18030: one, two or four bytes). A lone or broken lead byte
+// counts as one.
+size_t characterLength(std::string_view text) {
+    auto byte = [&text](size_t i) { return static_cast<uint8_t>(text[i]); };
+    uint8_t lead = byte(0);
+    if (lead < 0x81 || lead == 0xFF || text.size() < 2) return 1;
+    uint8_t second = byte(1);
+    if (second >= 0x30 && second <= 0x39) {
+        bool four = text.size() >= 4 && byte(2) >= 0x81 && byte(2) <= 0xFE && byte(3) >= 0x30 &&
+                    byte(3) <= 0x39;
+        return four ? 4 : 1;
+    }
+    return (second >= 0x40 && second != 0x7F && second != 0xFF) ? 2 : 1;
+}
+
+// What of a text can be written as one line and read back the same: up to its first line
+// break or zero byte, and no more whole characters than fit kMaxTextListEntry bytes.
+std::string_view textListEntry(std::string_view text) {
+    size_t end = text.find_first_of(std::string_view("\r\n\0", 3));
+    if (end != std::string_view::npos) text = text.substr(0, end);
+    size_t length = 0;
+    while (length < text.size()) {
+        size_t next = length + characterLength(text.substr(length));
+        if (next > kMaxTextListEntry) break;
+        length = next;
+    }
+    return text.substr(0, length);
+}
+
+// strtoul as a 32-bit build has it: a number past the range reads as the largest.
+uint32_t accountNumber(const char *text) {
+    unsigned long value = std::strtoul(text, nullptr, 10);
+    return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
+}
+
+std::string accountsPath() {
+    return configDir() + "Talvo.cfg";
+}
+
+}  // namespace
+
+void setDataDir(const std::string &path) {
+    dataFolder() = path;
+}
+void setConfigDir(const std::string &path) {
+    configFolder() = path;
+}
+const std::string &dataDir() {
+    return dataFolder();
+}
+const std::string &configDir() {
+    return configFolder();
+}
+
+bool saveToFile(const std::string &name, const DBSerialize &record) {
+    DBOutStream out;
+    record.save(out);
+    FILE *file = std::fopen((dataDir() + name).c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool loadFromFile(const std::string &name, DBSerialize &record) {
+    FILE *file = std::fopen((dataDir() + name).c_str(), "rb");
+    if (file == nullptr) return false;
+    uint8_t buffer[DBOutStream::kCapacity];
+    size_t size = std::fread(buffer, 1, sizeof(buffer), file);
+    std::fclose(file);
+    DBInStream in(buffer, size);
+    record.load(in);
+    return true;
+}
+
+void saveTextList(const std::vector<std::string> &list, const std::string &name) {
+    FILE *file = std::fopen((dataDir() + name).c_str(), "w");
+    if (file == nullptr) return;
+    for (const std::string &text : list) {
+        std::string_view entry = textListEntry(text);
+        std::fwrite(entry.data(), 1, entry.size(), file);
+        std::fputc('\n', file);
+    }
+    std::fclose(file);
+}
+
+void loadTextList(const std::string &name, std::vector<std::string> &list) {
+    FILE *file = std::fopen((dataDir() + name).c_str(), "r");
+    if (file == nullptr) return;
+    char line[kLineBuffer];
+    while (std::fgets(line, sizeof(line), file) != nullptr) {
+        size_t length = std::strlen(line);
+        if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
+        list.emplace_back(line, length);
+    }
+    std::fclose(file);
+}
+
+void saveQuickReplies(const std::vector<std::string> &list) {
+    saveTextList(list, "quickreply.txt");
+}
+void loadQuickReplies(std::vector<std::string> &list) {
+    loadTextList("quickreply.txt", list);
+}
+void saveAutoReplies(const std::vector<std::string> &list) {
+    saveTextList(list, "autoreply.txt");
+}
+void loadAutoReplies(std::vector<std::string> &list) {
+    loadTextList("autoreply.txt", list);
+}
+
+void addAccount(const QID &qid) {
+    std::list<std::string> lines;
+    bool found = false;
+    if (FILE *file = std::fopen(accountsPath().c_str(), "r")) {
+        char line[kLineBuffer];
+        while (std::fgets(line, sizeof(line), file) != nullptr) {
+            char *text = trim(line);
+            if (accountNumber(text) == qid.uin) {
+                lines.emplace_front(text);
+                found = true;
+            } else {
+                lines.emplace_back(text);
+            }
+        }
+        std::fclose(file);
+    }
+    if (!found) lines.emplace_front(std::to_string(qid.uin));
+
+    FILE *file = std::fopen(accountsPath().c_str(), "w");
+    if (file == nullptr) return;
+    for (const std::string &line : lines) std::fprintf(file, "%s\n", line.c_str());
+    std::fclose(file);
+}
+
+void loadAccounts(std::vector<QID> &accounts) {
+    FILE *file = std::fopen(accountsPath().c_str(), "r");
+    if (file == nullptr) return;
+    char line[kLineBuffer];
+    while (std::fgets(line, sizeof(line), file) != nullptr) {
+        accounts.emplace_back(accountNumber(trim(line)));
+    }
+    std::fclose(file);
+}
+
+char *trim(char *line) {
+    while (isLineSpace(*line)) ++line;
+    size_t length = std::strlen(line);
+    while (length > 0 && isLineSpace(line[length - 1])) line[--length] = '\0';
+    return line;
+}

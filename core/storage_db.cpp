@@ -1,0 +1,303 @@
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "core/records.h"
+#include "core/storage.h"
+#include "core/storage_journal.h"
+
+namespace {
+
+constexpr const char *kUserDb = "user.db";
+constexpr const char *kMsgDb = "msg.db";
+
+DBT keyEntry(const std::string &key) {
+    DBT entry{};
+    entry.data = const_cast<char *>(key.data());
+    entry.size = static_cast<u_int32_t>(key.size());
+    return entry;
+}
+
+std::string historyKey(const QID *qid) {
+    return qid != nullptr ? qid->toString() : kSysMsgKey;
+}
+
+DB *openDatabase(const std::string &path, bool dup, bool create) {
+    recoverInterruptedWrite(path, dup);
+    DB *db = nullptr;
+    if (db_create(&db, nullptr, 0) != 0) return nullptr;
+    if ((dup && db->set_flags(db, DB_DUP) != 0) ||
+        db->open(db, nullptr, path.c_str(), nullptr, DB_HASH, create ? DB_CREATE : 0, 0600) != 0) {
+        db->close(db, 0);
+        return nullptr;
+    }
+    return db;
+}
+
+// A database opened by an operation that changes it: its page writes are journaled until
+// it has closed, so that a crash in between leaves nothing half written.
+class WritableDB {
+public:
+    WritableDB(const std::string &path, bool dup) : db_(openDB(path, dup)) {
+        if (db_ != nullptr) journal_.emplace(path);
+    }
+    ~WritableDB() { close(); }
+    WritableDB(const WritableDB &) = delete;
+    WritableDB &operator=(const WritableDB &) = delete;
+
+    DB *get() const { return db_; }
+
+    // True when the database closed cleanly; otherwise its changes are undone.
+    bool close() {
+        if (db_ == nullptr) return false;
+        bool closed = db_->close(db_, 0) == 0;
+        db_ = nullptr;
+        if (closed) journal_->commit();
+        journal_.reset();
+        return closed;
+    }
+
+private:
+    DB *db_;
+    std::optional<WriteJournal> journal_;
+};
+
+// A cursor closed when it goes out of scope, before its database.
+class Cursor {
+public:
+    explicit Cursor(DB *db) {
+        if (db->cursor(db, nullptr, &cursor_, 0) != 0) cursor_ = nullptr;
+    }
+    ~Cursor() {
+        if (cursor_ != nullptr) cursor_->close(cursor_);
+    }
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+
+    explicit operator bool() const { return cursor_ != nullptr; }
+    bool get(DBT &key, DBT &data, u_int32_t flag) {
+        return cursor_->get(cursor_, &key, &data, flag) == 0;
+    }
+    bool put(DBT &key, DBT &data, u_int32_t flag) {
+        return cursor_->put(cursor_, &key, &data, flag) == 0;
+    }
+    bool del() { return cursor_->del(cursor_, 0) == 0; }
+
+private:
+    DBC *cursor_ = nullptr;
+};
+
+bool sameFile(const std::string &a, const std::string &b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+DB *openDB(const std::string &path, bool dup) {
+    return openDatabase(path, dup, true);
+}
+
+DB *openDataDB(const std::string &name, bool dup) {
+    return openDB(dataDir() + name, dup);
+}
+
+bool putRecord(const DBSerialize &record, DB *db, const std::string &key) {
+    DBOutStream out;
+    record.save(out);
+    Cursor cursor(db);
+    if (!cursor) return false;
+    DBT keyDbt = keyEntry(key);
+    DBT data{};
+    data.data = const_cast<uint8_t *>(out.data());
+    data.size = static_cast<u_int32_t>(out.size());
+    return cursor.put(keyDbt, data, DB_KEYFIRST);
+}
+
+bool saveRecord(const std::string &file, bool dup, const std::string &key,
+                const DBSerialize &record) {
+    WritableDB db(dataDir() + file, dup);
+    if (db.get() == nullptr) return false;
+    bool stored = putRecord(record, db.get(), key);
+    return db.close() && stored;
+}
+
+bool loadRecord(const std::string &file, const std::string &key, DBSerialize &record) {
+    DB *db = openDataDB(file, false);
+    if (db == nullptr) return false;
+    DBT keyDbt = keyEntry(key);
+    DBT data{};
+    bool found = db->get(db, nullptr, &keyDbt, &data, 0) == 0;
+    if (found) {
+        DBInStream in(static_cast<const uint8_t *>(data.data), data.size);
+        record.load(in);
+    }
+    db->close(db, 0);
+    return found;
+}
+
+bool delRecord(const std::string &file, bool dup, const std::string &key) {
+    WritableDB db(dataDir() + file, dup);
+    if (db.get() == nullptr) return false;
+    DBT keyDbt = keyEntry(key);
+    bool deleted = db.get()->del(db.get(), nullptr, &keyDbt, 0) == 0;
+    return db.close() && deleted;
+}
+
+bool saveUser(const ZynUser &user) {
+    return saveRecord(kUserDb, false, kUserKey, user);
+}
+bool loadUser(ZynUser &user) {
+    return loadRecord(kUserDb, kUserKey, user);
+}
+bool saveOptions(const ZynOption &options) {
+    return saveRecord(kUserDb, false, kOptionsKey, options);
+}
+bool loadOptions(ZynOption &options) {
+    return loadRecord(kUserDb, kOptionsKey, options);
+}
+bool saveFolders(const DBSerialize &folders) {
+    return saveRecord(kUserDb, false, kFoldersKey, folders);
+}
+bool loadFolders(DBSerialize &folders) {
+    return loadRecord(kUserDb, kFoldersKey, folders);
+}
+bool saveContact(const ZynContact &contact) {
+    return saveRecord(kUserDb, false, contact.qid.toString(), contact);
+}
+bool delContact(const QID &qid) {
+    return delRecord(kUserDb, false, qid.toString());
+}
+
+bool loadContacts(std::vector<std::unique_ptr<ZynContact>> &contacts) {
+    DB *db = openDataDB(kUserDb, false);
+    if (db == nullptr) return false;
+    bool opened = false;
+    {
+        Cursor cursor(db);
+        opened = static_cast<bool>(cursor);
+        DBT key{}, data{};
+        while (opened && cursor.get(key, data, DB_NEXT)) {
+            QID qid;
+            if (!qid.parse(std::string_view(static_cast<const char *>(key.data), key.size))) {
+                continue;
+            }
+            auto contact = std::make_unique<ZynContact>();
+            contact->qid = std::move(qid);
+            DBInStream in(static_cast<const uint8_t *>(data.data), data.size);
+            contact->load(in);
+            contacts.push_back(std::move(contact));
+        }
+    }
+    db->close(db, 0);
+    return opened;
+}
+
+bool saveMsg(const ZynMsg &msg) {
+    return saveRecord(kMsgDb, true, msg.isSysMsg() ? kSysMsgKey : msg.qid.toString(), msg);
+}
+
+bool loadMsgs(const QID *qid, std::list<std::unique_ptr<ZynMsg>> &msgs, int n) {
+    DB *db = openDataDB(kMsgDb, true);
+    if (db == nullptr) return false;
+    bool found = false;
+    {
+        Cursor cursor(db);
+        std::string key = historyKey(qid);
+        DBT keyDbt = keyEntry(key);
+        DBT data{};
+        found = cursor && cursor.get(keyDbt, data, DB_SET);
+        while (found) {
+            auto msg = std::make_unique<ZynMsg>();
+            DBInStream in(static_cast<const uint8_t *>(data.data), data.size);
+            msg->load(in);
+            msgs.push_front(std::move(msg));
+            if ((n > 0 && --n == 0) || !cursor.get(keyDbt, data, DB_NEXT_DUP)) break;
+        }
+    }
+    db->close(db, 0);
+    return found;
+}
+
+bool delMsgs(const QID *qid) {
+    return delRecord(kMsgDb, true, historyKey(qid));
+}
+
+bool delMsg(const QID *qid, int n) {
+    WritableDB db(dataDir() + kMsgDb, true);
+    if (db.get() == nullptr) return false;
+    bool deleted = false;
+    {
+        Cursor cursor(db.get());
+        std::string key = historyKey(qid);
+        DBT keyDbt = keyEntry(key);
+        DBT data{};
+        bool positioned = cursor && cursor.get(keyDbt, data, DB_SET);
+        for (int i = 0; positioned && i < n; ++i) {
+            positioned = cursor.get(keyDbt, data, DB_NEXT_DUP);
+        }
+        deleted = positioned && cursor.del();
+    }
+    return db.close() && deleted;
+}
+
+bool loadMsgKeys(std::vector<std::string> &keys) {
+    DB *db = openDataDB(kMsgDb, true);
+    if (db == nullptr) return false;
+    bool opened = false;
+    {
+        Cursor cursor(db);
+        opened = static_cast<bool>(cursor);
+        DBT key{}, data{};
+        while (opened && cursor.get(key, data, DB_NEXT_NODUP)) {
+            keys.emplace_back(static_cast<const char *>(key.data), key.size);
+        }
+    }
+    db->close(db, 0);
+    return opened;
+}
+
+bool exportMsgs(const std::string &path, const QID *qid) {
+    // Exporting into the history itself would only store every message twice.
+    if (sameFile(path, dataDir() + kMsgDb)) return false;
+    std::list<std::unique_ptr<ZynMsg>> msgs;
+    if (!loadMsgs(qid, msgs, 0)) return false;
+    WritableDB backup(path, true);
+    if (backup.get() == nullptr) return false;
+    std::string key = historyKey(qid);
+    bool stored = true;
+    for (const auto &msg : msgs) {
+        stored = putRecord(*msg, backup.get(), key);
+        if (!stored) break;
+    }
+    return backup.close() && stored;
+}
+
+bool importMsgs(const std::string &path) {
+    std::string historyPath = dataDir() + kMsgDb;
+    // The history read into itself would grow while it is walked.
+    if (sameFile(path, historyPath)) return false;
+    // A backup that is not there is not created by looking at it.
+    DB *backup = openDatabase(path, true, false);
+    if (backup == nullptr) return false;
+    bool copied = true;
+    {
+        WritableDB history(historyPath, true);
+        if (history.get() == nullptr) {
+            backup->close(backup, 0);
+            return false;
+        }
+        {
+            Cursor cursor(backup);
+            copied = static_cast<bool>(cursor);
+            DBT key{}, data{};
+            while (copied && cursor.get(key, data, DB_NEXT)) {
+                copied = history.get()->put(history.get(), nullptr, &key, &data, 0) == 0;
+            }
+        }
+        copied = history.close() && copied;
+    }
+    backup->close(backup, 0);
+    return copied;
+}

@@ -1,0 +1,336 @@
+#include "core/storage_journal.h"
+
+#include <db.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/storage.h"
+
+namespace {
+
+constexpr char kMagic[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '1'};
+constexpr uint64_t kNoFile = ~uint64_t{0};
+constexpr size_t kHeaderSize = sizeof(kMagic) + 8;
+constexpr size_t kRecordHeaderSize = 8 + 4 + 4;
+
+WriteJournal *activeJournal = nullptr;
+PageWriter pageWriter = ::pwrite;
+
+void putU32(uint8_t *out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+void putU64(uint8_t *out, uint64_t value) {
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+uint32_t getU32(const uint8_t *in) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | in[i];
+    return value;
+}
+uint64_t getU64(const uint8_t *in) {
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) value = (value << 8) | in[i];
+    return value;
+}
+
+// FNV-1a over the record's offset, length and bytes.
+uint32_t recordChecksum(uint64_t offset, const uint8_t *data, uint32_t size) {
+    uint32_t hash = 2166136261u;
+    auto mix = [&hash](uint8_t byte) { hash = (hash ^ byte) * 16777619u; };
+    for (int i = 0; i < 8; ++i) mix(static_cast<uint8_t>(offset >> (8 * i)));
+    for (int i = 0; i < 4; ++i) mix(static_cast<uint8_t>(size >> (8 * i)));
+    for (uint32_t i = 0; i < size; ++i) mix(data[i]);
+    return hash;
+}
+
+bool writeAll(int fd, const void *data, size_t size) {
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool writeAllAt(int fd, const uint8_t *data, size_t size, uint64_t offset) {
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+bool readAllAt(int fd, uint8_t *data, size_t size, uint64_t offset) {
+    while (size > 0) {
+        ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+ssize_t journalingPwrite(int fd, const void *data, size_t size, off_t offset) {
+    if (activeJournal != nullptr &&
+        !activeJournal->beforeWrite(fd, static_cast<uint64_t>(offset), size)) {
+        errno = EIO;
+        return -1;
+    }
+    return pageWriter(fd, data, size, offset);
+}
+
+void installWriteHook() {
+    static const bool installed = [] {
+        db_env_set_func_pwrite(journalingPwrite);
+        return true;
+    }();
+    (void)installed;
+}
+
+bool pathExists(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Puts the journal's old pages back. Afterwards the journal is emptied, not deleted: an
+// empty journal still tells the next open that the file wants verifying.
+void rollBack(const std::string &dbPath, const std::string &journal) {
+    int jfd = ::open(journal.c_str(), O_RDWR | O_CLOEXEC);
+    if (jfd < 0) return;
+    struct stat st;
+    if (::fstat(jfd, &st) == 0 && st.st_size > 0) {
+        size_t size = static_cast<size_t>(st.st_size);
+        void *map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, jfd, 0);
+        if (map != MAP_FAILED) {
+            JournalContents contents = parseJournal(static_cast<const uint8_t *>(map), size);
+            if (contents.valid && !contents.fileExisted) {
+                ::unlink(dbPath.c_str());
+            } else if (contents.valid) {
+                int fd = ::open(dbPath.c_str(), O_RDWR | O_CLOEXEC);
+                if (fd >= 0) {
+                    // Newest first, so that the oldest image of a page is the one left.
+                    for (auto page = contents.pages.rbegin(); page != contents.pages.rend();
+                         ++page) {
+                        writeAllAt(fd, page->data, page->size, page->offset);
+                    }
+                    if (::ftruncate(fd, static_cast<off_t>(contents.originalSize)) == 0) {
+                        ::fdatasync(fd);
+                    }
+                    ::close(fd);
+                }
+            }
+            ::munmap(map, size);
+        }
+        if (::ftruncate(jfd, 0) == 0) ::fdatasync(jfd);
+    }
+    ::close(jfd);
+}
+
+bool verifies(const std::string &dbPath) {
+    DB *db = nullptr;
+    if (db_create(&db, nullptr, 0) != 0) return false;
+    // The handle is gone after verify, whatever it returns.
+    return db->verify(db, dbPath.c_str(), nullptr, nullptr, 0) == 0;
+}
+
+// Rebuilds dbPath from the pairs salvage finds in it, in the order it finds them; a
+// key's values are appended, so duplicates keep their order.
+void salvage(const std::string &dbPath, bool dup) {
+    FILE *dump = std::tmpfile();
+    if (dump == nullptr) return;
+    DB *damaged = nullptr;
+    if (db_create(&damaged, nullptr, 0) == 0) {
+        // Reports the damage it met; what it could read is in the dump all the same.
+        damaged->verify(damaged, dbPath.c_str(), nullptr, dump, DB_SALVAGE);
+    }
+    std::rewind(dump);
+
+    std::string rebuilt = dbPath + ".salvaged";
+    ::unlink(rebuilt.c_str());
+    DB *db = openDB(rebuilt, dup);
+    if (db == nullptr) {
+        std::fclose(dump);
+        return;
+    }
+    SalvageDumpReader reader;
+    char *line = nullptr;
+    size_t capacity = 0;
+    ssize_t length;
+    bool ok = true;
+    while (ok && (length = ::getline(&line, &capacity, dump)) >= 0) {
+        size_t size = static_cast<size_t>(length);
+        if (size > 0 && line[size - 1] == '\n') --size;
+        if (!reader.feedLine(line, size)) continue;
+        DBT key{}, data{};
+        key.data = const_cast<char *>(reader.key().data());
+        key.size = static_cast<u_int32_t>(reader.key().size());
+        data.data = const_cast<char *>(reader.value().data());
+        data.size = static_cast<u_int32_t>(reader.value().size());
+        ok = db->put(db, nullptr, &key, &data, 0) == 0;
+    }
+    std::free(line);
+    std::fclose(dump);
+    if (db->close(db, 0) != 0 || !ok) {
+        ::unlink(rebuilt.c_str());
+        return;
+    }
+
+    std::string kept = dbPath + ".damaged";
+    ::unlink(kept.c_str());
+    if (::link(dbPath.c_str(), kept.c_str()) != 0) ::rename(dbPath.c_str(), kept.c_str());
+    ::rename(rebuilt.c_str(), dbPath.c_str());
+}
+
+}  // namespace
+
+std::string journalPath(const std::string &dbPath) {
+    return dbPath + "-journal";
+}
+
+void setPageWriter(PageWriter writer) {
+    installWriteHook();
+    pageWriter = writer;
+}
+
+WriteJournal::WriteJournal(const std::string &dbPath)
+    : dbPath_(dbPath), journalPath_(journalPath(dbPath)) {
+    installWriteHook();
+    struct stat st;
+    if (::stat(dbPath_.c_str(), &st) == 0) {
+        existed_ = true;
+        originalSize_ = static_cast<uint64_t>(st.st_size);
+        identityKnown_ = true;
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+    activeJournal = this;
+}
+
+WriteJournal::~WriteJournal() {
+    activeJournal = nullptr;
+    if (journalFd_ < 0) return;
+    ::close(journalFd_);
+    if (!committed_) rollBack(dbPath_, journalPath_);
+    ::unlink(journalPath_.c_str());
+}
+
+void WriteJournal::commit() {
+    committed_ = true;
+}
+
+bool WriteJournal::isTarget(int fd) {
+    if (!identityKnown_) {
+        // The library created the file during this operation.
+        struct stat st;
+        if (::stat(dbPath_.c_str(), &st) != 0) return false;
+        identityKnown_ = true;
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
+bool WriteJournal::startJournal() {
+    journalFd_ = ::open(journalPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (journalFd_ < 0) return false;
+    uint8_t header[kHeaderSize];
+    std::memcpy(header, kMagic, sizeof(kMagic));
+    putU64(header + sizeof(kMagic), existed_ ? originalSize_ : kNoFile);
+    return writeAll(journalFd_, header, sizeof(header));
+}
+
+bool WriteJournal::beforeWrite(int fd, uint64_t offset, size_t size) {
+    if (committed_ || !isTarget(fd)) return true;
+    if (journalFd_ < 0 && !startJournal()) return false;
+    if (!existed_ || offset >= originalSize_ || saved_.count(offset) != 0) return true;
+
+    uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(size, originalSize_ - offset));
+    std::vector<uint8_t> record(kRecordHeaderSize + length);
+    uint8_t *old = record.data() + kRecordHeaderSize;
+    if (!readAllAt(fd, old, length, offset)) return false;
+    putU64(record.data(), offset);
+    putU32(record.data() + 8, length);
+    putU32(record.data() + 12, recordChecksum(offset, old, length));
+    if (!writeAll(journalFd_, record.data(), record.size())) return false;
+    saved_.insert(offset);
+    return true;
+}
+
+void recoverInterruptedWrite(const std::string &dbPath, bool dup) {
+    std::string journal = journalPath(dbPath);
+    if (!pathExists(journal)) return;
+    rollBack(dbPath, journal);
+    if (pathExists(dbPath) && !verifies(dbPath)) salvage(dbPath, dup);
+    ::unlink(journal.c_str());
+}
+
+JournalContents parseJournal(const uint8_t *data, size_t size) {
+    JournalContents contents;
+    if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof(kMagic)) != 0) return contents;
+    uint64_t original = getU64(data + sizeof(kMagic));
+    contents.valid = true;
+    contents.fileExisted = original != kNoFile;
+    contents.originalSize = contents.fileExisted ? original : 0;
+    size_t pos = kHeaderSize;
+    while (size - pos >= kRecordHeaderSize) {
+        uint64_t offset = getU64(data + pos);
+        uint32_t length = getU32(data + pos + 8);
+        uint32_t checksum = getU32(data + pos + 12);
+        pos += kRecordHeaderSize;
+        if (length > size - pos) break;
+        if (recordChecksum(offset, data + pos, length) != checksum) break;
+        contents.pages.push_back({offset, data + pos, length});
+        pos += length;
+    }
+    return contents;
+}
+
+bool SalvageDumpReader::feedLine(const char *line, size_t size) {
+    if (size == 0 || line[0] != ' ' || (size - 1) % 2 != 0) {
+        haveKey_ = false;
+        return false;
+    }
+    std::string item;
+    item.reserve((size - 1) / 2);
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (size_t i = 1; i + 1 < size; i += 2) {
+        int high = nibble(line[i]);
+        int low = nibble(line[i + 1]);
+        if (high < 0 || low < 0) {
+            haveKey_ = false;
+            return false;
+        }
+        item.push_back(static_cast<char>(high * 16 + low));
+    }
+    if (!haveKey_) {
+        key_ = std::move(item);
+        haveKey_ = true;
+        return false;
+    }
+    value_ = std::move(item);
+    haveKey_ = false;
+    return true;
+}

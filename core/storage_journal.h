@@ -1,0 +1,97 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+// Berkeley DB without an environment writes the changed pages of a database one by one
+// when the handle is closed. A process killed between two of those writes leaves pages
+// that disagree: a key's duplicate tree with wrong record counts, or a hash bucket split
+// half done, which loses values stored long before. So an operation that changes a
+// database keeps a rollback journal beside it, "<file>-journal": before a page of the
+// file is first overwritten, its old bytes go to the journal, and the journal is deleted
+// once the database has closed cleanly. Opening a database that has a journal beside it
+// writes the old pages back, giving the file as it was before the operation that was
+// cut short; the file is then verified and, should it still be damaged, rebuilt from
+// what the library's salvage finds, the damaged file being kept as "<file>.damaged".
+//
+// This guards against the process dying, not the machine: the journal is not synced
+// before the pages it protects are written.
+
+std::string journalPath(const std::string &dbPath);
+
+// Where the library's page writes go once journaled: pwrite, unless a test hands in one
+// that counts them (to die at a chosen write, say).
+using PageWriter = ssize_t (*)(int fd, const void *data, size_t size, off_t offset);
+void setPageWriter(PageWriter writer);
+
+// Journals the page writes of one database file from construction (after the database
+// was opened) until commit (after it was closed). One at a time; one thread.
+class WriteJournal {
+public:
+    explicit WriteJournal(const std::string &dbPath);
+    // Without commit, the file's pages are put back as they were.
+    ~WriteJournal();
+    WriteJournal(const WriteJournal &) = delete;
+    WriteJournal &operator=(const WriteJournal &) = delete;
+
+    void commit();
+
+    // Called before every page write of the library. False when the old bytes could not
+    // be kept, and then the page must not be written.
+    bool beforeWrite(int fd, uint64_t offset, size_t size);
+
+private:
+    bool isTarget(int fd);
+    bool startJournal();
+
+    std::string dbPath_;
+    std::string journalPath_;
+    bool existed_ = false;
+    uint64_t originalSize_ = 0;
+    bool identityKnown_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    int journalFd_ = -1;
+    bool committed_ = false;
+    std::unordered_set<uint64_t> saved_;
+};
+
+// Undoes a write cut short by a crash, if there is a journal beside dbPath, and rebuilds
+// the file from salvage when it still fails verification.
+void recoverInterruptedWrite(const std::string &dbPath, bool dup);
+
+// The journal's bytes: a header (magic, original size or "no file"), then records of an
+// offset, a length, a checksum and the old bytes. A record cut short or failing its
+// checksum ends the list: its page was never overwritten.
+struct JournalPage {
+    uint64_t offset;
+    const uint8_t *data;
+    uint32_t size;
+};
+struct JournalContents {
+    bool valid = false;  // header complete
+    bool fileExisted = false;
+    uint64_t originalSize = 0;
+    std::vector<JournalPage> pages;
+};
+JournalContents parseJournal(const uint8_t *data, size_t size);
+
+// The pairs of a salvage dump (db_dump's "bytevalue" form: each item a line of a blank
+// and hex digits, keys and values alternating; any other line ends a pair).
+class SalvageDumpReader {
+public:
+    // One line without its line feed. True when it completed a pair.
+    bool feedLine(const char *line, size_t size);
+    const std::string &key() const { return key_; }
+    const std::string &value() const { return value_; }
+
+private:
+    std::string key_;
+    std::string value_;
+    bool haveKey_ = false;
+};

@@ -1,0 +1,454 @@
+#include "core/storage.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/records.h"
+#include "core/storage_journal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A record of the kind the contact list stores under "index_group".
+struct LayoutRecord : DBSerialize {
+    std::string name;
+    uint32_t value = 0;
+    void save(DBOutStream &out) const override { out.writeString(name).writeU32(value); }
+    void load(DBInStream &in) override { in.readString(name).readU32(value); }
+};
+
+ZynMsg makeMsg(const QID &qid, const std::string &text, uint8_t type = MSG_TEXT) {
+    ZynMsg msg;
+    msg.type = type;
+    msg.qid = qid;
+    msg.when = 1700000000;
+    msg.text = text;
+    return msg;
+}
+
+std::vector<std::string> texts(const std::list<std::unique_ptr<ZynMsg>> &msgs) {
+    std::vector<std::string> out;
+    for (const auto &msg : msgs) out.push_back(msg->text);
+    return out;
+}
+
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("storage_test_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "config");
+        setDataDir(dir.string() + "/");
+        setConfigDir((dir / "config").string() + "/");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string &name) const { return (dir / name).string(); }
+    void writeFile(const std::string &name, const std::string &bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    std::string readFile(const std::string &name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    std::vector<std::string> history(const QID *qid) const {
+        std::list<std::unique_ptr<ZynMsg>> msgs;
+        loadMsgs(qid, msgs, 0);
+        return texts(msgs);
+    }
+
+    fs::path dir;
+    QID alice{1001};
+    QID bob{1002, "10.0.0.7"};
+};
+
+TEST_F(StorageTest, UserRecordsRoundTripUnderTheirKeys) {
+    ZynUser user;
+    user.nick = "me";
+    user.auth = AUTH_VERIFY;
+    ZynOption options;
+    options.flags = ZynOption::kNewAccountFlags;
+    options.host = "talvo.example";
+    LayoutRecord layout;
+    layout.name = "friends";
+    layout.value = 7;
+    ASSERT_TRUE(saveUser(user));
+    ASSERT_TRUE(saveOptions(options));
+    ASSERT_TRUE(saveFolders(layout));
+
+    ZynUser userBack;
+    ZynOption optionsBack;
+    LayoutRecord layoutBack;
+    ASSERT_TRUE(loadUser(userBack));
+    ASSERT_TRUE(loadOptions(optionsBack));
+    ASSERT_TRUE(loadFolders(layoutBack));
+    EXPECT_EQ(userBack.nick, "me");
+    EXPECT_EQ(userBack.auth, AUTH_VERIFY);
+    EXPECT_EQ(optionsBack.flags, ZynOption::kNewAccountFlags);
+    EXPECT_EQ(optionsBack.host, "talvo.example");
+    EXPECT_EQ(layoutBack.name, "friends");
+    EXPECT_EQ(layoutBack.value, 7u);
+
+    struct stat st;
+    ASSERT_EQ(::stat(path("user.db").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(StorageTest, MissingRecordsAndFoldersFail) {
+    ZynUser user;
+    user.nick = "untouched";
+    EXPECT_FALSE(loadUser(user));
+    EXPECT_EQ(user.nick, "untouched");
+
+    setDataDir(path("no-such-folder") + "/");
+    EXPECT_FALSE(saveUser(user));
+    EXPECT_FALSE(saveMsg(makeMsg(alice, "hi")));
+    std::vector<std::unique_ptr<ZynContact>> contacts;
+    EXPECT_FALSE(loadContacts(contacts));
+    std::vector<std::string> keys;
+    EXPECT_FALSE(loadMsgKeys(keys));
+}
+
+TEST_F(StorageTest, SavingAContactTwiceKeepsOneValue) {
+    ZynContact contact;
+    contact.qid = bob;
+    contact.nick = "first";
+    ASSERT_TRUE(saveContact(contact));
+    contact.nick = "second";
+    ASSERT_TRUE(saveContact(contact));
+
+    std::vector<std::unique_ptr<ZynContact>> contacts;
+    ASSERT_TRUE(loadContacts(contacts));
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0]->qid, bob);
+    EXPECT_EQ(contacts[0]->qid.domain, "10.0.0.7");
+    EXPECT_EQ(contacts[0]->nick, "second");
+
+    EXPECT_TRUE(delContact(bob));
+    EXPECT_FALSE(delContact(bob));
+    contacts.clear();
+    ASSERT_TRUE(loadContacts(contacts));
+    EXPECT_TRUE(contacts.empty());
+}
+
+TEST_F(StorageTest, LoadContactsSkipsIndexAndMalformedKeys) {
+    ZynUser user;
+    ZynOption options;
+    LayoutRecord layout;
+    ZynContact contact;
+    contact.qid = alice;
+    contact.nick = "alice";
+    ASSERT_TRUE(saveUser(user));
+    ASSERT_TRUE(saveOptions(options));
+    ASSERT_TRUE(saveFolders(layout));
+    ASSERT_TRUE(saveContact(contact));
+    for (const char *key : {"0", "123abc", "", "@host"}) {
+        ASSERT_TRUE(saveRecord("user.db", false, key, contact)) << key;
+    }
+
+    std::vector<std::unique_ptr<ZynContact>> contacts;
+    ASSERT_TRUE(loadContacts(contacts));
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0]->qid, alice);
+    EXPECT_EQ(contacts[0]->nick, "alice");
+}
+
+TEST_F(StorageTest, MessagesAreStoredNewestFirstAndLoadedOldestFirst) {
+    for (const char *text : {"one", "two", "three"}) ASSERT_TRUE(saveMsg(makeMsg(alice, text)));
+
+    std::list<std::unique_ptr<ZynMsg>> msgs;
+    ASSERT_TRUE(loadMsgs(&alice, msgs, 2));
+    EXPECT_EQ(texts(msgs), (std::vector<std::string>{"two", "three"}));
+
+    for (int n : {0, -1, 3, 10}) {
+        msgs.clear();
+        ASSERT_TRUE(loadMsgs(&alice, msgs, n)) << n;
+        EXPECT_EQ(texts(msgs), (std::vector<std::string>{"one", "two", "three"})) << n;
+    }
+
+    // The loaded messages go in front of what the list already holds.
+    msgs.clear();
+    msgs.push_back(std::make_unique<ZynMsg>(makeMsg(alice, "shown")));
+    ASSERT_TRUE(loadMsgs(&alice, msgs, 1));
+    EXPECT_EQ(texts(msgs), (std::vector<std::string>{"three", "shown"}));
+
+    msgs.clear();
+    EXPECT_FALSE(loadMsgs(&bob, msgs, 0));
+    EXPECT_TRUE(msgs.empty());
+}
+
+TEST_F(StorageTest, SystemMessagesShareOneKey) {
+    ASSERT_TRUE(saveMsg(makeMsg(QID(SYSTEM_UIN), "from the system")));
+    ASSERT_TRUE(saveMsg(makeMsg(bob, "rejected", MSG_AUTH_REJECTED)));
+    ASSERT_TRUE(saveMsg(makeMsg(QID(SYSTEM_UIN, "other.host"), "a person")));
+
+    EXPECT_EQ(history(nullptr), (std::vector<std::string>{"from the system", "rejected"}));
+    QID otherHost(SYSTEM_UIN, "other.host");
+    EXPECT_EQ(history(&otherHost), (std::vector<std::string>{"a person"}));
+    EXPECT_TRUE(history(&bob).empty());
+}
+
+TEST_F(StorageTest, DelMsgRemovesByPositionNewestFirst) {
+    for (const char *text : {"one", "two", "three", "four"}) {
+        ASSERT_TRUE(saveMsg(makeMsg(alice, text)));
+    }
+    EXPECT_TRUE(delMsg(&alice, 0));
+    EXPECT_EQ(history(&alice), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_TRUE(delMsg(&alice, 1));
+    EXPECT_EQ(history(&alice), (std::vector<std::string>{"one", "three"}));
+    EXPECT_FALSE(delMsg(&alice, 5));
+    EXPECT_FALSE(delMsg(&alice, 2));
+    EXPECT_EQ(history(&alice), (std::vector<std::string>{"one", "three"}));
+    EXPECT_TRUE(delMsg(&alice, -3));
+    EXPECT_EQ(history(&alice), (std::vector<std::string>{"one"}));
+    EXPECT_FALSE(delMsg(&bob, 0));
+}
+
+TEST_F(StorageTest, DelMsgsOfTheSystemLeavesThePeople) {
+    ASSERT_TRUE(saveMsg(makeMsg(alice, "hello")));
+    ASSERT_TRUE(saveMsg(makeMsg(QID(SYSTEM_UIN), "notice")));
+    ASSERT_TRUE(saveMsg(makeMsg(bob, "added", MSG_ADDED)));
+
+    EXPECT_TRUE(delMsgs(nullptr));
+    EXPECT_TRUE(history(nullptr).empty());
+    EXPECT_EQ(history(&alice), (std::vector<std::string>{"hello"}));
+    EXPECT_FALSE(delMsgs(nullptr));
+}
+
+TEST_F(StorageTest, LoadMsgKeysListsEachPartyAndTheSystemOnce) {
+    std::vector<std::string> keys;
+    EXPECT_TRUE(loadMsgKeys(keys));  // an empty history opens all the same
+    EXPECT_TRUE(keys.empty());
+
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(saveMsg(makeMsg(alice, "a")));
+        ASSERT_TRUE(saveMsg(makeMsg(bob, "b")));
+        ASSERT_TRUE(saveMsg(makeMsg(QID(SYSTEM_UIN), "s")));
+    }
+    ASSERT_TRUE(loadMsgKeys(keys));
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"1001", "1002@10.0.0.7", "index_sysmsg"}));
+}
+
+TEST_F(StorageTest, ExportThenImportKeepsNewestFirst) {
+    std::string backup = path("backup.db");
+    for (const char *text : {"a1", "a2"}) ASSERT_TRUE(saveMsg(makeMsg(alice, text)));
+    ASSERT_TRUE(exportMsgs(backup, &alice));
+    // A second export puts the new messages in front of those already backed up.
+    ASSERT_TRUE(saveMsg(makeMsg(alice, "a3")));
+    ASSERT_TRUE(delMsg(&alice, 1));
+    ASSERT_TRUE(delMsg(&alice, 1));
+    ASSERT_TRUE(exportMsgs(backup, &alice));
+
+    ASSERT_TRUE(saveMsg(makeMsg(alice, "kept")));
+    ASSERT_TRUE(importMsgs(backup));
+    // Imported messages count as older than those already there.
+    EXPECT_EQ(history(&alice), (std::vector<std::string>{"a1", "a2", "a3", "a3", "kept"}));
+
+    EXPECT_FALSE(exportMsgs(backup, &bob));  // no messages: nothing to export
+}
+
+TEST_F(StorageTest, ExportOfSystemMessagesUsesTheSystemKey) {
+    std::string backup = path("system-backup.db");
+    ASSERT_TRUE(saveMsg(makeMsg(QID(SYSTEM_UIN), "notice")));
+    ASSERT_TRUE(exportMsgs(backup, nullptr));
+    ASSERT_TRUE(delMsgs(nullptr));
+    ASSERT_TRUE(importMsgs(backup));
+    EXPECT_EQ(history(nullptr), (std::vector<std::string>{"notice"}));
+}
+
+TEST_F(StorageTest, EmptyBackupImportsNothing) {
+    std::string backup = path("empty.db");
+    DB *db = openDB(backup, true);
+    ASSERT_NE(db, nullptr);
+    db->close(db, 0);
+    ASSERT_TRUE(saveMsg(makeMsg(alice, "mine")));
+
+    EXPECT_TRUE(importMsgs(backup));
+    EXPECT_EQ(history(&alice), (std::vector<std::string>{"mine"}));
+}
+
+TEST_F(StorageTest, ImportRefusesMissingFilesAndTheHistoryItself) {
+    ASSERT_TRUE(saveMsg(makeMsg(alice, "mine")));
+
+    EXPECT_FALSE(importMsgs(path("missing.db")));
+    EXPECT_FALSE(fs::exists(path("missing.db")));
+
+    EXPECT_FALSE(importMsgs(path("msg.db")));
+    EXPECT_FALSE(importMsgs(dir.string() + "/./msg.db"));
+    fs::create_hard_link(path("msg.db"), path("linked.db"));
+    EXPECT_FALSE(importMsgs(path("linked.db")));
+    EXPECT_FALSE(exportMsgs(path("msg.db"), &alice));
+    EXPECT_EQ(history(&alice), (std::vector<std::string>{"mine"}));
+
+    writeFile("text.db", "not a database");
+    EXPECT_FALSE(importMsgs(path("text.db")));
+    EXPECT_EQ(readFile("text.db"), "not a database");
+}
+
+TEST_F(StorageTest, RecordFiles) {
+    LayoutRecord record;
+    record.name = "settings";
+    record.value = 0x01020304;
+    ASSERT_TRUE(saveToFile("message.cfg", record));
+    EXPECT_EQ(readFile("message.cfg"), std::string("\x09\x00settings\x00\x04\x03\x02\x01", 15));
+
+    LayoutRecord back;
+    ASSERT_TRUE(loadFromFile("message.cfg", back));
+    EXPECT_EQ(back.name, "settings");
+    EXPECT_EQ(back.value, 0x01020304u);
+
+    // A short file reads as zeros and empty texts for what is missing.
+    writeFile("message.cfg", std::string("\x02\x00x\x00", 4));
+    ASSERT_TRUE(loadFromFile("message.cfg", back));
+    EXPECT_EQ(back.name, "x");
+    EXPECT_EQ(back.value, 0u);
+
+    back.name = "untouched";
+    EXPECT_FALSE(loadFromFile("missing.cfg", back));
+    EXPECT_EQ(back.name, "untouched");
+    setDataDir(path("no-such-folder") + "/");
+    EXPECT_FALSE(saveToFile("message.cfg", record));
+}
+
+TEST_F(StorageTest, TextListsAreReadInPiecesOf127Bytes) {
+    writeFile("quickreply.txt", "first\n\n" + std::string(200, 'x') + "\nlast without line feed");
+    std::vector<std::string> list{"already there"};
+    loadQuickReplies(list);
+    EXPECT_EQ(list, (std::vector<std::string>{"already there", "first", "", std::string(127, 'x'),
+                                              std::string(73, 'x'), "last without line feed"}));
+
+    list.clear();
+    loadAutoReplies(list);  // missing file: unchanged
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(StorageTest, TextListWritersOnlyWriteWhatReadsBackTheSame) {
+    const std::string han = "\xc4\xe3";           // one double-byte character
+    const std::string rare = "\x81\x30\x81\x30";  // one four-byte character
+    struct Case {
+        std::string entry;
+        std::string written;
+    } cases[] = {
+        {"hello", "hello"},
+        {"", ""},
+        {std::string(126, 'a'), std::string(126, 'a')},
+        {std::string(127, 'a'), std::string(126, 'a')},
+        {std::string(300, 'a'), std::string(126, 'a')},
+        {std::string(125, 'a') + han, std::string(125, 'a')},
+        {std::string(124, 'a') + han, std::string(124, 'a') + han},
+        {std::string(123, 'a') + rare, std::string(123, 'a')},
+        {std::string(122, 'a') + rare, std::string(122, 'a') + rare},
+        {std::string(63, 'a') + han + han + std::string(70, 'b'),
+         std::string(63, 'a') + han + han + std::string(59, 'b')},
+        {"two\nlines", "two"},
+        {"windows\r\nline", "windows"},
+        {std::string("zero\0byte", 9), "zero"},
+    };
+    std::vector<std::string> list;
+    for (const Case &c : cases) list.push_back(c.entry);
+    saveAutoReplies(list);
+
+    std::vector<std::string> back;
+    loadAutoReplies(back);
+    ASSERT_EQ(back.size(), std::size(cases));
+    for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i], cases[i].written) << i;
+}
+
+TEST_F(StorageTest, RecentAccountsMoveTheCurrentOneToTheTop) {
+    writeFile("config/Talvo.cfg", "4242\n  12345  \r\n\n99\n");
+    addAccount(QID(12345, "10.1.1.1"));
+    EXPECT_EQ(readFile("config/Talvo.cfg"), "12345\n4242\n\n99\n");
+    addAccount(QID(777));
+    EXPECT_EQ(readFile("config/Talvo.cfg"), "777\n12345\n4242\n\n99\n");
+
+    std::vector<QID> accounts;
+    loadAccounts(accounts);
+    std::vector<uint32_t> numbers;
+    for (const QID &qid : accounts) {
+        numbers.push_back(qid.uin);
+        EXPECT_TRUE(qid.domain.empty());
+    }
+    EXPECT_EQ(numbers, (std::vector<uint32_t>{777, 12345, 4242, 0, 99}));
+}
+
+TEST_F(StorageTest, RecentAccountsStartWithTheFirstLogin) {
+    std::vector<QID> accounts;
+    loadAccounts(accounts);
+    EXPECT_TRUE(accounts.empty());
+    addAccount(QID(5));
+    EXPECT_EQ(readFile("config/Talvo.cfg"), "5\n");
+    addAccount(QID(5));
+    EXPECT_EQ(readFile("config/Talvo.cfg"), "5\n");
+}
+
+TEST(StorageTrim, CutsWhiteSpaceOnBothSides) {
+    struct Case {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"", ""},       {"   ", ""},           {"abc", "abc"}, {" \t\v\fabc\r\n", "abc"},
+        {"a b", "a b"}, {"\n12345 ", "12345"},
+    };
+    for (const Case &c : cases) {
+        std::string line = c.in;
+        EXPECT_STREQ(trim(line.data()), c.out) << '"' << c.in << '"';
+    }
+}
+
+TEST(StorageJournal, ParsesCompleteRecordsOnly) {
+    std::vector<uint8_t> journal = {'T',  'L',  'V', 'J', 'R', 'N', 'L', '1',
+                                    0x00, 0x20, 0,   0,   0,   0,   0,   0};
+    JournalContents header = parseJournal(journal.data(), journal.size());
+    EXPECT_TRUE(header.valid);
+    EXPECT_TRUE(header.fileExisted);
+    EXPECT_EQ(header.originalSize, 0x2000u);
+    EXPECT_TRUE(header.pages.empty());
+
+    EXPECT_FALSE(parseJournal(journal.data(), journal.size() - 1).valid);
+    std::vector<uint8_t> noFile(journal.begin(), journal.begin() + 8);
+    noFile.insert(noFile.end(), 8, 0xFF);
+    JournalContents absent = parseJournal(noFile.data(), noFile.size());
+    EXPECT_TRUE(absent.valid);
+    EXPECT_FALSE(absent.fileExisted);
+
+    // A record whose checksum does not match, or that is cut short, ends the list.
+    std::vector<uint8_t> bad = journal;
+    const uint8_t record[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 'x'};
+    bad.insert(bad.end(), std::begin(record), std::end(record));
+    EXPECT_TRUE(parseJournal(bad.data(), bad.size()).valid);
+    EXPECT_TRUE(parseJournal(bad.data(), bad.size()).pages.empty());
+}
+
+TEST(StorageJournal, SalvageDumpPairsKeysWithValues) {
+    SalvageDumpReader reader;
+    struct Line {
+        const char *text;
+        bool pair;
+    } lines[] = {
+        {"VERSION=3", false}, {"HEADER=END", false}, {" 31303031", false}, {" 6869", true},
+        {" 31303031", false}, {" ", true},           {" 3132", false},     {"DATA=END", false},
+        {" 3g", false},       {" 31", false},        {" 4", false},        {" 41", false},
+        {" 42", true},
+    };
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const Line &line : lines) {
+        EXPECT_EQ(reader.feedLine(line.text, strlen(line.text)), line.pair) << line.text;
+        if (line.pair) pairs.emplace_back(reader.key(), reader.value());
+    }
+    EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{
+                         {"1001", "hi"}, {"1001", ""}, {"A", "B"}}));
+}
+
+}  // namespace
