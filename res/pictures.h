@@ -24,7 +24,7 @@ struct TalvoPicture {
     int width;
     int height;
     const char *file;
-    unsigned maskColour; // COLORREF (0x00BBGGRR) of a bitmap's transparent colour
+    unsigned maskColour;  // COLORREF (0x00BBGGRR) of a bitmap's transparent colour
     int hotX;
     int hotY;
 };

@@ -178,8 +178,7 @@ constexpr StringEntry kStrings[] = {
     {566, "该组中的人数已满"},
 };
 
-constexpr bool sortedById()
-{
+constexpr bool sortedById() {
     for (std::size_t i = 1; i < std::size(kStrings); ++i) {
         if (kStrings[i - 1].id >= kStrings[i].id) {
             return false;
@@ -189,10 +188,9 @@ constexpr bool sortedById()
 }
 static_assert(sortedById(), "the string table must stay sorted by id without duplicates");
 
-} // namespace
+}  // namespace
 
-const char *talvoString(int id)
-{
+const char *talvoString(int id) {
     auto it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
                                [](const StringEntry &e, int wanted) { return e.id < wanted; });
     if (it == std::end(kStrings) || it->id != id) {
@@ -201,8 +199,7 @@ const char *talvoString(int id)
     return it->text;
 }
 
-std::vector<int> talvoStringIds()
-{
+std::vector<int> talvoStringIds() {
     std::vector<int> ids;
     ids.reserve(std::size(kStrings));
     for (const StringEntry &e : kStrings) {

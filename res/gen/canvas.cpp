@@ -7,8 +7,7 @@
 
 namespace {
 
-std::uint8_t toByte(float v)
-{
+std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
 }
 
@@ -40,8 +39,7 @@ constexpr Glyph kFont[] = {
     {'>', {0x00, 0x41, 0x22, 0x14, 0x08}}, {'/', {0x20, 0x10, 0x08, 0x04, 0x02}},
 };
 
-const Glyph *findGlyph(char ch)
-{
+const Glyph *findGlyph(char ch) {
     for (const Glyph &g : kFont) {
         if (g.ch == ch) {
             return &g;
@@ -50,8 +48,7 @@ const Glyph *findGlyph(char ch)
     return nullptr;
 }
 
-float segmentDistance(float px, float py, Point a, Point b)
-{
+float segmentDistance(float px, float py, Point a, Point b) {
     float dx = b.x - a.x;
     float dy = b.y - a.y;
     float len2 = dx * dx + dy * dy;
@@ -62,31 +59,26 @@ float segmentDistance(float px, float py, Point a, Point b)
     return std::sqrt(ex * ex + ey * ey);
 }
 
-} // namespace
+}  // namespace
 
-Colour mix(Colour a, Colour b, float t)
-{
+Colour mix(Colour a, Colour b, float t) {
     auto m = [t](std::uint8_t x, std::uint8_t y) { return toByte(x + (y - x) * t); };
     return Colour{m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
 }
 
-Colour darker(Colour c, float amount)
-{
+Colour darker(Colour c, float amount) {
     return mix(c, rgb(0, 0, 0, c.a), amount);
 }
 
-Colour lighter(Colour c, float amount)
-{
+Colour lighter(Colour c, float amount) {
     return mix(c, rgb(255, 255, 255, c.a), amount);
 }
 
-Shape circle(float cx, float cy, float r)
-{
+Shape circle(float cx, float cy, float r) {
     return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
 }
 
-Shape ellipse(float cx, float cy, float rx, float ry)
-{
+Shape ellipse(float cx, float cy, float rx, float ry) {
     return [=](float x, float y) {
         float u = (x - cx) / rx;
         float v = (y - cy) / ry;
@@ -94,13 +86,11 @@ Shape ellipse(float cx, float cy, float rx, float ry)
     };
 }
 
-Shape rect(float x0, float y0, float x1, float y1)
-{
+Shape rect(float x0, float y0, float x1, float y1) {
     return [=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; };
 }
 
-Shape roundRect(float x0, float y0, float x1, float y1, float radius)
-{
+Shape roundRect(float x0, float y0, float x1, float y1, float radius) {
     return [=](float x, float y) {
         if (x < x0 || x >= x1 || y < y0 || y >= y1) {
             return false;
@@ -111,8 +101,7 @@ Shape roundRect(float x0, float y0, float x1, float y1, float radius)
     };
 }
 
-Shape polygon(std::vector<Point> points)
-{
+Shape polygon(std::vector<Point> points) {
     return [pts = std::move(points)](float x, float y) {
         bool inside = false;
         for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
@@ -126,15 +115,13 @@ Shape polygon(std::vector<Point> points)
     };
 }
 
-Shape line(float x0, float y0, float x1, float y1, float width)
-{
+Shape line(float x0, float y0, float x1, float y1, float width) {
     return [=](float x, float y) {
         return segmentDistance(x, y, Point{x0, y0}, Point{x1, y1}) <= width / 2;
     };
 }
 
-Shape polyline(std::vector<Point> points, float width)
-{
+Shape polyline(std::vector<Point> points, float width) {
     return [pts = std::move(points), width](float x, float y) {
         for (std::size_t i = 1; i < pts.size(); ++i) {
             if (segmentDistance(x, y, pts[i - 1], pts[i]) <= width / 2) {
@@ -145,16 +132,14 @@ Shape polyline(std::vector<Point> points, float width)
     };
 }
 
-Shape ring(float cx, float cy, float r, float width)
-{
+Shape ring(float cx, float cy, float r, float width) {
     return [=](float x, float y) {
         float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
         return std::fabs(d - r) <= width / 2;
     };
 }
 
-Shape arc(float cx, float cy, float rx, float ry, float width, float a0, float a1)
-{
+Shape arc(float cx, float cy, float rx, float ry, float width, float a0, float a1) {
     return [=](float x, float y) {
         float dx = x - cx;
         float dy = y - cy;
@@ -179,28 +164,23 @@ Shape arc(float cx, float cy, float rx, float ry, float width, float a0, float a
     };
 }
 
-Shape unite(Shape a, Shape b)
-{
+Shape unite(Shape a, Shape b) {
     return [=](float x, float y) { return a(x, y) || b(x, y); };
 }
 
-Shape intersect(Shape a, Shape b)
-{
+Shape intersect(Shape a, Shape b) {
     return [=](float x, float y) { return a(x, y) && b(x, y); };
 }
 
-Shape subtract(Shape a, Shape b)
-{
+Shape subtract(Shape a, Shape b) {
     return [=](float x, float y) { return a(x, y) && !b(x, y); };
 }
 
-Shape moved(Shape s, float dx, float dy)
-{
+Shape moved(Shape s, float dx, float dy) {
     return [=](float x, float y) { return s(x - dx, y - dy); };
 }
 
-Shape text(const char *s, float x, float y, float dot)
-{
+Shape text(const char *s, float x, float y, float dot) {
     std::vector<Shape> dots;
     float pen = x;
     for (const char *p = s; *p != '\0'; ++p) {
@@ -227,19 +207,15 @@ Shape text(const char *s, float x, float y, float dot)
     };
 }
 
-float textWidth(const char *s, float dot)
-{
+float textWidth(const char *s, float dot) {
     std::size_t n = std::strlen(s);
     return n == 0 ? 0.0f : (6.0f * n - 1.0f) * dot;
 }
 
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height), px_(static_cast<std::size_t>(width) * height * 4, 0.0f)
-{
-}
+    : width_(width), height_(height), px_(static_cast<std::size_t>(width) * height * 4, 0.0f) {}
 
-void Canvas::paint(const Shape &shape, Colour colour)
-{
+void Canvas::paint(const Shape &shape, Colour colour) {
     constexpr int kSamples = 4;
     float alpha = colour.a / 255.0f;
     float r = colour.r / 255.0f;
@@ -268,15 +244,13 @@ void Canvas::paint(const Shape &shape, Colour colour)
     }
 }
 
-void Canvas::paintAll(std::initializer_list<Shape> shapes, Colour colour)
-{
+void Canvas::paintAll(std::initializer_list<Shape> shapes, Colour colour) {
     for (const Shape &s : shapes) {
         paint(s, colour);
     }
 }
 
-void Canvas::fill(Colour colour)
-{
+void Canvas::fill(Colour colour) {
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
             setPixel(x, y, colour);
@@ -284,8 +258,7 @@ void Canvas::fill(Colour colour)
     }
 }
 
-void Canvas::draw(const Canvas &src, int x, int y)
-{
+void Canvas::draw(const Canvas &src, int x, int y) {
     for (int sy = 0; sy < src.height_; ++sy) {
         for (int sx = 0; sx < src.width_; ++sx) {
             int dx = x + sx;
@@ -302,8 +275,7 @@ void Canvas::draw(const Canvas &src, int x, int y)
     }
 }
 
-Colour Canvas::pixel(int x, int y) const
-{
+Colour Canvas::pixel(int x, int y) const {
     const float *p = &px_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     if (p[3] <= 0) {
         return rgb(0, 0, 0, 0);
@@ -312,8 +284,7 @@ Colour Canvas::pixel(int x, int y) const
                   toByte(p[3] * 255)};
 }
 
-void Canvas::setPixel(int x, int y, Colour c)
-{
+void Canvas::setPixel(int x, int y, Colour c) {
     float *p = &px_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     float a = c.a / 255.0f;
     p[0] = c.r / 255.0f * a;
@@ -322,8 +293,7 @@ void Canvas::setPixel(int x, int y, Colour c)
     p[3] = a;
 }
 
-void toGrey(Canvas &c)
-{
+void toGrey(Canvas &c) {
     for (int y = 0; y < c.height(); ++y) {
         for (int x = 0; x < c.width(); ++x) {
             Colour p = c.pixel(x, y);

@@ -16,15 +16,14 @@ struct Colour {
     std::uint8_t a = 255;
 };
 
-constexpr Colour rgb(int r, int g, int b, int a = 255)
-{
+constexpr Colour rgb(int r, int g, int b, int a = 255) {
     return Colour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
                   static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a)};
 }
 
-Colour mix(Colour a, Colour b, float t);   // t = 0 gives a, 1 gives b
-Colour darker(Colour c, float amount);     // towards black
-Colour lighter(Colour c, float amount);    // towards white
+Colour mix(Colour a, Colour b, float t);  // t = 0 gives a, 1 gives b
+Colour darker(Colour c, float amount);    // towards black
+Colour lighter(Colour c, float amount);   // towards white
 
 using Shape = std::function<bool(float x, float y)>;
 
@@ -76,7 +75,7 @@ private:
     int width_;
     int height_;
     float scale_ = 1.0f;
-    std::vector<float> px_; // premultiplied r, g, b, a in 0..1
+    std::vector<float> px_;  // premultiplied r, g, b, a in 0..1
 };
 
 // Every opaque pixel turned to grey by its brightness, kept readable.

@@ -8,8 +8,7 @@
 
 #include "res/gen/writers.h"
 
-bool utf8ToGbk(const std::string &utf8, std::string &gbk, std::string &error)
-{
+bool utf8ToGbk(const std::string &utf8, std::string &gbk, std::string &error) {
     iconv_t cd = iconv_open("GBK", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         error = "this system cannot convert to GBK";
@@ -21,7 +20,8 @@ bool utf8ToGbk(const std::string &utf8, std::string &gbk, std::string &error)
     std::size_t inLeft = in.size();
     char *outPtr = out.data();
     std::size_t outLeft = out.size();
-    bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+    bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+              inLeft == 0;
     iconv_close(cd);
     if (!ok) {
         error = "cannot encode byte " + std::to_string(in.size() - inLeft) + " in GBK";
@@ -32,8 +32,7 @@ bool utf8ToGbk(const std::string &utf8, std::string &gbk, std::string &error)
     return true;
 }
 
-bool copyDataFiles(const std::string &from, const std::string &to, std::string &error)
-{
+bool copyDataFiles(const std::string &from, const std::string &to, std::string &error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     for (const fs::directory_entry &entry : fs::directory_iterator(from, ec)) {

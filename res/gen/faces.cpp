@@ -11,11 +11,9 @@ constexpr Colour kInk = rgb(40, 30, 30);
 constexpr Colour kWhite = rgb(255, 255, 255);
 
 constexpr std::array<Colour, 5> kSkins = {rgb(255, 224, 189), rgb(241, 194, 150),
-                                          rgb(224, 172, 105), rgb(190, 128, 70),
-                                          rgb(135, 82, 40)};
-constexpr std::array<Colour, 8> kHairs = {rgb(35, 28, 25),   rgb(95, 58, 30),
-                                          rgb(150, 95, 45),  rgb(235, 195, 90),
-                                          rgb(195, 80, 30),  rgb(175, 175, 182),
+                                          rgb(224, 172, 105), rgb(190, 128, 70), rgb(135, 82, 40)};
+constexpr std::array<Colour, 8> kHairs = {rgb(35, 28, 25),   rgb(95, 58, 30),   rgb(150, 95, 45),
+                                          rgb(235, 195, 90), rgb(195, 80, 30),  rgb(175, 175, 182),
                                           rgb(60, 95, 205),  rgb(230, 105, 160)};
 constexpr std::array<Colour, 12> kShirts = {
     rgb(40, 110, 220), rgb(220, 50, 50),  rgb(40, 160, 70),   rgb(250, 170, 20),
@@ -42,221 +40,259 @@ struct Person {
     Colour hat;
 };
 
-Shape headShape(HeadShape h)
-{
+Shape headShape(HeadShape h) {
     switch (h) {
-    case HeadShape::Round: return ellipse(16, 14, 9.5f, 10);
-    case HeadShape::Oval: return ellipse(16, 14.5f, 8.5f, 10.8f);
-    case HeadShape::Wide: return ellipse(16, 14.8f, 10.8f, 9.4f);
-    case HeadShape::Square: return roundRect(6.8f, 4.5f, 25.2f, 24.5f, 5);
+        case HeadShape::Round:
+            return ellipse(16, 14, 9.5f, 10);
+        case HeadShape::Oval:
+            return ellipse(16, 14.5f, 8.5f, 10.8f);
+        case HeadShape::Wide:
+            return ellipse(16, 14.8f, 10.8f, 9.4f);
+        case HeadShape::Square:
+            return roundRect(6.8f, 4.5f, 25.2f, 24.5f, 5);
     }
     return ellipse(16, 14, 9.5f, 10);
 }
 
-bool longStyle(Hair h)
-{
+bool longStyle(Hair h) {
     return h == Hair::Long || h == Hair::Bob || h == Hair::Buns || h == Hair::Ponytail;
 }
 
-Shape topCap(float lowY)
-{
+Shape topCap(float lowY) {
     return intersect(subtract(ellipse(16, 13, 10.6f, 10.4f), ellipse(16, 17.2f, 9, 9.6f)),
                      rect(0, 0, 32, lowY));
 }
 
-void drawHairBehind(Canvas &c, const Person &p)
-{
+void drawHairBehind(Canvas &c, const Person &p) {
     switch (p.hair) {
-    case Hair::Long: c.paint(roundRect(4.5f, 5, 27.5f, 29, 6), p.hairColour); break;
-    case Hair::Bob: c.paint(roundRect(5, 4, 27, 22.5f, 7), p.hairColour); break;
-    case Hair::Afro: c.paint(circle(16, 11.5f, 13), p.hairColour); break;
-    case Hair::Buns:
-        c.paintAll({circle(7.5f, 6, 4.2f), circle(24.5f, 6, 4.2f)}, p.hairColour);
-        break;
-    case Hair::Ponytail: c.paint(ellipse(26.5f, 15, 3.6f, 8), p.hairColour); break;
-    default: break;
+        case Hair::Long:
+            c.paint(roundRect(4.5f, 5, 27.5f, 29, 6), p.hairColour);
+            break;
+        case Hair::Bob:
+            c.paint(roundRect(5, 4, 27, 22.5f, 7), p.hairColour);
+            break;
+        case Hair::Afro:
+            c.paint(circle(16, 11.5f, 13), p.hairColour);
+            break;
+        case Hair::Buns:
+            c.paintAll({circle(7.5f, 6, 4.2f), circle(24.5f, 6, 4.2f)}, p.hairColour);
+            break;
+        case Hair::Ponytail:
+            c.paint(ellipse(26.5f, 15, 3.6f, 8), p.hairColour);
+            break;
+        default:
+            break;
     }
 }
 
-void drawHairFront(Canvas &c, const Person &p)
-{
+void drawHairFront(Canvas &c, const Person &p) {
     Colour hc = p.hairColour;
     switch (p.hair) {
-    case Hair::Short:
-        c.paint(topCap(15), hc);
-        c.paintAll({rect(6.2f, 10, 8, 16), rect(24, 10, 25.8f, 16)}, hc);
-        break;
-    case Hair::Long:
-    case Hair::Ponytail:
-        c.paint(topCap(13), hc);
-        c.paint(intersect(ellipse(16, 11, 10.6f, 8.5f), rect(0, 0, 32, 9.2f)), hc);
-        break;
-    case Hair::Spiky:
-        c.paint(polygon({{5.5f, 14}, {6, 4}, {9, 7}, {10.5f, 0.8f}, {13.5f, 5},
-                         {16, 0}, {18.5f, 5}, {21.5f, 0.8f}, {23, 7}, {26, 4},
-                         {26.5f, 14}, {24, 9.5f}, {8, 9.5f}}),
-                hc);
-        break;
-    case Hair::Bald:
-        c.paintAll({rect(6.4f, 11, 8.2f, 17), rect(23.8f, 11, 25.6f, 17)}, hc);
-        c.paint(ellipse(12, 7.5f, 2.5f, 1.4f), rgb(255, 255, 255, 140));
-        break;
-    case Hair::Bob:
-        c.paint(intersect(ellipse(16, 12, 10.8f, 9.5f), rect(0, 0, 32, 10.2f)), hc);
-        break;
-    case Hair::Buns: c.paint(topCap(11), hc); break;
-    case Hair::Afro:
-        c.paint(intersect(ellipse(16, 11, 11, 8.5f), rect(0, 0, 32, 9)), hc);
-        c.paintAll({circle(9, 9, 2.4f), circle(13, 9.6f, 2.4f), circle(19, 9.6f, 2.4f),
-                    circle(23, 9, 2.4f)},
-                   hc);
-        break;
-    case Hair::Quiff:
-        c.paint(topCap(14), hc);
-        c.paint(ellipse(13, 4.2f, 8, 3.8f), hc);
-        c.paint(arc(13, 4.6f, 5.5f, 2.3f, 0.8f, 200, 330), lighter(hc, 0.35f));
-        break;
-    case Hair::Cap:
-        c.paintAll({rect(6.2f, 10, 8, 16), rect(24, 10, 25.8f, 16)}, hc);
-        c.paint(intersect(ellipse(16, 11.5f, 10.8f, 9.5f), rect(0, 0, 32, 10)), p.hat);
-        c.paint(ellipse(9, 10, 8.5f, 2.2f), darker(p.hat, 0.25f));
-        c.paint(circle(16, 2.4f, 1.4f), darker(p.hat, 0.3f));
-        break;
-    case Hair::Beanie:
-        c.paint(intersect(ellipse(16, 12, 11, 10.5f), rect(0, 0, 32, 9.5f)), p.hat);
-        c.paint(roundRect(5, 7.5f, 27, 11.5f, 1.5f), darker(p.hat, 0.2f));
-        c.paint(circle(16, 1.9f, 2.6f), lighter(p.hat, 0.5f));
-        break;
-    case Hair::Fringe:
-        c.paint(topCap(14), hc);
-        c.paint(polygon({{6, 12}, {8, 4}, {16, 2.5f}, {25, 5}, {26, 11}, {22, 8},
-                         {14, 11.5f}, {9, 9.5f}}),
-                hc);
-        break;
+        case Hair::Short:
+            c.paint(topCap(15), hc);
+            c.paintAll({rect(6.2f, 10, 8, 16), rect(24, 10, 25.8f, 16)}, hc);
+            break;
+        case Hair::Long:
+        case Hair::Ponytail:
+            c.paint(topCap(13), hc);
+            c.paint(intersect(ellipse(16, 11, 10.6f, 8.5f), rect(0, 0, 32, 9.2f)), hc);
+            break;
+        case Hair::Spiky:
+            c.paint(polygon({{5.5f, 14},
+                             {6, 4},
+                             {9, 7},
+                             {10.5f, 0.8f},
+                             {13.5f, 5},
+                             {16, 0},
+                             {18.5f, 5},
+                             {21.5f, 0.8f},
+                             {23, 7},
+                             {26, 4},
+                             {26.5f, 14},
+                             {24, 9.5f},
+                             {8, 9.5f}}),
+                    hc);
+            break;
+        case Hair::Bald:
+            c.paintAll({rect(6.4f, 11, 8.2f, 17), rect(23.8f, 11, 25.6f, 17)}, hc);
+            c.paint(ellipse(12, 7.5f, 2.5f, 1.4f), rgb(255, 255, 255, 140));
+            break;
+        case Hair::Bob:
+            c.paint(intersect(ellipse(16, 12, 10.8f, 9.5f), rect(0, 0, 32, 10.2f)), hc);
+            break;
+        case Hair::Buns:
+            c.paint(topCap(11), hc);
+            break;
+        case Hair::Afro:
+            c.paint(intersect(ellipse(16, 11, 11, 8.5f), rect(0, 0, 32, 9)), hc);
+            c.paintAll({circle(9, 9, 2.4f), circle(13, 9.6f, 2.4f), circle(19, 9.6f, 2.4f),
+                        circle(23, 9, 2.4f)},
+                       hc);
+            break;
+        case Hair::Quiff:
+            c.paint(topCap(14), hc);
+            c.paint(ellipse(13, 4.2f, 8, 3.8f), hc);
+            c.paint(arc(13, 4.6f, 5.5f, 2.3f, 0.8f, 200, 330), lighter(hc, 0.35f));
+            break;
+        case Hair::Cap:
+            c.paintAll({rect(6.2f, 10, 8, 16), rect(24, 10, 25.8f, 16)}, hc);
+            c.paint(intersect(ellipse(16, 11.5f, 10.8f, 9.5f), rect(0, 0, 32, 10)), p.hat);
+            c.paint(ellipse(9, 10, 8.5f, 2.2f), darker(p.hat, 0.25f));
+            c.paint(circle(16, 2.4f, 1.4f), darker(p.hat, 0.3f));
+            break;
+        case Hair::Beanie:
+            c.paint(intersect(ellipse(16, 12, 11, 10.5f), rect(0, 0, 32, 9.5f)), p.hat);
+            c.paint(roundRect(5, 7.5f, 27, 11.5f, 1.5f), darker(p.hat, 0.2f));
+            c.paint(circle(16, 1.9f, 2.6f), lighter(p.hat, 0.5f));
+            break;
+        case Hair::Fringe:
+            c.paint(topCap(14), hc);
+            c.paint(polygon({{6, 12},
+                             {8, 4},
+                             {16, 2.5f},
+                             {25, 5},
+                             {26, 11},
+                             {22, 8},
+                             {14, 11.5f},
+                             {9, 9.5f}}),
+                    hc);
+            break;
     }
 }
 
-void drawEyes(Canvas &c, const Person &p)
-{
+void drawEyes(Canvas &c, const Person &p) {
     const float y = 14.6f;
     const float xs[2] = {12, 20};
     switch (p.eyes) {
-    case Eyes::Dots:
-        for (float x : xs) {
-            c.paint(circle(x, y, 1.45f), kInk);
-        }
-        break;
-    case Eyes::Big:
-        for (float x : xs) {
-            c.paint(ellipse(x, y, 2.3f, 2.7f), kWhite);
-            c.paint(circle(x + 0.3f, y + 0.4f, 1.4f), rgb(40, 70, 140));
-            c.paint(circle(x + 0.9f, y - 0.3f, 0.55f), kWhite);
-        }
-        break;
-    case Eyes::Happy:
-        for (float x : xs) {
-            c.paint(arc(x, y + 1, 2.1f, 1.8f, 1.2f, 195, 345), kInk);
-        }
-        break;
-    case Eyes::RoundGlasses:
-        for (float x : xs) {
-            c.paint(circle(x, y, 1.2f), kInk);
-            c.paint(ring(x, y, 3, 1), rgb(60, 60, 70));
-        }
-        c.paint(line(15, y - 0.5f, 17, y - 0.5f, 1), rgb(60, 60, 70));
-        break;
-    case Eyes::Sunglasses:
-        c.paint(roundRect(8.3f, 12.6f, 15.2f, 16.9f, 1.6f), rgb(20, 20, 28));
-        c.paint(roundRect(16.8f, 12.6f, 23.7f, 16.9f, 1.6f), rgb(20, 20, 28));
-        c.paint(line(14.5f, 13.5f, 17.5f, 13.5f, 1), rgb(20, 20, 28));
-        c.paint(line(9.5f, 13.6f, 11.5f, 13.6f, 0.7f), rgb(150, 160, 190));
-        c.paint(line(18, 13.6f, 20, 13.6f, 0.7f), rgb(150, 160, 190));
-        break;
-    case Eyes::Wink:
-        c.paint(circle(12, y, 1.45f), kInk);
-        c.paint(line(18, y, 22, y, 1.2f), kInk);
-        break;
-    case Eyes::Sleepy:
-        for (float x : xs) {
-            c.paint(intersect(circle(x, y, 1.8f), rect(0, y, 32, 32)), kInk);
-            c.paint(line(x - 2.2f, y, x + 2.2f, y, 0.9f), kInk);
-        }
-        break;
-    case Eyes::SquareGlasses:
-        for (float x : xs) {
-            c.paint(circle(x, y, 1.2f), kInk);
-            c.paint(subtract(rect(x - 3.3f, y - 2.5f, x + 3.3f, y + 2.5f),
-                             rect(x - 2.3f, y - 1.5f, x + 2.3f, y + 1.5f)),
-                    rgb(120, 40, 40));
-        }
-        break;
+        case Eyes::Dots:
+            for (float x : xs) {
+                c.paint(circle(x, y, 1.45f), kInk);
+            }
+            break;
+        case Eyes::Big:
+            for (float x : xs) {
+                c.paint(ellipse(x, y, 2.3f, 2.7f), kWhite);
+                c.paint(circle(x + 0.3f, y + 0.4f, 1.4f), rgb(40, 70, 140));
+                c.paint(circle(x + 0.9f, y - 0.3f, 0.55f), kWhite);
+            }
+            break;
+        case Eyes::Happy:
+            for (float x : xs) {
+                c.paint(arc(x, y + 1, 2.1f, 1.8f, 1.2f, 195, 345), kInk);
+            }
+            break;
+        case Eyes::RoundGlasses:
+            for (float x : xs) {
+                c.paint(circle(x, y, 1.2f), kInk);
+                c.paint(ring(x, y, 3, 1), rgb(60, 60, 70));
+            }
+            c.paint(line(15, y - 0.5f, 17, y - 0.5f, 1), rgb(60, 60, 70));
+            break;
+        case Eyes::Sunglasses:
+            c.paint(roundRect(8.3f, 12.6f, 15.2f, 16.9f, 1.6f), rgb(20, 20, 28));
+            c.paint(roundRect(16.8f, 12.6f, 23.7f, 16.9f, 1.6f), rgb(20, 20, 28));
+            c.paint(line(14.5f, 13.5f, 17.5f, 13.5f, 1), rgb(20, 20, 28));
+            c.paint(line(9.5f, 13.6f, 11.5f, 13.6f, 0.7f), rgb(150, 160, 190));
+            c.paint(line(18, 13.6f, 20, 13.6f, 0.7f), rgb(150, 160, 190));
+            break;
+        case Eyes::Wink:
+            c.paint(circle(12, y, 1.45f), kInk);
+            c.paint(line(18, y, 22, y, 1.2f), kInk);
+            break;
+        case Eyes::Sleepy:
+            for (float x : xs) {
+                c.paint(intersect(circle(x, y, 1.8f), rect(0, y, 32, 32)), kInk);
+                c.paint(line(x - 2.2f, y, x + 2.2f, y, 0.9f), kInk);
+            }
+            break;
+        case Eyes::SquareGlasses:
+            for (float x : xs) {
+                c.paint(circle(x, y, 1.2f), kInk);
+                c.paint(subtract(rect(x - 3.3f, y - 2.5f, x + 3.3f, y + 2.5f),
+                                 rect(x - 2.3f, y - 1.5f, x + 2.3f, y + 1.5f)),
+                        rgb(120, 40, 40));
+            }
+            break;
     }
 }
 
-void drawMouth(Canvas &c, const Person &p)
-{
+void drawMouth(Canvas &c, const Person &p) {
     const Colour lip = rgb(170, 50, 50);
     switch (p.mouth) {
-    case Mouth::Smile: c.paint(arc(16, 17.2f, 4, 3, 1.3f, 25, 155), lip); break;
-    case Mouth::Grin:
-        c.paint(intersect(ellipse(16, 18.6f, 4.6f, 4), rect(0, 18.6f, 32, 32)), rgb(150, 30, 40));
-        c.paint(rect(12, 18.6f, 20, 19.8f), kWhite);
-        break;
-    case Mouth::Oh: c.paint(ellipse(16, 20.2f, 1.8f, 2.2f), rgb(140, 30, 40)); break;
-    case Mouth::Flat: c.paint(line(13, 20.2f, 19, 20.2f, 1.3f), lip); break;
-    case Mouth::Tongue:
-        c.paint(ellipse(17, 21.2f, 2, 2.2f), rgb(240, 110, 130));
-        c.paint(arc(16, 17.2f, 4, 3, 1.3f, 25, 155), lip);
-        break;
-    case Mouth::Smirk: c.paint(polyline({{12.5f, 20.5f}, {17, 20.5f}, {20, 18.6f}}, 1.3f), lip); break;
-    case Mouth::Laugh:
-        c.paint(intersect(ellipse(16, 18, 5.2f, 5.2f), rect(0, 18, 32, 32)), rgb(150, 30, 40));
-        c.paint(ellipse(16, 21.8f, 2.6f, 1.2f), rgb(240, 110, 130));
-        break;
+        case Mouth::Smile:
+            c.paint(arc(16, 17.2f, 4, 3, 1.3f, 25, 155), lip);
+            break;
+        case Mouth::Grin:
+            c.paint(intersect(ellipse(16, 18.6f, 4.6f, 4), rect(0, 18.6f, 32, 32)),
+                    rgb(150, 30, 40));
+            c.paint(rect(12, 18.6f, 20, 19.8f), kWhite);
+            break;
+        case Mouth::Oh:
+            c.paint(ellipse(16, 20.2f, 1.8f, 2.2f), rgb(140, 30, 40));
+            break;
+        case Mouth::Flat:
+            c.paint(line(13, 20.2f, 19, 20.2f, 1.3f), lip);
+            break;
+        case Mouth::Tongue:
+            c.paint(ellipse(17, 21.2f, 2, 2.2f), rgb(240, 110, 130));
+            c.paint(arc(16, 17.2f, 4, 3, 1.3f, 25, 155), lip);
+            break;
+        case Mouth::Smirk:
+            c.paint(polyline({{12.5f, 20.5f}, {17, 20.5f}, {20, 18.6f}}, 1.3f), lip);
+            break;
+        case Mouth::Laugh:
+            c.paint(intersect(ellipse(16, 18, 5.2f, 5.2f), rect(0, 18, 32, 32)), rgb(150, 30, 40));
+            c.paint(ellipse(16, 21.8f, 2.6f, 1.2f), rgb(240, 110, 130));
+            break;
     }
 }
 
-void drawExtra(Canvas &c, const Person &p)
-{
+void drawExtra(Canvas &c, const Person &p) {
     switch (p.extra) {
-    case Extra::None: break;
-    case Extra::Blush:
-        c.paintAll({ellipse(9.5f, 18.3f, 2.2f, 1.3f), ellipse(22.5f, 18.3f, 2.2f, 1.3f)},
-                   rgb(255, 110, 120, 150));
-        break;
-    case Extra::Moustache:
-        c.paint(polygon({{11, 19.5f}, {14, 17.6f}, {16, 18.4f}, {18, 17.6f}, {21, 19.5f},
-                         {18, 19}, {16, 19.6f}, {14, 19}}),
-                p.hairColour);
-        break;
-    case Extra::Beard:
-        c.paint(subtract(intersect(headShape(p.head), rect(0, 17.5f, 32, 32)),
-                         ellipse(16, 19.6f, 4, 2.2f)),
-                p.hairColour);
-        break;
-    case Extra::Freckles:
-        for (float x : {9.5f, 11.2f, 20.8f, 22.5f}) {
-            c.paint(circle(x, 18.2f + (x > 16 ? 0.4f : 0), 0.55f), rgb(170, 100, 60));
-        }
-        break;
-    case Extra::Bow:
-        c.paint(polygon({{19.5f, 3}, {24, 1}, {24, 7}}), rgb(230, 40, 70));
-        c.paint(polygon({{28.5f, 3}, {24, 1}, {24, 7}}), rgb(230, 40, 70));
-        c.paint(polygon({{19.5f, 3}, {24, 4}, {28.5f, 3}, {28.5f, 7}, {24, 4}, {19.5f, 7}}),
-                rgb(230, 40, 70));
-        c.paint(circle(24, 4, 1.3f), rgb(180, 20, 50));
-        break;
-    case Extra::Earrings:
-        c.paintAll({circle(6.6f, 19.3f, 1.2f), circle(25.4f, 19.3f, 1.2f)}, rgb(250, 200, 40));
-        break;
-    case Extra::Goatee:
-        c.paint(polygon({{14, 22.4f}, {18, 22.4f}, {16, 25.2f}}), p.hairColour);
-        break;
+        case Extra::None:
+            break;
+        case Extra::Blush:
+            c.paintAll({ellipse(9.5f, 18.3f, 2.2f, 1.3f), ellipse(22.5f, 18.3f, 2.2f, 1.3f)},
+                       rgb(255, 110, 120, 150));
+            break;
+        case Extra::Moustache:
+            c.paint(polygon({{11, 19.5f},
+                             {14, 17.6f},
+                             {16, 18.4f},
+                             {18, 17.6f},
+                             {21, 19.5f},
+                             {18, 19},
+                             {16, 19.6f},
+                             {14, 19}}),
+                    p.hairColour);
+            break;
+        case Extra::Beard:
+            c.paint(subtract(intersect(headShape(p.head), rect(0, 17.5f, 32, 32)),
+                             ellipse(16, 19.6f, 4, 2.2f)),
+                    p.hairColour);
+            break;
+        case Extra::Freckles:
+            for (float x : {9.5f, 11.2f, 20.8f, 22.5f}) {
+                c.paint(circle(x, 18.2f + (x > 16 ? 0.4f : 0), 0.55f), rgb(170, 100, 60));
+            }
+            break;
+        case Extra::Bow:
+            c.paint(polygon({{19.5f, 3}, {24, 1}, {24, 7}}), rgb(230, 40, 70));
+            c.paint(polygon({{28.5f, 3}, {24, 1}, {24, 7}}), rgb(230, 40, 70));
+            c.paint(polygon({{19.5f, 3}, {24, 4}, {28.5f, 3}, {28.5f, 7}, {24, 4}, {19.5f, 7}}),
+                    rgb(230, 40, 70));
+            c.paint(circle(24, 4, 1.3f), rgb(180, 20, 50));
+            break;
+        case Extra::Earrings:
+            c.paintAll({circle(6.6f, 19.3f, 1.2f), circle(25.4f, 19.3f, 1.2f)}, rgb(250, 200, 40));
+            break;
+        case Extra::Goatee:
+            c.paint(polygon({{14, 22.4f}, {18, 22.4f}, {16, 25.2f}}), p.hairColour);
+            break;
     }
 }
 
-Person personFor(int i)
-{
+Person personFor(int i) {
     Person p{};
     p.head = static_cast<HeadShape>((i + i / 4) % 4);
     p.hair = static_cast<Hair>((i * 7) % 12);
@@ -267,7 +303,8 @@ Person personFor(int i)
     p.hairColour = kHairs[(i * 5 + i / 8) % kHairs.size()];
     p.shirt = kShirts[(i * 7 + 2) % kShirts.size()];
     p.hat = kShirts[(i + 5 * (i / 12) + 3) % kShirts.size()];
-    bool facialHair = p.extra == Extra::Moustache || p.extra == Extra::Beard || p.extra == Extra::Goatee;
+    bool facialHair =
+        p.extra == Extra::Moustache || p.extra == Extra::Beard || p.extra == Extra::Goatee;
     if (longStyle(p.hair) && facialHair) {
         p.extra = (i % 2) ? Extra::Blush : Extra::Earrings;
     }
@@ -280,8 +317,7 @@ Person personFor(int i)
     return p;
 }
 
-void drawPerson(Canvas &c, int i)
-{
+void drawPerson(Canvas &c, int i) {
     Person p = personFor(i);
     drawHairBehind(c, p);
     // Shoulders and neck.
@@ -305,42 +341,40 @@ void drawPerson(Canvas &c, int i)
 struct Critter {
     Colour main;
     Colour accent;
-    int mood; // 0 smiling, 1 round-eyed, 2 happy closed eyes
+    int mood;  // 0 smiling, 1 round-eyed, 2 happy closed eyes
 };
 
-void critterEyes(Canvas &c, float y, float spread, int mood, Colour ink = kInk)
-{
+void critterEyes(Canvas &c, float y, float spread, int mood, Colour ink = kInk) {
     for (float x : {16 - spread, 16 + spread}) {
         switch (mood) {
-        case 1:
-            c.paint(circle(x, y, 2.3f), kWhite);
-            c.paint(circle(x, y + 0.3f, 1.3f), ink);
-            break;
-        case 2: c.paint(arc(x, y + 1, 2, 1.7f, 1.2f, 195, 345), ink); break;
-        default:
-            c.paint(circle(x, y, 1.5f), ink);
-            c.paint(circle(x + 0.5f, y - 0.5f, 0.5f), kWhite);
-            break;
+            case 1:
+                c.paint(circle(x, y, 2.3f), kWhite);
+                c.paint(circle(x, y + 0.3f, 1.3f), ink);
+                break;
+            case 2:
+                c.paint(arc(x, y + 1, 2, 1.7f, 1.2f, 195, 345), ink);
+                break;
+            default:
+                c.paint(circle(x, y, 1.5f), ink);
+                c.paint(circle(x + 0.5f, y - 0.5f, 0.5f), kWhite);
+                break;
         }
     }
 }
 
-void critterSmile(Canvas &c, float y, float w = 2.6f)
-{
+void critterSmile(Canvas &c, float y, float w = 2.6f) {
     c.paint(arc(16 - w / 2, y, w / 2, 1.5f, 1, 10, 170), kInk);
     c.paint(arc(16 + w / 2, y, w / 2, 1.5f, 1, 10, 170), kInk);
 }
 
-void whiskers(Canvas &c, float y)
-{
+void whiskers(Canvas &c, float y) {
     for (float s : {-1.0f, 1.0f}) {
         c.paint(line(16 + s * 4.5f, y, 16 + s * 11, y - 1.5f, 0.7f), kInk);
         c.paint(line(16 + s * 4.5f, y + 1.5f, 16 + s * 11, y + 2.5f, 0.7f), kInk);
     }
 }
 
-void cat(Canvas &c, const Critter &k)
-{
+void cat(Canvas &c, const Critter &k) {
     c.paint(polygon({{5, 15}, {6, 1.5f}, {14, 8}}), k.main);
     c.paint(polygon({{27, 15}, {26, 1.5f}, {18, 8}}), k.main);
     c.paint(polygon({{7, 11}, {7.5f, 4.5f}, {11.5f, 8}}), rgb(250, 170, 180));
@@ -356,8 +390,7 @@ void cat(Canvas &c, const Critter &k)
     whiskers(c, 21);
 }
 
-void dog(Canvas &c, const Critter &k)
-{
+void dog(Canvas &c, const Critter &k) {
     c.paint(ellipse(16, 16.5f, 11, 11.5f), k.main);
     c.paint(ellipse(5.5f, 14, 4, 8.5f), k.accent);
     c.paint(ellipse(26.5f, 14, 4, 8.5f), k.accent);
@@ -370,8 +403,7 @@ void dog(Canvas &c, const Critter &k)
     c.paint(ellipse(17.5f, 26.2f, 1.6f, 2), rgb(240, 100, 120));
 }
 
-void bear(Canvas &c, const Critter &k)
-{
+void bear(Canvas &c, const Critter &k) {
     c.paintAll({circle(7, 6.5f, 4.6f), circle(25, 6.5f, 4.6f)}, k.main);
     c.paintAll({circle(7, 6.5f, 2.4f), circle(25, 6.5f, 2.4f)}, k.accent);
     c.paint(ellipse(16, 17, 12, 11.5f), k.main);
@@ -381,8 +413,7 @@ void bear(Canvas &c, const Critter &k)
     critterSmile(c, 21.5f);
 }
 
-void panda(Canvas &c, const Critter &k)
-{
+void panda(Canvas &c, const Critter &k) {
     c.paintAll({circle(7, 6.5f, 4.6f), circle(25, 6.5f, 4.6f)}, kInk);
     c.paint(ellipse(16, 17, 12.2f, 11.5f), rgb(250, 250, 250));
     c.paint(ellipse(10.8f, 15, 3.6f, 4.4f), kInk);
@@ -396,8 +427,7 @@ void panda(Canvas &c, const Critter &k)
     c.paintAll({ellipse(8.5f, 21, 1.8f, 1.1f), ellipse(23.5f, 21, 1.8f, 1.1f)}, k.accent);
 }
 
-void rabbit(Canvas &c, const Critter &k)
-{
+void rabbit(Canvas &c, const Critter &k) {
     c.paint(ellipse(10.5f, 7, 3.3f, 7.5f), k.main);
     c.paint(ellipse(21.5f, 7, 3.3f, 7.5f), k.main);
     c.paint(ellipse(10.5f, 7, 1.6f, 5.5f), rgb(250, 165, 180));
@@ -410,19 +440,18 @@ void rabbit(Canvas &c, const Critter &k)
     c.paintAll({ellipse(9, 23, 1.8f, 1.1f), ellipse(23, 23, 1.8f, 1.1f)}, rgb(255, 140, 160, 160));
 }
 
-void pig(Canvas &c, const Critter &k)
-{
+void pig(Canvas &c, const Critter &k) {
     c.paint(polygon({{5, 12}, {7, 3.5f}, {13, 7}}), darker(k.main, 0.12f));
     c.paint(polygon({{27, 12}, {25, 3.5f}, {19, 7}}), darker(k.main, 0.12f));
     c.paint(ellipse(16, 17, 12.5f, 11), k.main);
     critterEyes(c, 13.5f, 5.5f, k.mood);
     c.paint(ellipse(16, 20, 5, 3.6f), k.accent);
-    c.paintAll({ellipse(14.2f, 20, 0.9f, 1.4f), ellipse(17.8f, 20, 0.9f, 1.4f)}, darker(k.accent, 0.5f));
+    c.paintAll({ellipse(14.2f, 20, 0.9f, 1.4f), ellipse(17.8f, 20, 0.9f, 1.4f)},
+               darker(k.accent, 0.5f));
     c.paint(arc(16, 24.6f, 2.5f, 1.2f, 1, 20, 160), kInk);
 }
 
-void frog(Canvas &c, const Critter &k)
-{
+void frog(Canvas &c, const Critter &k) {
     c.paint(ellipse(16, 19.5f, 13.5f, 10), k.main);
     c.paintAll({circle(9, 9.5f, 5), circle(23, 9.5f, 5)}, k.main);
     for (float x : {9.0f, 23.0f}) {
@@ -438,21 +467,20 @@ void frog(Canvas &c, const Critter &k)
     c.paintAll({circle(14.5f, 16, 0.6f), circle(17.5f, 16, 0.6f)}, darker(k.main, 0.5f));
 }
 
-void monkey(Canvas &c, const Critter &k)
-{
+void monkey(Canvas &c, const Critter &k) {
     c.paintAll({circle(4.8f, 16, 4.2f), circle(27.2f, 16, 4.2f)}, k.main);
     c.paintAll({circle(4.8f, 16, 2.4f), circle(27.2f, 16, 2.4f)}, k.accent);
     c.paint(ellipse(16, 16, 11, 12), k.main);
-    c.paint(unite(unite(circle(12.5f, 14, 4.6f), circle(19.5f, 14, 4.6f)), ellipse(16, 21, 7.2f, 5.5f)),
-            k.accent);
+    c.paint(
+        unite(unite(circle(12.5f, 14, 4.6f), circle(19.5f, 14, 4.6f)), ellipse(16, 21, 7.2f, 5.5f)),
+        k.accent);
     critterEyes(c, 14, 3.6f, k.mood);
     c.paintAll({circle(15, 18.6f, 0.7f), circle(17, 18.6f, 0.7f)}, kInk);
     c.paint(arc(16, 21, 4, 2.8f, 1.2f, 15, 165), kInk);
     c.paint(line(16, 1.5f, 16, 5, 1.3f), k.main);
 }
 
-void mouse(Canvas &c, const Critter &k)
-{
+void mouse(Canvas &c, const Critter &k) {
     c.paintAll({circle(6.5f, 8, 6.2f), circle(25.5f, 8, 6.2f)}, k.main);
     c.paintAll({circle(6.5f, 8, 4), circle(25.5f, 8, 4)}, k.accent);
     c.paint(ellipse(16, 19, 10, 10.5f), k.main);
@@ -462,8 +490,7 @@ void mouse(Canvas &c, const Critter &k)
     critterSmile(c, 25, 2);
 }
 
-void fox(Canvas &c, const Critter &k)
-{
+void fox(Canvas &c, const Critter &k) {
     c.paint(polygon({{3.5f, 16}, {5, 1.5f}, {14.5f, 9}}), k.main);
     c.paint(polygon({{28.5f, 16}, {27, 1.5f}, {17.5f, 9}}), k.main);
     c.paint(polygon({{6, 11}, {6.6f, 5}, {11, 8.6f}}), kInk);
@@ -475,24 +502,25 @@ void fox(Canvas &c, const Critter &k)
     c.paint(ellipse(16, 27, 1.8f, 1.3f), kInk);
 }
 
-void tiger(Canvas &c, const Critter &k)
-{
+void tiger(Canvas &c, const Critter &k) {
     c.paintAll({circle(7, 7, 4.2f), circle(25, 7, 4.2f)}, k.main);
     c.paintAll({circle(7, 7, 2.2f), circle(25, 7, 2.2f)}, kInk);
     c.paint(ellipse(16, 17, 12.5f, 11.5f), k.main);
     c.paint(ellipse(16, 22, 7, 5.5f), k.accent);
-    c.paintAll({polygon({{16, 5.5f}, {14.5f, 10}, {17.5f, 10}}), polygon({{12, 6.5f}, {12, 10}, {14, 9.5f}}),
-                polygon({{20, 6.5f}, {20, 10}, {18, 9.5f}}), polygon({{3.8f, 14}, {9, 15.5f}, {4, 16.8f}}),
-                polygon({{28.2f, 14}, {23, 15.5f}, {28, 16.8f}}), polygon({{4.5f, 19.5f}, {9, 19.8f}, {5.5f, 21.5f}}),
-                polygon({{27.5f, 19.5f}, {23, 19.8f}, {26.5f, 21.5f}})},
-               kInk);
+    c.paintAll(
+        {polygon({{16, 5.5f}, {14.5f, 10}, {17.5f, 10}}),
+         polygon({{12, 6.5f}, {12, 10}, {14, 9.5f}}), polygon({{20, 6.5f}, {20, 10}, {18, 9.5f}}),
+         polygon({{3.8f, 14}, {9, 15.5f}, {4, 16.8f}}),
+         polygon({{28.2f, 14}, {23, 15.5f}, {28, 16.8f}}),
+         polygon({{4.5f, 19.5f}, {9, 19.8f}, {5.5f, 21.5f}}),
+         polygon({{27.5f, 19.5f}, {23, 19.8f}, {26.5f, 21.5f}})},
+        kInk);
     critterEyes(c, 14.5f, 5, k.mood, rgb(40, 90, 40));
     c.paint(polygon({{14, 18.5f}, {18, 18.5f}, {16, 20.5f}}), rgb(230, 100, 120));
     critterSmile(c, 21);
 }
 
-void lion(Canvas &c, const Critter &k)
-{
+void lion(Canvas &c, const Critter &k) {
     for (int a = 0; a < 12; ++a) {
         float ang = a * 30.0f * std::numbers::pi_v<float> / 180.0f;
         c.paint(circle(16 + 11.2f * std::cos(ang), 16 + 11.2f * std::sin(ang), 4.8f), k.accent);
@@ -505,8 +533,7 @@ void lion(Canvas &c, const Critter &k)
     critterSmile(c, 20.2f);
 }
 
-void owl(Canvas &c, const Critter &k)
-{
+void owl(Canvas &c, const Critter &k) {
     c.paint(polygon({{5, 9}, {7, 1.5f}, {12, 6}}), k.main);
     c.paint(polygon({{27, 9}, {25, 1.5f}, {20, 6}}), k.main);
     c.paint(ellipse(16, 17.5f, 12, 13), k.main);
@@ -526,29 +553,30 @@ void owl(Canvas &c, const Critter &k)
                darker(k.accent, 0.3f));
 }
 
-void chick(Canvas &c, const Critter &k)
-{
+void chick(Canvas &c, const Critter &k) {
     c.paint(polygon({{13, 6}, {15, 0.5f}, {16.5f, 5}, {19, 1}, {19, 6.5f}}), k.main);
     c.paint(circle(16, 17.5f, 12), k.main);
     critterEyes(c, 14.5f, 4.6f, k.mood);
     c.paint(polygon({{12.5f, 18.5f}, {19.5f, 18.5f}, {16, 22.5f}}), k.accent);
     c.paint(line(13, 18.5f, 19, 18.5f, 0.8f), darker(k.accent, 0.35f));
-    c.paintAll({ellipse(8.5f, 19.5f, 2, 1.2f), ellipse(23.5f, 19.5f, 2, 1.2f)}, rgb(255, 120, 120, 150));
+    c.paintAll({ellipse(8.5f, 19.5f, 2, 1.2f), ellipse(23.5f, 19.5f, 2, 1.2f)},
+               rgb(255, 120, 120, 150));
 }
 
-void cow(Canvas &c, const Critter &k)
-{
-    c.paintAll({polygon({{6, 7}, {3, 1}, {9, 4.5f}}), polygon({{26, 7}, {29, 1}, {23, 4.5f}})}, rgb(240, 230, 200));
+void cow(Canvas &c, const Critter &k) {
+    c.paintAll({polygon({{6, 7}, {3, 1}, {9, 4.5f}}), polygon({{26, 7}, {29, 1}, {23, 4.5f}})},
+               rgb(240, 230, 200));
     c.paintAll({ellipse(4, 11, 4, 2.2f), ellipse(28, 11, 4, 2.2f)}, k.main);
     c.paint(ellipse(16, 14.5f, 10.5f, 11), k.main);
-    c.paint(intersect(ellipse(16, 14.5f, 10.5f, 11), unite(circle(9, 8, 4.2f), circle(23, 16, 3))), k.accent);
+    c.paint(intersect(ellipse(16, 14.5f, 10.5f, 11), unite(circle(9, 8, 4.2f), circle(23, 16, 3))),
+            k.accent);
     c.paint(roundRect(8, 18, 24, 29.5f, 5.5f), rgb(245, 175, 180));
-    c.paintAll({ellipse(12.5f, 23.5f, 1.2f, 1.7f), ellipse(19.5f, 23.5f, 1.2f, 1.7f)}, darker(rgb(245, 175, 180), 0.5f));
+    c.paintAll({ellipse(12.5f, 23.5f, 1.2f, 1.7f), ellipse(19.5f, 23.5f, 1.2f, 1.7f)},
+               darker(rgb(245, 175, 180), 0.5f));
     critterEyes(c, 13, 4.5f, k.mood);
 }
 
-void sheep(Canvas &c, const Critter &k)
-{
+void sheep(Canvas &c, const Critter &k) {
     for (int a = 0; a < 10; ++a) {
         float ang = a * 36.0f * std::numbers::pi_v<float> / 180.0f;
         c.paint(circle(16 + 10.5f * std::cos(ang), 15 + 10 * std::sin(ang), 4.5f), k.main);
@@ -564,8 +592,7 @@ void sheep(Canvas &c, const Critter &k)
     c.paintAll({circle(11, 7.5f, 3.5f), circle(16, 6.2f, 3.8f), circle(21, 7.5f, 3.5f)}, k.main);
 }
 
-void koala(Canvas &c, const Critter &k)
-{
+void koala(Canvas &c, const Critter &k) {
     c.paintAll({circle(5.5f, 9, 5.5f), circle(26.5f, 9, 5.5f)}, k.main);
     c.paintAll({circle(5.5f, 9.5f, 3.3f), circle(26.5f, 9.5f, 3.3f)}, k.accent);
     c.paint(ellipse(16, 17.5f, 11, 10.5f), k.main);
@@ -574,8 +601,7 @@ void koala(Canvas &c, const Critter &k)
     c.paint(arc(16, 24, 2.4f, 1.4f, 1, 20, 160), kInk);
 }
 
-void elephant(Canvas &c, const Critter &k)
-{
+void elephant(Canvas &c, const Critter &k) {
     c.paintAll({ellipse(5, 15, 5, 8.5f), ellipse(27, 15, 5, 8.5f)}, k.main);
     c.paintAll({ellipse(5.5f, 15, 3, 6), ellipse(26.5f, 15, 3, 6)}, k.accent);
     c.paint(ellipse(16, 14.5f, 9.5f, 10.5f), k.main);
@@ -584,12 +610,20 @@ void elephant(Canvas &c, const Critter &k)
     c.paintAll({line(16, 21, 17.5f, 21, 0.7f), line(16, 24, 18, 24, 0.7f)}, darker(k.main, 0.3f));
 }
 
-void raccoon(Canvas &c, const Critter &k)
-{
+void raccoon(Canvas &c, const Critter &k) {
     c.paint(polygon({{5, 12}, {6, 2.5f}, {13, 7}}), k.main);
     c.paint(polygon({{27, 12}, {26, 2.5f}, {19, 7}}), k.main);
     c.paint(ellipse(16, 17, 12.5f, 10.5f), k.main);
-    c.paint(polygon({{4, 13}, {12, 12}, {16, 16}, {20, 12}, {28, 13}, {26, 19}, {18, 18}, {16, 19}, {14, 18}, {6, 19}}),
+    c.paint(polygon({{4, 13},
+                     {12, 12},
+                     {16, 16},
+                     {20, 12},
+                     {28, 13},
+                     {26, 19},
+                     {18, 18},
+                     {16, 19},
+                     {14, 18},
+                     {6, 19}}),
             k.accent);
     c.paint(ellipse(16, 22, 6, 4.5f), lighter(k.main, 0.7f));
     critterEyes(c, 15.2f, 5, k.mood == 1 ? 0 : k.mood, kWhite);
@@ -597,8 +631,7 @@ void raccoon(Canvas &c, const Critter &k)
     critterSmile(c, 22.3f, 2.2f);
 }
 
-void hamster(Canvas &c, const Critter &k)
-{
+void hamster(Canvas &c, const Critter &k) {
     c.paintAll({circle(8, 6.5f, 3.2f), circle(24, 6.5f, 3.2f)}, k.main);
     c.paintAll({circle(8, 6.5f, 1.8f), circle(24, 6.5f, 1.8f)}, rgb(250, 170, 180));
     c.paint(ellipse(16, 18, 13.5f, 11.5f), k.main);
@@ -608,11 +641,11 @@ void hamster(Canvas &c, const Critter &k)
     critterSmile(c, 19.5f, 2.2f);
 }
 
-void deer(Canvas &c, const Critter &k)
-{
-    c.paintAll({polyline({{10, 8}, {7, 3}, {4, 2}}, 1.6f), polyline({{7, 3}, {7.5f, 0.5f}}, 1.4f),
-                polyline({{22, 8}, {25, 3}, {28, 2}}, 1.6f), polyline({{25, 3}, {24.5f, 0.5f}}, 1.4f)},
-               rgb(120, 80, 40));
+void deer(Canvas &c, const Critter &k) {
+    c.paintAll(
+        {polyline({{10, 8}, {7, 3}, {4, 2}}, 1.6f), polyline({{7, 3}, {7.5f, 0.5f}}, 1.4f),
+         polyline({{22, 8}, {25, 3}, {28, 2}}, 1.6f), polyline({{25, 3}, {24.5f, 0.5f}}, 1.4f)},
+        rgb(120, 80, 40));
     c.paintAll({ellipse(5.5f, 12, 4, 2.2f), ellipse(26.5f, 12, 4, 2.2f)}, k.main);
     c.paint(ellipse(16, 16, 9.5f, 11.5f), k.main);
     c.paint(ellipse(16, 23, 5.5f, 5), k.accent);
@@ -622,8 +655,7 @@ void deer(Canvas &c, const Critter &k)
     critterSmile(c, 24, 2);
 }
 
-void robot(Canvas &c, const Critter &k)
-{
+void robot(Canvas &c, const Critter &k) {
     c.paint(line(16, 1, 16, 5, 1.2f), rgb(90, 90, 100));
     c.paint(circle(16, 1.8f, 1.8f), k.accent);
     c.paintAll({rect(2.5f, 12, 5.5f, 20), rect(26.5f, 12, 29.5f, 20)}, darker(k.main, 0.3f));
@@ -641,11 +673,11 @@ void robot(Canvas &c, const Critter &k)
                rgb(90, 90, 100));
 }
 
-void alien(Canvas &c, const Critter &k)
-{
+void alien(Canvas &c, const Critter &k) {
     c.paintAll({line(11, 6, 8, 1.5f, 1), line(21, 6, 24, 1.5f, 1)}, k.main);
     c.paintAll({circle(8, 1.8f, 1.6f), circle(24, 1.8f, 1.6f)}, k.accent);
-    c.paint(polygon({{16, 4}, {24, 6}, {28, 13}, {25, 22}, {16, 30}, {7, 22}, {4, 13}, {8, 6}}), k.main);
+    c.paint(polygon({{16, 4}, {24, 6}, {28, 13}, {25, 22}, {16, 30}, {7, 22}, {4, 13}, {8, 6}}),
+            k.main);
     c.paint(polygon({{7, 13}, {13, 14}, {14, 19}, {9, 18}}), kInk);
     c.paint(polygon({{25, 13}, {19, 14}, {18, 19}, {23, 18}}), kInk);
     c.paintAll({circle(10.3f, 15, 0.8f), circle(21.7f, 15, 0.8f)}, kWhite);
@@ -656,8 +688,7 @@ void alien(Canvas &c, const Critter &k)
     }
 }
 
-void ghost(Canvas &c, const Critter &k)
-{
+void ghost(Canvas &c, const Critter &k) {
     c.paint(unite(circle(16, 13, 10.5f), rect(5.5f, 13, 26.5f, 27)), k.main);
     c.paintAll({circle(7.8f, 27, 2.3f), circle(12.6f, 27, 2.3f), circle(17.4f, 27, 2.3f),
                 circle(22.2f, 27, 2.3f)},
@@ -667,8 +698,7 @@ void ghost(Canvas &c, const Critter &k)
     c.paintAll({ellipse(8.5f, 18, 1.8f, 1.1f), ellipse(23.5f, 18, 1.8f, 1.1f)}, k.accent);
 }
 
-void snowman(Canvas &c, const Critter &k)
-{
+void snowman(Canvas &c, const Critter &k) {
     c.paint(circle(16, 17.5f, 11), k.main);
     c.paint(roundRect(9, 0.5f, 23, 7, 1), kInk);
     c.paint(rect(5, 6, 27, 8.5f), kInk);
@@ -681,15 +711,22 @@ void snowman(Canvas &c, const Critter &k)
     c.paint(rect(4, 27, 28, 30), k.accent);
 }
 
-void pumpkin(Canvas &c, const Critter &k)
-{
+void pumpkin(Canvas &c, const Critter &k) {
     c.paint(polyline({{16, 7}, {16.5f, 3}, {19, 1}}, 2.2f), rgb(70, 120, 40));
     c.paintAll({ellipse(10, 17.5f, 7.5f, 11), ellipse(22, 17.5f, 7.5f, 11)}, darker(k.main, 0.1f));
     c.paint(ellipse(16, 17.5f, 8, 11.5f), k.main);
     c.paint(polygon({{9, 15}, {14, 15}, {11.5f, 10.5f}}), k.accent);
     c.paint(polygon({{18, 15}, {23, 15}, {20.5f, 10.5f}}), k.accent);
-    c.paint(polygon({{7, 19}, {10, 21}, {13, 20}, {16, 22}, {19, 20}, {22, 21}, {25, 19}, {22, 25.5f},
-                     {16, 26.5f}, {10, 25.5f}}),
+    c.paint(polygon({{7, 19},
+                     {10, 21},
+                     {13, 20},
+                     {16, 22},
+                     {19, 20},
+                     {22, 21},
+                     {25, 19},
+                     {22, 25.5f},
+                     {16, 26.5f},
+                     {10, 25.5f}}),
             k.accent);
 }
 
@@ -745,21 +782,20 @@ static_assert(std::size(kCritters) == 40);
 
 constexpr int kPeople = kFaceCount - static_cast<int>(std::size(kCritters));
 
-void drawAwayMark(Canvas &c)
-{
+void drawAwayMark(Canvas &c) {
     c.paint(circle(25.5f, 25.5f, 6.3f), rgb(255, 255, 255));
     c.paint(circle(25.5f, 25.5f, 5.2f), rgb(250, 185, 20));
     c.paintAll({line(25.5f, 25.5f, 25.5f, 21.8f, 1.3f), line(25.5f, 25.5f, 28.2f, 26.8f, 1.3f)},
                rgb(90, 50, 0));
 }
 
-} // namespace
+}  // namespace
 
-void outlineSilhouette(Canvas &c, float amount)
-{
+void outlineSilhouette(Canvas &c, float amount) {
     Canvas copy = c;
     auto solid = [&copy](int x, int y) {
-        return x < 0 || y < 0 || x >= copy.width() || y >= copy.height() || copy.pixel(x, y).a >= 128;
+        return x < 0 || y < 0 || x >= copy.width() || y >= copy.height() ||
+               copy.pixel(x, y).a >= 128;
     };
     for (int y = 0; y < c.height(); ++y) {
         for (int x = 0; x < c.width(); ++x) {
@@ -774,8 +810,7 @@ void outlineSilhouette(Canvas &c, float amount)
     }
 }
 
-Canvas drawFace(int face, FaceState state)
-{
+Canvas drawFace(int face, FaceState state) {
     Canvas c(kFaceSize, kFaceSize);
     if (face < kPeople) {
         drawPerson(c, face);

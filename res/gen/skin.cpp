@@ -7,19 +7,17 @@ namespace {
 
 constexpr Colour kBackground = rgb(226, 241, 251);
 
-Canvas back()
-{
+Canvas back() {
     Canvas c(32, 32);
     c.fill(kBackground);
-    c.paintAll({arc(8, 10, 8, 3, 1, 200, 340), arc(24, 10, 8, 3, 1, 20, 160), arc(8, 26, 8, 3, 1, 200, 340),
-                arc(24, 26, 8, 3, 1, 20, 160)},
+    c.paintAll({arc(8, 10, 8, 3, 1, 200, 340), arc(24, 10, 8, 3, 1, 20, 160),
+                arc(8, 26, 8, 3, 1, 200, 340), arc(24, 26, 8, 3, 1, 20, 160)},
                rgb(205, 228, 246));
     return c;
 }
 
 // A folder header: 40-pixel caps at both ends and a plain middle that repeats.
-Canvas header(Colour top, Colour bottom, Colour mark)
-{
+Canvas header(Colour top, Colour bottom, Colour mark) {
     Canvas c(120, 22);
     for (int y = 0; y < 22; ++y) {
         c.paint(rect(0, static_cast<float>(y), 120, y + 1.0f), mix(top, bottom, y / 21.0f));
@@ -32,8 +30,7 @@ Canvas header(Colour top, Colour bottom, Colour mark)
     return c;
 }
 
-Canvas scrollButton(bool up, bool pressed)
-{
+Canvas scrollButton(bool up, bool pressed) {
     Canvas c(16, 16);
     c.fill(kBackground);
     Colour face = pressed ? rgb(60, 120, 200) : rgb(110, 170, 235);
@@ -41,19 +38,22 @@ Canvas scrollButton(bool up, bool pressed)
     c.paint(roundRect(1.5f, 1.5f, 14.5f, 14.5f, 2.5f), face);
     float shift = pressed ? 1.0f : 0.0f;
     if (up) {
-        c.paint(polygon({{8 + shift, 4.5f + shift}, {12.5f + shift, 10.5f + shift}, {3.5f + shift, 10.5f + shift}}),
+        c.paint(polygon({{8 + shift, 4.5f + shift},
+                         {12.5f + shift, 10.5f + shift},
+                         {3.5f + shift, 10.5f + shift}}),
                 rgb(255, 255, 255));
     } else {
-        c.paint(polygon({{8 + shift, 11.5f + shift}, {12.5f + shift, 5.5f + shift}, {3.5f + shift, 5.5f + shift}}),
+        c.paint(polygon({{8 + shift, 11.5f + shift},
+                         {12.5f + shift, 5.5f + shift},
+                         {3.5f + shift, 5.5f + shift}}),
                 rgb(255, 255, 255));
     }
     return c;
 }
 
-} // namespace
+}  // namespace
 
-bool writeDefaultSkin(const std::string &folder)
-{
+bool writeDefaultSkin(const std::string &folder) {
     const Colour plain = rgb(255, 255, 255);
     struct File {
         const char *name;

@@ -5,22 +5,19 @@
 
 namespace {
 
-void putLe(std::string &out, std::uint32_t v, int bytes)
-{
+void putLe(std::string &out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     }
 }
 
-void putBe(std::string &out, std::uint32_t v)
-{
+void putBe(std::string &out, std::uint32_t v) {
     for (int i = 3; i >= 0; --i) {
         out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     }
 }
 
-std::uint32_t crc32(const std::string &data, std::size_t from)
-{
+std::uint32_t crc32(const std::string &data, std::size_t from) {
     static const std::array<std::uint32_t, 256> table = [] {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t n = 0; n < 256; ++n) {
@@ -39,8 +36,7 @@ std::uint32_t crc32(const std::string &data, std::size_t from)
     return c ^ 0xFFFFFFFFu;
 }
 
-void pngChunk(std::string &out, const char *type, const std::string &body)
-{
+void pngChunk(std::string &out, const char *type, const std::string &body) {
     putBe(out, static_cast<std::uint32_t>(body.size()));
     std::size_t start = out.size();
     out.append(type, 4);
@@ -49,8 +45,7 @@ void pngChunk(std::string &out, const char *type, const std::string &body)
 }
 
 // A zlib stream of stored (uncompressed) deflate blocks.
-std::string zlibStored(const std::string &raw)
-{
+std::string zlibStored(const std::string &raw) {
     std::string out = "\x78\x01";
     std::size_t pos = 0;
     do {
@@ -72,8 +67,7 @@ std::string zlibStored(const std::string &raw)
     return out;
 }
 
-std::string bmpBytes(int width, int height, const std::vector<Colour> &pixels)
-{
+std::string bmpBytes(int width, int height, const std::vector<Colour> &pixels) {
     int rowSize = (width * 3 + 3) & ~3;
     std::uint32_t imageSize = static_cast<std::uint32_t>(rowSize) * height;
     std::string out = "BM";
@@ -103,17 +97,15 @@ std::string bmpBytes(int width, int height, const std::vector<Colour> &pixels)
     return out;
 }
 
-} // namespace
+}  // namespace
 
-bool writeBytes(const std::string &path, const std::string &bytes)
-{
+bool writeBytes(const std::string &path, const std::string &bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(f);
 }
 
-bool writeBmp(const std::string &path, const Canvas &canvas, Colour transparent)
-{
+bool writeBmp(const std::string &path, const Canvas &canvas, Colour transparent) {
     std::vector<Colour> pixels;
     pixels.reserve(static_cast<std::size_t>(canvas.width()) * canvas.height());
     for (int y = 0; y < canvas.height(); ++y) {
@@ -130,8 +122,7 @@ bool writeBmp(const std::string &path, const Canvas &canvas, Colour transparent)
     return writeBytes(path, bmpBytes(canvas.width(), canvas.height(), pixels));
 }
 
-bool writeOpaqueBmp(const std::string &path, const Canvas &canvas, Colour background)
-{
+bool writeOpaqueBmp(const std::string &path, const Canvas &canvas, Colour background) {
     Canvas composed(canvas.width(), canvas.height());
     composed.fill(background);
     composed.draw(canvas, 0, 0);
@@ -144,11 +135,10 @@ bool writeOpaqueBmp(const std::string &path, const Canvas &canvas, Colour backgr
     return writeBytes(path, bmpBytes(canvas.width(), canvas.height(), pixels));
 }
 
-bool writePng(const std::string &path, const Canvas &canvas)
-{
+bool writePng(const std::string &path, const Canvas &canvas) {
     std::string raw;
     for (int y = 0; y < canvas.height(); ++y) {
-        raw.push_back('\0'); // filter: none
+        raw.push_back('\0');  // filter: none
         for (int x = 0; x < canvas.width(); ++x) {
             Colour c = canvas.pixel(x, y);
             raw.push_back(static_cast<char>(c.r));
@@ -160,7 +150,7 @@ bool writePng(const std::string &path, const Canvas &canvas)
     std::string header;
     putBe(header, static_cast<std::uint32_t>(canvas.width()));
     putBe(header, static_cast<std::uint32_t>(canvas.height()));
-    header += std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
     std::string out = "\x89PNG\r\n\x1a\n";
     pngChunk(out, "IHDR", header);
     pngChunk(out, "IDAT", zlibStored(raw));
@@ -168,15 +158,14 @@ bool writePng(const std::string &path, const Canvas &canvas)
     return writeBytes(path, out);
 }
 
-bool writeWav(const std::string &path, const std::vector<std::int16_t> &samples, int rate)
-{
+bool writeWav(const std::string &path, const std::vector<std::int16_t> &samples, int rate) {
     std::uint32_t dataSize = static_cast<std::uint32_t>(samples.size() * 2);
     std::string out = "RIFF";
     putLe(out, 36 + dataSize, 4);
     out += "WAVEfmt ";
     putLe(out, 16, 4);
-    putLe(out, 1, 2); // PCM
-    putLe(out, 1, 2); // mono
+    putLe(out, 1, 2);  // PCM
+    putLe(out, 1, 2);  // mono
     putLe(out, static_cast<std::uint32_t>(rate), 4);
     putLe(out, static_cast<std::uint32_t>(rate * 2), 4);
     putLe(out, 2, 2);

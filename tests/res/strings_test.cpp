@@ -10,8 +10,7 @@ namespace {
 
 // True when the whole text converts strictly from UTF-8 to code page 936, the form
 // the texts take in files and on the wire.
-bool encodesAsGbk(const std::string &utf8)
-{
+bool encodesAsGbk(const std::string &utf8) {
     iconv_t cd = iconv_open("GBK", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return false;
@@ -22,13 +21,13 @@ bool encodesAsGbk(const std::string &utf8)
     std::size_t inLeft = in.size();
     char *outPtr = out.data();
     std::size_t outLeft = out.size();
-    bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+    bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+              inLeft == 0;
     iconv_close(cd);
     return ok;
 }
 
-TEST(StringTable, EveryEntryHasTextThatCodePage936CanHold)
-{
+TEST(StringTable, EveryEntryHasTextThatCodePage936CanHold) {
     std::vector<int> ids = talvoStringIds();
     ASSERT_GT(ids.size(), 150u);
     for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -38,19 +37,18 @@ TEST(StringTable, EveryEntryHasTextThatCodePage936CanHold)
         const char *text = talvoString(ids[i]);
         ASSERT_NE(text, nullptr) << "listed id " << ids[i] << " has no text";
         EXPECT_GT(std::strlen(text), 0u) << "string " << ids[i] << " is empty";
-        EXPECT_TRUE(encodesAsGbk(text)) << "string " << ids[i] << " cannot be written as code page 936";
+        EXPECT_TRUE(encodesAsGbk(text))
+            << "string " << ids[i] << " cannot be written as code page 936";
     }
 }
 
-TEST(StringTable, UnknownIdsHaveNoText)
-{
+TEST(StringTable, UnknownIdsHaveNoText) {
     for (int id : {-1, 0, 102, 137, 221, 499, 567, 100000}) {
         EXPECT_EQ(talvoString(id), nullptr) << id;
     }
 }
 
-TEST(StringTable, ControlCharactersAndFormatsStayAsTheyAre)
-{
+TEST(StringTable, ControlCharactersAndFormatsStayAsTheyAre) {
     // Carriage return and line feed are real characters, not escapes left in the text.
     EXPECT_STREQ(talvoString(133), "请求你通过身份验证\r\n\r\n附加消息:%s");
     EXPECT_STREQ(talvoString(500), "消息管理器\n\n\n\n\n\n");
@@ -58,4 +56,4 @@ TEST(StringTable, ControlCharactersAndFormatsStayAsTheyAre)
     EXPECT_STREQ(talvoString(199), "%lu 人在线");
 }
 
-} // namespace
+}  // namespace
