@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "core/des.h"
+#include "core/plugin.h"
+#include "core/socket_layer.h"
 #include "core/zyn_window.h"
 
 ZynLink *theLink = nullptr;
@@ -12,11 +14,14 @@ ZynLink::ZynLink(LinkUi &ui)
     : generator(static_cast<uint32_t>(std::time(nullptr))), ui(ui) {
     theLink = this;
     desInit(0);
+    initPluginRegistry();
 }
 
 ZynLink::~ZynLink() {
     desFree();
     unloadUser();
+    closeAllSockets();
+    clearPlugins();
     if (theLink == this) theLink = nullptr;
 }
 

@@ -30,8 +30,18 @@ public:
         if (!stored.starts_with(kMarker)) return std::string(stored);
         stored.remove_prefix(kMarker.size());
         std::string secret;
-        for (size_t i = 0; i + 1 < stored.size(); i += 2)
-            secret += static_cast<char>(std::stoi(std::string(stored.substr(i, 2)), nullptr, 16));
+        for (size_t i = 0; i + 1 < stored.size(); i += 2) {
+            int high = digit(stored[i]), low = digit(stored[i + 1]);
+            if (high < 0 || low < 0) return {};
+            secret += static_cast<char>(high << 4 | low);
+        }
         return secret;
+    }
+
+private:
+    static int digit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
     }
 };
