@@ -17,7 +17,9 @@ if [ -x "$bin/talvo-server" ]; then
 fi
 if [ -x "$bin/Talvo" ]; then
   "$bin/Talvo"
-else
+elif [ -n "${server:-}" ]; then
   echo "the windowed client is not built yet; the test server runs until Ctrl-C"
   wait
+else
+  echo "neither the windowed client nor the test server is built yet: nothing to start"
 fi
