@@ -1,0 +1,280 @@
+#include "core/udp_session.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <cstdio>
+
+#include "core/des.h"
+#include "core/link.h"
+#include "core/records.h"
+
+namespace {
+
+void diagnostic(const std::string &line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+std::string packetLine(const char *before, uint16_t seq, const char *after) {
+    return before + std::to_string(seq) + after;
+}
+
+}  // namespace
+
+UdpSession::UdpSession(ZynLink *link, Random &random, Clock &clock)
+    : link_(link), random_(random), clock_(clock) {
+    socksProxy_.setListener(this);
+    httpProxy_.setListener(this);
+    sock_ = createSocket(SocketType::Datagram, this);
+    initSession();
+}
+
+UdpSession::~UdpSession() {
+    clearSendQueue();
+    // No event may reach a session that is gone, whoever closes the rest later.
+    closeSocket(sock_);
+}
+
+void UdpSession::connect(const std::string &host, uint16_t port) {
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    if (inet_pton(AF_INET, host.c_str(), &server.sin_addr) == 1) {
+        ::connect(sock_, reinterpret_cast<const sockaddr *>(&server), sizeof server);
+    }
+    sockaddr_in own{};
+    socklen_t length = sizeof own;
+    if (::getsockname(sock_, reinterpret_cast<sockaddr *>(&own), &length) == 0) {
+        localIP_ = ntohl(own.sin_addr.s_addr);
+    }
+    link_->onConnect(true);
+}
+
+void UdpSession::initSession() {
+    sessionId_ = static_cast<uint32_t>(random_.next()) + 1;
+    seq_ = static_cast<uint16_t>(random_.next() & 0x3FFF);
+    keepAliveMisses_ = 0;
+    onlineCount = 0;
+    std::fill(std::begin(window_), std::end(window_), 0);
+    clearSendQueue();
+}
+
+void UdpSession::writeHeader(OutPacket &packet, uint16_t cmd, uint16_t seq) {
+    packet.writeU16(UDP_VERSION).writeU32(0).writeU32(link_->myInfo.qid.uin);
+    packet.writeU32(sessionId_).writeU16(cmd).writeU16(seq).writeU16(0);
+}
+
+std::unique_ptr<UdpOutPacket> UdpSession::createPacket(uint16_t cmd) {
+    // 0 in the server's ack field means "answers nothing": a request numbered 0
+    // could never be acknowledged, so the counter skips it when it wraps.
+    if (++seq_ == 0) seq_ = 1;
+    auto packet = std::make_unique<UdpOutPacket>();
+    packet->cmd = cmd;
+    packet->seq = seq_;
+    writeHeader(*packet, cmd, seq_);
+    return packet;
+}
+
+uint16_t UdpSession::sendPacket(std::unique_ptr<UdpOutPacket> packet) {
+    uint16_t seq = packet->seq;
+    bool sendable = packet->cmd == UDP_NEW_UIN || packet->cmd == UDP_LOGIN ||
+                    packet->encrypt(random_);
+    if (sendable) {
+        packet->attempts = 0;
+        packet->expire = clock_.nowSeconds() + kResendSeconds;
+        sendDirect(*packet);
+    } else {
+        // A body too long to pad within the packet is never sent; the next scan of
+        // the queue reports it like any request that went unanswered, after the
+        // caller has learnt its sequence number.
+        packet->attempts = kMaxSends - 1;
+        packet->expire = clock_.nowSeconds();
+    }
+    sendQueue_.push_back(std::move(packet));
+    return seq;
+}
+
+void UdpSession::sendDirect(const UdpOutPacket &packet) { sendRaw(packet, sock_); }
+
+void UdpSession::sendRaw(const UdpOutPacket &packet, int socket) {
+    // Loss is covered by retransmission, so the result does not matter.
+    (void)::send(socket, packet.getData(), packet.getLength(), MSG_NOSIGNAL);
+}
+
+void UdpSession::sendAck(uint16_t seq) {
+    UdpOutPacket ack;
+    ack.cmd = UDP_ACK;
+    writeHeader(ack, UDP_ACK, seq);
+    sendDirect(ack);
+}
+
+void UdpSession::checkSendQueue() {
+    int64_t now = clock_.nowSeconds();
+    while (!sendQueue_.empty() && sendQueue_.front()->expire <= now) {
+        std::unique_ptr<UdpOutPacket> packet = std::move(sendQueue_.front());
+        sendQueue_.pop_front();
+        if (++packet->attempts >= kMaxSends) {
+            diagnostic(packetLine("packet ", packet->seq, " timed out"));
+            onSendTimeout(*packet);
+            continue;
+        }
+        diagnostic(packetLine("retransmit packet ", packet->seq, ""));
+        packet->expire = now + kResendSeconds;
+        sendDirect(*packet);
+        sendQueue_.push_back(std::move(packet));
+    }
+}
+
+void UdpSession::onSendTimeout(const UdpOutPacket &packet) {
+    switch (packet.cmd) {
+        case UDP_KEEPALIVE:
+            if (++keepAliveMisses_ >= 2) link_->onConnect(false);
+            break;
+        case UDP_LOGIN:
+            link_->onConnect(false);
+            break;
+        default:
+            link_->onSendError(packet.seq);
+            break;
+    }
+}
+
+bool UdpSession::onAck(uint16_t seq) {
+    for (auto it = sendQueue_.begin(); it != sendQueue_.end(); ++it) {
+        if ((*it)->seq == seq) {
+            sendQueue_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UdpSession::markReceived(uint16_t seq) {
+    uint8_t &byte = window_[seq / 8];
+    uint8_t bit = static_cast<uint8_t>(1u << (seq % 8));
+    if (byte & bit) return false;
+    byte |= bit;
+    return true;
+}
+
+void UdpSession::clearSendQueue() { sendQueue_.clear(); }
+
+void UdpSession::onSocketRead() {
+    uint8_t buffer[UDP_MAX_DATAGRAM];
+    ssize_t received = ::recv(sock_, buffer, sizeof buffer, 0);
+    if (received < 0) return;
+    UdpInPacket packet(buffer, static_cast<size_t>(received));
+    onPacketReceived(packet);
+}
+
+void UdpSession::onEstablished(bool ok) { link_->onConnect(ok); }
+
+bool UdpSession::onPacketReceived(UdpInPacket &packet) {
+    if (packet.getLength() < UDP_HEADER_SIZE) return true;
+    if (packet.version != UDP_VERSION) {
+        diagnostic("can not process packets of version " + std::to_string(packet.version));
+        return true;
+    }
+    if (packet.sessionId != sessionId_) {
+        diagnostic("packet does not belong to this session.");
+        return true;
+    }
+    ackseq = packet.ackseq;
+    bool acked = false;
+    if (packet.ackseq != 0) {
+        acked = onAck(packet.ackseq);
+        diagnostic(acked ? packetLine("packet ", packet.ackseq, " is ACKed")
+                         : packetLine("ACK packet ", packet.ackseq, " is ignored"));
+    }
+    if (packet.seq == 0) {
+        if (acked) link_->onAck(packet.ackseq);
+        return true;
+    }
+    uint16_t seq = packet.seq;
+    if (!markReceived(seq)) {
+        diagnostic(packetLine("packet ", seq, " is duplicated"));
+        sendAck(seq);
+        return true;
+    }
+    if (packet.cmd == UDP_KEEPALIVE) {
+        packet.readU32(onlineCount);
+        keepAliveMisses_ = 0;
+        return true;
+    }
+    Reader reader = findReader(packet.cmd);
+    if (!reader) return true;
+    (this->*reader)(packet);
+    sendAck(seq);
+    return true;
+}
+
+UdpSession::Reader UdpSession::findReader(uint16_t cmd) {
+    static const struct {
+        uint16_t cmd;
+        Reader read;
+    } readers[] = {
+        {UDP_NEW_UIN, &UdpSession::onNewUinReply},
+        {UDP_LOGIN, &UdpSession::onLoginReply},
+    };
+    for (const auto &entry : readers) {
+        if (entry.cmd == cmd) return entry.read;
+    }
+    return nullptr;
+}
+
+void UdpSession::writeUserInfo(OutPacket &packet, const ZynInfo &info) {
+    packet.writeU8(info.face).writeString(info.nick).writeU8(info.age).writeU8(info.gender);
+    packet.writeString(info.country).writeString(info.province).writeString(info.city);
+    packet.writeString(info.email).writeString(info.address).writeString(info.zipcode);
+    packet.writeString(info.tel).writeString(info.realName).writeU8(info.blood);
+    packet.writeString(info.college).writeString(info.occupation).writeString(info.homepage);
+    packet.writeString(info.description);
+}
+
+uint16_t UdpSession::registerNewUin(const ZynUser &user) {
+    initSession();
+    desSetPasswordKey(user.passwd.c_str());
+    auto packet = createPacket(UDP_NEW_UIN);
+    packet->writeString(user.passwd);
+    writeUserInfo(*packet, user);
+    packet->writeU8(user.auth);
+    return sendPacket(std::move(packet));
+}
+
+uint16_t UdpSession::login(const std::string &password, uint32_t status) {
+    initSession();
+    uint16_t tcpPort = link_->getListenPort("message");
+    desSetPasswordKey(password.c_str());
+    auto packet = createPacket(UDP_LOGIN);
+    packet->writeString(password).writeU32(status).writeU16(1).writeU32(localIP_);
+    packet->writeU16(tcpPort);
+    return sendPacket(std::move(packet));
+}
+
+uint16_t UdpSession::sendKeepAlive() {
+    auto packet = createPacket(UDP_KEEPALIVE);
+    packet->writeU32(static_cast<uint32_t>(random_.next()));
+    return sendPacket(std::move(packet));
+}
+
+uint16_t UdpSession::logout() {
+    uint16_t seq = sendPacket(createPacket(UDP_LOGOUT));
+    clearSendQueue();
+    return seq;
+}
+
+void UdpSession::onNewUinReply(UdpInPacket &packet) {
+    uint32_t uin = 0;
+    std::string domain;
+    packet.readU32(uin).readString(domain);
+    link_->onNewUIN(QID(uin, domain));
+}
+
+void UdpSession::onLoginReply(UdpInPacket &packet) {
+    uint8_t error = 0;
+    uint32_t address = 0;
+    packet.readU8(error);
+    if (error == LOGIN_OK) packet.readU32(address).readU32(onlineCount);
+    link_->onLoginReply(error, address);
+}

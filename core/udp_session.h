@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "core/clock.h"
+#include "core/packet.h"
+#include "core/proxy.h"
+#include "core/random.h"
+#include "core/socket_layer.h"
+#include "core/udp_protocol.h"
+
+class ZynInfo;
+class ZynLink;
+class ZynUser;
+
+// The client's one session with its server: a reliable request-and-acknowledge
+// protocol over UDP. Every request is numbered, queued and sent again every 10 s
+// until the server acknowledges it, and given up after its third send; what the
+// server sends is acknowledged, and repeats and foreign datagrams are filtered out.
+// Diagnostic lines go to standard output.
+//
+// The senders and readers of the individual commands are members too: a reader
+// takes a server packet apart and calls the link; findReader lists them by command.
+class UdpSession : public SocketListener, public ProxyListener {
+public:
+    static constexpr int kResendSeconds = 10;
+    static constexpr int kMaxSends = 3;
+
+    // Makes the UDP socket at once. Random values (session ids, first sequence
+    // numbers, check-code positions, keep-alive values) come from random.
+    UdpSession(ZynLink *link, Random &random, Clock &clock = systemClock());
+    // Drops every queued request without notice.
+    virtual ~UdpSession();
+    UdpSession(const UdpSession &) = delete;
+    UdpSession &operator=(const UdpSession &) = delete;
+
+    // host: a dotted IPv4 address. Fixes the server as the socket's peer and reports
+    // the connection up at once through the link.
+    void connect(const std::string &host, uint16_t port);
+
+    // A new session: new id, new first sequence number, nothing queued or seen.
+    void initSession();
+    // A request with the header written and the next sequence number; the caller
+    // appends the body.
+    std::unique_ptr<UdpOutPacket> createPacket(uint16_t cmd);
+    // Encrypts (except registration and login), sends and queues the request;
+    // returns its sequence number.
+    uint16_t sendPacket(std::unique_ptr<UdpOutPacket> packet);
+    // Sends once, never queued.
+    virtual void sendDirect(const UdpOutPacket &packet);
+    void sendAck(uint16_t seq);
+    // Sends again what is due and gives up what was sent three times; the main
+    // window calls it every 10 s while a login or registration is running or done.
+    void checkSendQueue();
+    // True when a queued request with that seq was there and is removed.
+    bool onAck(uint16_t seq);
+    // False when the server seq was already seen in this session.
+    bool markReceived(uint16_t seq);
+    void clearSendQueue();
+
+    // Requests.
+    uint16_t registerNewUin(const ZynUser &user);
+    uint16_t login(const std::string &password, uint32_t status);
+    uint16_t sendKeepAlive();
+    // Sent exactly once: every queued request, the logout too, is dropped.
+    uint16_t logout();
+
+    void onSocketRead() override;
+    void onEstablished(bool ok) override;
+    bool onPacketReceived(UdpInPacket &packet) override;
+
+    // The ack seq of the server packet being handled, so that whoever answers it
+    // can find the window waiting for that request.
+    uint16_t ackseq = 0;
+    // Users online, from the login reply and each keep-alive reply.
+    uint32_t onlineCount = 0;
+
+    int socket() const { return sock_; }
+    uint32_t sessionId() const { return sessionId_; }
+    uint32_t localIP() const { return localIP_; }
+    int keepAliveMisses() const { return keepAliveMisses_; }
+    const std::list<std::unique_ptr<UdpOutPacket>> &sendQueue() const { return sendQueue_; }
+
+protected:
+    // After the third send: lost keep-alives and logins are a lost connection, any
+    // other request a send error for the window waiting on it.
+    virtual void onSendTimeout(const UdpOutPacket &packet);
+
+private:
+    using Reader = void (UdpSession::*)(UdpInPacket &packet);
+    static Reader findReader(uint16_t cmd);
+
+    void writeHeader(OutPacket &packet, uint16_t cmd, uint16_t seq);
+    void writeUserInfo(OutPacket &packet, const ZynInfo &info);
+    void sendRaw(const UdpOutPacket &packet, int socket);
+
+    void onNewUinReply(UdpInPacket &packet);
+    void onLoginReply(UdpInPacket &packet);
+
+    ZynLink *link_;
+    Random &random_;
+    Clock &clock_;
+    int sock_ = -1;
+    uint32_t sessionId_ = 0;
+    uint16_t seq_ = 0;
+    uint8_t window_[8192] = {};
+    std::list<std::unique_ptr<UdpOutPacket>> sendQueue_;
+    int keepAliveMisses_ = 0;
+    uint32_t localIP_ = 0;  // host order
+    SocksProxy socksProxy_;
+    HttpProxy httpProxy_;
+};
