@@ -1,0 +1,243 @@
+// An acknowledged request between the client session and the test server over
+// loopback (a keep-alive: 28 bytes out, the 24-byte reply that acknowledges it back),
+// against a plain UDP echo of the same 28 bytes in the same run, the physical floor.
+// Prints requests per second, the median round trip of each and their ratio.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/link.h"
+#include "core/udp_session.h"
+#include "tests/support/fake_link_ui.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr size_t kRequestBytes = UDP_HEADER_SIZE + 8;  // a keep-alive on the wire
+
+double medianMicros(std::vector<double> &samples) {
+    if (samples.empty()) return 0;
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+
+sockaddr_in loopback(uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return address;
+}
+
+// A thread that sends every datagram back where it came from.
+class EchoServer {
+public:
+    EchoServer() {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address = loopback(0);
+        socklen_t length = sizeof address;
+        ::bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            uint8_t buffer[UDP_MAX_DATAGRAM];
+            for (;;) {
+                sockaddr_in from{};
+                socklen_t fromLength = sizeof from;
+                ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, 0,
+                                       reinterpret_cast<sockaddr *>(&from), &fromLength);
+                if (n <= 0) return;  // shut down
+                ::sendto(fd_, buffer, static_cast<size_t>(n), 0,
+                         reinterpret_cast<sockaddr *>(&from), fromLength);
+            }
+        });
+    }
+    ~EchoServer() {
+        ::shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(fd_);
+    }
+    uint16_t port() const { return port_; }
+
+private:
+    int fd_;
+    uint16_t port_ = 0;
+    std::thread thread_;
+};
+
+// talvo-server as a child process on a free port.
+class ServerChild {
+public:
+    ServerChild() {
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        char program[] = TALVO_SERVER_PATH, port[] = "--port", zero[] = "0";
+        char *argv[] = {program, port, zero, nullptr};
+        if (posix_spawn(&pid_, program, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        std::string line;
+        char c;
+        while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') line += c;
+        ::close(pipeFds[0]);
+        size_t at = line.find("UDP port ");
+        if (at != std::string::npos) port_ = static_cast<uint16_t>(std::stoi(line.substr(at + 9)));
+    }
+    ~ServerChild() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    uint16_t port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
+};
+
+// The session's sockets are watched by the wx event loop, as in the program.
+wxEventLoopBase &eventLoop() {
+    static wxEventLoopBase *loop = [] {
+        static int argc = 1;
+        static char name[] = "bench";
+        static char *argv[] = {name, nullptr};
+        wxInitialize(argc, argv);
+        wxEventLoopBase *made = wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop();
+        wxEventLoopBase::SetActive(made);
+        return made;
+    }();
+    return *loop;
+}
+
+// The session's diagnostic lines ("packet N is ACKed") are part of its cost; they go
+// to /dev/null so they do not mix with the report.
+class QuietStdout {
+public:
+    QuietStdout() : saved_(::dup(1)) {
+        std::fflush(stdout);
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::close(null);
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        ::dup2(saved_, 1);
+        ::close(saved_);
+    }
+
+private:
+    int saved_;
+};
+
+void report(benchmark::State &state, std::vector<double> &samples) {
+    state.counters["median_us"] = medianMicros(samples);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PlainUdpEcho(benchmark::State &state) {
+    EchoServer echo;
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in server = loopback(echo.port());
+    ::connect(fd, reinterpret_cast<sockaddr *>(&server), sizeof server);
+    uint8_t request[kRequestBytes] = {0, 1};
+    uint8_t reply[UDP_MAX_DATAGRAM];
+    std::vector<double> samples;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        ::send(fd, request, sizeof request, 0);
+        if (::recv(fd, reply, sizeof reply, 0) <= 0) state.SkipWithError("no echo");
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    ::close(fd);
+    report(state, samples);
+}
+BENCHMARK(BM_PlainUdpEcho)->UseRealTime();
+
+void BM_SessionKeepAlive(benchmark::State &state) {
+    wxEventLoopBase &loop = eventLoop();
+    ServerChild server;
+    if (server.port() == 0) {
+        state.SkipWithError("the test server did not start");
+        return;
+    }
+    QuietStdout quiet;
+    FakeLinkUi ui;
+    ZynLink link(ui);
+    SeededRandom random(1);
+    UdpSession session(&link, random);
+    session.connect("127.0.0.1", server.port());
+    // One account, logged in; from then on every keep-alive is encrypted.
+    link.myInfo.passwd = "password";
+    session.registerNewUin(link.myInfo);
+    auto pumpUntilQuiet = [&] {
+        auto deadline = Clock::now() + std::chrono::seconds(2);
+        while (!session.sendQueue().empty() && Clock::now() < deadline) loop.DispatchTimeout(100);
+        return session.sendQueue().empty();
+    };
+    pumpUntilQuiet();
+    link.myInfo.qid.uin = 10001;
+    session.login("password", STATUS_ONLINE);
+    if (!pumpUntilQuiet() || ui.calls.empty() || ui.calls.back() != "onLoginReply 0 2130706433") {
+        state.SkipWithError("could not log in");
+        return;
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        session.sendKeepAlive();
+        if (!pumpUntilQuiet()) state.SkipWithError("keep-alive not answered");
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    session.logout();
+    report(state, samples);
+}
+BENCHMARK(BM_SessionKeepAlive)->UseRealTime();
+
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            auto it = run.counters.find("median_us");
+            if (it != run.counters.end()) medians[run.run_name.function_name] = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double echo = reporter.medians["BM_PlainUdpEcho"];
+    double session = reporter.medians["BM_SessionKeepAlive"];
+    if (echo > 0 && session > 0) {
+        std::printf("median round trip: session %.1f us, plain echo %.1f us, ratio %.2f\n",
+                    session, echo, session / echo);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
