@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/profile.h"
+#include "core/records.h"
 
 extern char **environ;
 
@@ -111,7 +112,18 @@ bool ExePlugin::run(const std::string &commandLine) {
     return true;
 }
 
-bool initPluginRegistry() { return true; }
+bool ExePlugin::launchRequester(const ZynContact &contact) const {
+    return launchClient(contact);
+}
+
+bool ExePlugin::launchAcceptor(const ZynContact &contact) const {
+    return launchClient(contact);
+}
+
+bool ExePlugin::launchClient(const ZynContact &contact) const {
+    std::string commandLine;
+    return buildCommand(commandLine, clientCommand, contact.ip) && run(commandLine);
+}
 
 bool registerPlugin(Plugin *plugin) {
     std::unique_ptr<Plugin> owned(plugin);

@@ -11,6 +11,7 @@
 
 class ProfileReader;
 class ProfileWriter;
+class ZynContact;
 
 // Kinds of service plug-in (Plugin::type).
 enum { PLUGIN_NET = TALVO_PLUGIN_NET, PLUGIN_TOOL = TALVO_PLUGIN_TOOL, PLUGIN_EXE = 2 };
@@ -68,15 +69,22 @@ public:
     // through a shell. False when the line is empty or the program could not be started.
     static bool run(const std::string &commandLine);
 
+    // Both sides of an accepted session start the client command for the contact; no path
+    // starts the server command. False when the program did not start.
+    bool launchRequester(const ZynContact &contact) const;
+    bool launchAcceptor(const ZynContact &contact) const;
+
     std::string clientCommand;
     std::string serverCommand;
+
+private:
+    bool launchClient(const ZynContact &contact) const;
 };
 
 // The process-wide registry: records by name, and in the order they were registered.
 extern std::map<std::string, Plugin *> pluginMap;
 extern std::vector<std::unique_ptr<Plugin>> pluginList;
 
-bool initPluginRegistry();
 // Takes the record. The first record of a name stays: a later one is deleted and false returned.
 bool registerPlugin(Plugin *plugin);
 // The record of that name, or none.
@@ -91,6 +99,9 @@ std::unique_ptr<Plugin> loadPluginLibrary(const std::string &path);
 
 // The file's name without folder and extension.
 std::string fileTitle(std::string_view path);
+
+// The link as the libraries see it (theLink behind it).
+TalvoLink *pluginLinkView();
 
 // Views of a profile for a library's calls, valid while the profile lives.
 TalvoProfileReader profileReaderView(ProfileReader &profile);

@@ -201,7 +201,8 @@ bool ZynProfile::flush() {
         } else {
             size_t end = sectionEnd(lines, header);
             leading = std::string_view(old.data(), lines[header].data() - old.data());
-            if (end < lines.size()) trailing = std::string_view(old).substr(lines[end].data() - old.data());
+            if (end < lines.size())
+                trailing = std::string_view(old).substr(lines[end].data() - old.data());
         }
     }
 
@@ -244,7 +245,9 @@ void ZynProfile::writeInt(const char *key, int value) {
     writeString(key, text);
 }
 
-void ZynProfile::writeString(const char *key, const char *value) { entries[key] = value; }
+void ZynProfile::writeString(const char *key, const char *value) {
+    entries[key] = value;
+}
 
 bool ZynProfile::writeEncrypted(const char *key, const char *value) {
     size_t length = strlen(value);

@@ -11,7 +11,10 @@
 #include <thread>
 
 #include "core/des.h"
+#include "core/link.h"
 #include "core/profile.h"
+#include "core/records.h"
+#include "tests/support/fake_link_ui.h"
 
 namespace {
 
@@ -192,6 +195,97 @@ TEST_F(LibraryTest, ToolPluginKeepsAnEncryptedSettingThroughItsProfile) {
     tool->callAbout();
     EXPECT_EQ(fixtureCall<int (*)()>(library, "fixtureAboutCalls")(), abouts + 1);
     std::filesystem::remove_all(dir);
+}
+
+class LinkPluginTest : public RecorderTest {
+protected:
+    void SetUp() override {
+        RecorderTest::SetUp();
+        dir = std::filesystem::temp_directory_path() / ("link_plugins_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        clearPlugins();
+        std::filesystem::remove_all(dir);
+        RecorderTest::TearDown();
+    }
+    std::string writeIni(const std::string &title, const std::string &text) {
+        std::string path = (dir / (title + ".ini")).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    FakeLinkUi ui;
+    ZynLink link{ui};
+    std::filesystem::path dir;
+};
+
+TEST_F(LinkPluginTest, IniDescribesAProgramBothSidesStartWithTheClientCommand) {
+    ASSERT_TRUE(link.loadIniService(kPluginDir + "recorder.ini", "recorder"));
+    auto *plugin = static_cast<ExePlugin *>(findPlugin("recorder"));
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->type, PLUGIN_EXE);
+    EXPECT_EQ(plugin->displayName, "Argument recorder");
+    EXPECT_EQ(plugin->icon.path, nullptr);
+    EXPECT_NE(plugin->serverCommand.find("--server %ip"), std::string::npos);
+
+    ZynContact contact;
+    contact.ip = 0x0A000005;
+    ASSERT_TRUE(plugin->launchAcceptor(contact));
+    EXPECT_EQ(waitForOutput(), "-c\n10.0.0.5\n-x\n%d\n");
+    std::filesystem::remove(output);
+    ASSERT_TRUE(plugin->launchRequester(contact));
+    EXPECT_EQ(waitForOutput(), "-c\n10.0.0.5\n-x\n%d\n");
+}
+
+TEST_F(LinkPluginTest, IniDefaultsAndRefusals) {
+    EXPECT_TRUE(
+        link.loadIniService(writeIni("viewer", "[VIEWER]\nserver = viewer %ip\n"), "viewer"));
+    auto *viewer = static_cast<ExePlugin *>(findPlugin("viewer"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->displayName, "viewer");
+    EXPECT_EQ(viewer->clientCommand, "viewer %ip");
+    EXPECT_EQ(link.profile.fileName, (dir / "viewer.ini").string());
+
+    EXPECT_FALSE(link.loadIniService(writeIni("noserver", "[noserver]\nclient = x\n"), "noserver"));
+    EXPECT_FALSE(link.loadIniService((dir / "absent.ini").string(), "absent"));
+    EXPECT_EQ(findPlugin("noserver"), nullptr);
+
+    // A library and a description of the same title: the one registered first stays.
+    ASSERT_TRUE(registerPlugin(loadPluginLibrary(kPluginDir + "echo_session.so").release()));
+    EXPECT_FALSE(link.loadIniService(writeIni("echo_session", "[echo_session]\nserver = x\n"),
+                                     "echo_session"));
+    EXPECT_EQ(findPlugin("echo_session")->type, PLUGIN_NET);
+    EXPECT_EQ(pluginList.size(), 2u);
+}
+
+TEST_F(LinkPluginTest, LoginStartsToolPluginsWithTheAccountsSettings) {
+    std::string library = kPluginDir + "settings_tool.so";
+    ASSERT_TRUE(registerPlugin(loadPluginLibrary(library).release()));
+    ASSERT_TRUE(registerPlugin(loadPluginLibrary(kPluginDir + "echo_session.so").release()));
+
+    // Settings written under this account's key, then another key in force.
+    desSetPasswordKey("account pw");
+    ZynProfile settings;
+    settings.fileName = (dir / "plugins.cfg").string();
+    settings.open("settings_tool");
+    settings.writeEncrypted("secret", "kept secret");
+    settings.writeInt("count", 4);
+    ASSERT_TRUE(settings.flush());
+    desSetPasswordKey("someone else");
+
+    link.myInfo.passwd = "account pw";
+    link.initPlugins(dir.string());
+    EXPECT_EQ(link.profile.fileName, (dir / "plugins.cfg").string());
+    EXPECT_STREQ(fixtureCall<const char *(*)()>(library, "fixtureLastSecret")(), "kept secret");
+    EXPECT_EQ(fixtureCall<int (*)()>(library, "fixtureLastCount")(), 4);
+    TalvoLink *view = fixtureCall<TalvoLink *(*)()>(library, "fixtureLastLink")();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->program, &link);
+    const TalvoContactInfo *own = view->calls->getContactInfo(view, nullptr);
+    ASSERT_NE(own, nullptr);
+    TalvoQid stranger = {12345, ""};
+    EXPECT_EQ(view->calls->getContactInfo(view, &stranger), nullptr);
 }
 
 TEST(ProfileViews, TruncateAnEncryptedValueToTheBufferAndReportItsLength) {

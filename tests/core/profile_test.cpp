@@ -183,7 +183,10 @@ TEST_F(EncryptedValueTest, PadsToWholeBlocksInLowercaseHexAndReadsBack) {
     struct Case {
         std::string plain;
         size_t hexDigits;
-    } cases[] = {{"", 0}, {"1", 16}, {"12345678", 16}, {"123456789", 32},
+    } cases[] = {{"", 0},
+                 {"1", 16},
+                 {"12345678", 16},
+                 {"123456789", 32},
                  {std::string(kMaxEncryptedText, 'x'), 240}};
     for (const Case &c : cases) {
         ASSERT_TRUE(profile.writeEncrypted("k", c.plain.c_str()));

@@ -1,12 +1,13 @@
 // Arbitrary bytes as a profile file: every section that the bytes name is opened, its values
 // read (plainly and as encrypted values), and the split lines must join to the input again.
+#include "core/profile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "core/des.h"
-#include "core/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool ready = [] {
