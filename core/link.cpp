@@ -14,7 +14,6 @@ ZynLink::ZynLink(LinkUi &ui)
     : generator(static_cast<uint32_t>(std::time(nullptr))), ui(ui) {
     theLink = this;
     desInit(0);
-    initPluginRegistry();
 }
 
 ZynLink::~ZynLink() {

@@ -142,6 +142,13 @@ public:
     // deleted. Joined groups, group windows and the catalogue stay.
     void unloadUser();
 
+    // Service plug-ins. One external-program description (an .ini file) into the registry;
+    // false when it names no server command or its title is taken.
+    bool loadIniService(const std::string &path, const std::string &title);
+    // At each login: the cipher keyed by the password, the profile pointed at the user
+    // folder's plugins.cfg, and every tool plug-in's init with its section.
+    void initPlugins(const std::string &dir);
+
     uint32_t publicIp = 0;  // host byte order, as the server saw us
     ZynUser myInfo;
     ZynOption options;

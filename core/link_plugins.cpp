@@ -1,5 +1,7 @@
 // The link's part in the service plug-ins: external-program descriptions, the start of the
 // tool plug-ins at each login, and the view of the link that the libraries get.
+#include <cstring>
+
 #include "core/des.h"
 #include "core/link.h"
 #include "core/plugin.h"
