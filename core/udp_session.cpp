@@ -40,8 +40,12 @@ void UdpSession::connect(const std::string &host, uint16_t port) {
     sockaddr_in server{};
     server.sin_family = AF_INET;
     server.sin_port = htons(port);
-    if (inet_pton(AF_INET, host.c_str(), &server.sin_addr) == 1) {
-        ::connect(sock_, reinterpret_cast<const sockaddr *>(&server), sizeof server);
+    // A datagram socket only takes note of its peer here. Without an address to
+    // send to, the login could only time out: say so now.
+    if (inet_pton(AF_INET, host.c_str(), &server.sin_addr) != 1 ||
+        ::connect(sock_, reinterpret_cast<const sockaddr *>(&server), sizeof server) != 0) {
+        link_->onConnect(false);
+        return;
     }
     sockaddr_in own{};
     socklen_t length = sizeof own;

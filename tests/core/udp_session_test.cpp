@@ -140,7 +140,8 @@ TEST_F(UdpSessionTest, ConnectReportsAtOnceWithTheOwnAddress) {
     ZynLink other(otherUi);
     UdpSession fresh(&other, random, clock);
     fresh.connect("127.0.0.1", 9);
-    EXPECT_EQ(otherUi.calls, std::vector<std::string>{"onConnect true"});
+    fresh.connect("server.example", 8000);  // names are for proxies to resolve
+    EXPECT_EQ(otherUi.calls, (std::vector<std::string>{"onConnect true", "onConnect false"}));
 }
 
 TEST_F(UdpSessionTest, NewSessionDrawsItsIdAndFirstNumber) {
