@@ -1,0 +1,240 @@
+// A writer of the history killed with SIGKILL at random moments, most of them between two
+// page writes of a database being closed, and what the next open finds.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+
+#include "core/records.h"
+#include "core/storage.h"
+#include "core/storage_journal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Shared with the writer child: whether it has started, and one past the last serial
+// whose save returned.
+struct Progress {
+    std::atomic<bool> running;
+    std::atomic<long> returned;
+};
+
+long pageWritesLeft = 0;
+
+ssize_t dyingPageWriter(int fd, const void *data, size_t size, off_t offset) {
+    if (--pageWritesLeft < 0) raise(SIGKILL);
+    return ::pwrite(fd, data, size, offset);
+}
+
+// Messages of one busy party, fifty others and a new party now and then, some long enough
+// for overflow pages, so that closes grow duplicate trees and split hash buckets.
+ZynMsg messageFor(long serial) {
+    ZynMsg msg;
+    uint32_t party = serial % 3 == 0   ? 1000
+                     : serial % 7 == 0 ? 100000 + static_cast<uint32_t>(serial)
+                                       : 1001 + static_cast<uint32_t>(serial % 50);
+    msg.qid = QID(party);
+    msg.when = static_cast<uint32_t>(serial);
+    msg.text = "#" + std::to_string(serial) + " " +
+               std::string(serial % 10 == 0 ? 1500 : 40 + serial % 200, 'a' + serial % 26);
+    return msg;
+}
+
+long serialOf(const ZynMsg &msg) {
+    return std::atol(msg.text.c_str() + 1);
+}
+
+bool verifies(const std::string &path) {
+    DB *db = nullptr;
+    return db_create(&db, nullptr, 0) == 0 &&
+           db->verify(db, path.c_str(), nullptr, nullptr, 0) == 0;
+}
+
+class StorageCrashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A kill loses what the process had not handed to the kernel, synced or not; in
+        // memory the writer gets through more saves between kills.
+        fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        dir = base / ("storage_crash_test_" + std::to_string(getpid()) + "_" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        setDataDir(dir.string() + "/");
+        history = (dir / "msg.db").string();
+        void *shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE,
+                            MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(shared, MAP_FAILED);
+        progress = new (shared) Progress{};
+    }
+    void TearDown() override {
+        munmap(progress, sizeof(Progress));
+        fs::remove_all(dir);
+    }
+
+    // Runs a writer child from serial `start` until it dies after `pageWrites` page
+    // writes or is killed after `delay`. Returns one past its last returned serial.
+    template <typename Write>
+    long runWriter(long start, long pageWrites, std::chrono::microseconds delay, Write write) {
+        progress->running = false;
+        progress->returned = start;
+        pid_t pid = fork();
+        if (pid == 0) {
+            pageWritesLeft = pageWrites;
+            setPageWriter(dyingPageWriter);
+            progress->running = true;
+            for (long serial = start;; ++serial) {
+                if (!write(messageFor(serial))) _exit(2);
+                progress->returned = serial + 1;
+            }
+        }
+        // Forking a sanitized process takes a while: the delay counts from the start.
+        int status = 0;
+        pid_t ended = 0;
+        while (!progress->running && (ended = waitpid(pid, &status, WNOHANG)) == 0) usleep(100);
+        auto killAt = std::chrono::steady_clock::now() + delay;
+        while (ended == 0 && std::chrono::steady_clock::now() < killAt) {
+            usleep(200);
+            ended = waitpid(pid, &status, WNOHANG);
+        }
+        if (ended == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer failed a save";
+        return progress->returned;
+    }
+
+    // A history of some size to begin with, written through one handle.
+    void prepopulate(long count) {
+        DB *db = openDataDB("msg.db", true);
+        ASSERT_NE(db, nullptr);
+        for (long serial = 0; serial < count; ++serial) {
+            ZynMsg msg = messageFor(serial);
+            ASSERT_TRUE(putRecord(msg, db, msg.qid.toString()));
+        }
+        ASSERT_EQ(db->close(db, 0), 0);
+    }
+
+    // Every stored serial; with inOrder, each party's messages must come newest first.
+    // The first open through the storage functions undoes a write cut short.
+    std::set<long> storedSerials(bool inOrder) {
+        std::vector<std::string> keys;
+        EXPECT_TRUE(loadMsgKeys(keys));
+        std::set<long> serials;
+        DB *db = openDataDB("msg.db", true);
+        if (db == nullptr) return serials;
+        DBC *cursor = nullptr;
+        EXPECT_EQ(db->cursor(db, nullptr, &cursor, 0), 0);
+        DBT key{}, data{};
+        std::string previousKey;
+        long previous = 0;
+        while (cursor->get(cursor, &key, &data, DB_NEXT) == 0) {
+            ZynMsg msg;
+            DBInStream in(static_cast<const uint8_t *>(data.data), data.size);
+            msg.load(in);
+            long serial = serialOf(msg);
+            std::string keyText(static_cast<const char *>(key.data), key.size);
+            EXPECT_EQ(msg.text, messageFor(serial).text);
+            EXPECT_EQ(keyText, messageFor(serial).qid.toString());
+            if (inOrder && keyText == previousKey) {
+                EXPECT_LT(serial, previous) << "out of order under " << keyText;
+            }
+            previousKey = keyText;
+            previous = serial;
+            serials.insert(serial);
+        }
+        cursor->close(cursor);
+        db->close(db, 0);
+        return serials;
+    }
+
+    fs::path dir;
+    std::string history;
+    Progress *progress = nullptr;
+};
+
+TEST_F(StorageCrashTest, EveryReturnedSaveSurvivesTheKill) {
+    long next = 1000;
+    prepopulate(next);
+
+    std::mt19937 random(12345);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::set<long> neverReturned;
+    int rounds = 0, cutMidWrite = 0;
+    while (rounds < 10 || std::chrono::steady_clock::now() < deadline) {
+        ++rounds;
+        // Every other writer dies at a chosen page write, the rest at a random time.
+        long pageWrites = std::uniform_int_distribution<long>(1, 60)(random);
+        auto delay =
+            std::chrono::microseconds(std::uniform_int_distribution<long>(1000, 60000)(random));
+        if (rounds % 2 == 0) {
+            delay = std::chrono::seconds(10);
+        } else {
+            pageWrites = 1000000;
+        }
+        long returned =
+            runWriter(next, pageWrites, delay, [](const ZynMsg &msg) { return saveMsg(msg); });
+        if (fs::exists(journalPath(history))) ++cutMidWrite;
+
+        std::set<long> stored = storedSerials(true);  // the first open undoes the cut write
+        EXPECT_FALSE(fs::exists(journalPath(history)));
+        ASSERT_TRUE(verifies(history)) << "round " << rounds;
+        for (long serial = 0; serial < returned; ++serial) {
+            if (neverReturned.count(serial) == 0) {
+                ASSERT_EQ(stored.count(serial), 1u) << "lost #" << serial << " in round " << rounds;
+            }
+        }
+        // The save under way at the kill may or may not have landed.
+        if (stored.count(returned) == 0) neverReturned.insert(returned);
+        next = returned + 1;
+    }
+    RecordProperty("rounds", rounds);
+    RecordProperty("cut_mid_write", cutMidWrite);
+    std::printf("%d kills, %d of them between page writes, %ld messages\n", rounds, cutMidWrite,
+                next);
+    EXPECT_GT(cutMidWrite, 0);
+}
+
+TEST_F(StorageCrashTest, DamagedHistoryIsRebuiltFromSalvage) {
+    // Without the journal, a writer killed between page writes damages the file.
+    auto unjournaledSave = [](const ZynMsg &msg) {
+        DB *db = openDataDB("msg.db", true);
+        if (db == nullptr) return false;
+        bool stored = putRecord(msg, db, msg.qid.toString());
+        return db->close(db, 0) == 0 && stored;
+    };
+    long next = 1000;
+    prepopulate(next);
+    std::mt19937 random(777);
+    bool damaged = false;
+    for (int round = 0; round < 100 && !damaged; ++round) {
+        long pageWrites = std::uniform_int_distribution<long>(1, 60)(random);
+        next = runWriter(next, pageWrites, std::chrono::seconds(10), unjournaledSave) + 1;
+        damaged = !verifies(history);
+    }
+    ASSERT_TRUE(damaged) << "no kill damaged the file";
+
+    // A journal left beside the file says a write was cut short: the next open checks.
+    std::ofstream(journalPath(history)).close();
+    std::set<long> salvaged = storedSerials(false);
+    EXPECT_TRUE(verifies(history));
+    EXPECT_TRUE(fs::exists(history + ".damaged"));
+    EXPECT_FALSE(fs::exists(journalPath(history)));
+    EXPECT_FALSE(salvaged.empty());
+    EXPECT_LT(*salvaged.rbegin(), next);
+    std::printf("salvage kept %zu of %ld messages\n", salvaged.size(), next);
+}
+
+}  // namespace
