@@ -19,6 +19,7 @@ ZynLink::ZynLink(LinkUi &ui)
 ZynLink::~ZynLink() {
     desFree();
     unloadUser();
+    releaseGroups();
     closeAllSockets();
     clearPlugins();
     if (theLink == this) theLink = nullptr;
@@ -100,8 +101,6 @@ void ZynLink::onServerListReply(const std::vector<ServerInfo> &servers) {
     ui.onServerListReply(servers);
 }
 
-void ZynLink::setGroupTypes(std::vector<GroupTypeInfo *> types) { groupTypes = std::move(types); }
-
 void ZynLink::onGroupListReply(std::vector<std::unique_ptr<GroupInfo>> &&groupList) {
     ui.onGroupListReply(std::move(groupList));
 }
@@ -116,35 +115,7 @@ void ZynLink::onEnterGroupReply(uint32_t groupId, uint16_t error) {
     ui.onEnterGroupReply(groupId, error);
 }
 
-void ZynLink::onMemberEntered(uint32_t groupId, uint32_t uin, uint8_t face,
-                              const std::string &nick) {
-    (void)groupId;
-    (void)uin;
-    (void)face;
-    (void)nick;
-}
-
-void ZynLink::onMemberExited(uint32_t groupId, uint32_t uin) {
-    (void)groupId;
-    (void)uin;
-}
-
-void ZynLink::onStartGroupReply(uint32_t groupId) { (void)groupId; }
-
-void ZynLink::onGroupCmd(uint32_t groupId, InPacket &packet) {
-    (void)groupId;
-    (void)packet;
-}
-
 void ZynLink::onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) { ui.onRecvGroupMsg(std::move(msg)); }
-
-void ZynLink::onRecvGroupMessage(uint32_t groupId, uint32_t uin, uint32_t when,
-                                 const std::string &text) {
-    (void)groupId;
-    (void)uin;
-    (void)when;
-    (void)text;
-}
 
 void ZynLink::onWebMessage(uint32_t uin, const std::string &text, uint32_t when) {
     ui.onWebMessage(uin, text, when);
@@ -156,8 +127,6 @@ void ZynLink::onSendError(uint32_t seq) {
     else if (GroupWindow *groupWindow = findWaitingGroupWindow(seq))
         groupWindow->onSendError();
 }
-
-void ZynLink::exitGroup(ZynGroup *group) { ui.exitGroup(*group); }
 
 void ZynLink::onAck(uint32_t seq) {
     if (ZynWindow *window = findWaitingWindow(seq))
@@ -171,11 +140,6 @@ ZynContact *ZynLink::findContact(const QID &qid, int kind) const {
         if (contact->qid == qid && (kind == -1 || contact->type == static_cast<uint32_t>(kind)))
             return contact.get();
     }
-    return nullptr;
-}
-
-ZynGroup *ZynLink::findGroup(uint32_t groupId) const {
-    (void)groupId;
     return nullptr;
 }
 

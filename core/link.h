@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "core/records.h"
 
-class InPacket;
+class ZynInPacket;
 class TcpSession;
 class TcpSessionBase;
 class TcpSessionListener;
@@ -89,7 +89,7 @@ public:
                                  const std::string &nick);
     virtual void onMemberExited(uint32_t groupId, uint32_t uin);
     virtual void onStartGroupReply(uint32_t groupId);
-    virtual void onGroupCmd(uint32_t groupId, InPacket &packet);
+    virtual void onGroupCmd(uint32_t groupId, ZynInPacket &packet);
     virtual void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg);
     virtual void onRecvGroupMessage(uint32_t groupId, uint32_t uin, uint32_t when,
                                     const std::string &text);
@@ -149,6 +149,10 @@ public:
     // folder's plugins.cfg, and every tool plug-in's init with its section.
     void initPlugins(const std::string &dir);
 
+    // Joins a group of that type after the server let the user in; none for number 0, a
+    // group already joined, or a type whose plug-in cannot be had.
+    ZynGroup *createGroup(const std::string &typeName, uint32_t groupId);
+
     uint32_t publicIp = 0;  // host byte order, as the server saw us
     ZynUser myInfo;
     ZynOption options;
@@ -167,6 +171,10 @@ public:
 
 protected:
     LinkUi &ui;
+
+private:
+    // At the end: the joined groups (their sessions released) and the catalogue.
+    void releaseGroups();
 };
 
 // The one link, set by its constructor.
