@@ -154,8 +154,14 @@ void ZynGroup::addMember(uint32_t uin, uint8_t face, const std::string &nick) {
     if (slot == capacity) return;
     ++memberCount;
     members[slot] = std::make_unique<GroupMember>(GroupMember{uin, face, nick});
-    if (!session && !callSession([&] { session = pluginInfo->createSessionIfReady(*this); })) {
-        return;
+    if (!session) {
+        GroupSession *made = nullptr;
+        if (!callSession([&] { made = pluginInfo->createSessionIfReady(*this); })) {
+            // The plug-in left the group while making the session.
+            if (made) made->release();
+            return;
+        }
+        session = made;
     }
     if (session) callSession([&] { session->onMemberEnter(slot); });
 }

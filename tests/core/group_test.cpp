@@ -55,6 +55,10 @@ TalvoGroupSession *createTestSession(TalvoGroup *group) {
         logAndMaybeExit(self, "packet " + std::string(reinterpret_cast<const char *>(data), size));
     };
     sessionLog += "create;";
+    if (exitFrom == "create") {
+        exitFrom.clear();
+        group->calls->exit(group);
+    }
     return &session->calls;
 }
 
@@ -321,7 +325,7 @@ TEST_F(LinkGroupTest, LeavingClosesTheGroupsWindowsAndKeepsTheOthers) {
 
 TEST_F(LinkGroupTest, ASessionMayLeaveItsGroupFromAnyOfItsCalls) {
     GroupPluginInfo info = pluginOfSize(2);
-    for (const char *call : {"enter", "exit", "start", "packet"}) {
+    for (const char *call : {"create", "enter", "exit", "start", "packet"}) {
         SCOPED_TRACE(call);
         auto *group = new ZynGroup(&info, 90);
         link.groups.push_back(group);
