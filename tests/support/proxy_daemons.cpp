@@ -1,0 +1,174 @@
+#include "tests/support/proxy_daemons.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void replace(std::string &text, const std::string &placeholder, const std::string &value) {
+    for (size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size()))
+        text.replace(at, placeholder.size(), value);
+}
+
+// The templates sit beside this file's folder, in tests/proxy/.
+std::string templatePath(const std::string &name) {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "proxy" / name).string();
+}
+
+bool accepting(uint16_t port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0;
+    close(fd);
+    return ok;
+}
+
+// Runs a program to its end, with input on its standard input; its exit status.
+int run(const std::vector<std::string> &args, const std::string &input = "") {
+    int toChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char *> argv;
+    for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    if (error == 0 && !input.empty()) (void)!write(toChild[1], input.data(), input.size());
+    close(toChild[1]);
+    if (error != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+uint16_t freeTcpPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+std::unique_ptr<ProxyDaemon> ProxyDaemon::startDante(const std::string &method) {
+    std::unique_ptr<ProxyDaemon> daemon(new ProxyDaemon);
+    const std::string conf = daemon->folder_.path() + "/danted.conf";
+    const std::string pidFile = daemon->folder_.path() + "/danted.pid";
+    const char *const argv[] = {"danted",        "-f", conf.c_str(), "-p",
+                                pidFile.c_str(), "-N", "1",          nullptr};
+    if (!daemon->launch("danted.conf.in", "danted.conf", method, argv)) return nullptr;
+    return daemon;
+}
+
+std::unique_ptr<ProxyDaemon> ProxyDaemon::startTinyproxy(const std::string &user,
+                                                         const std::string &password) {
+    std::unique_ptr<ProxyDaemon> daemon(new ProxyDaemon);
+    const std::string conf = daemon->folder_.path() + "/tinyproxy.conf";
+    const char *const argv[] = {"tinyproxy", "-d", "-c", conf.c_str(), nullptr};
+    const std::string auth = user.empty() ? "" : "BasicAuth " + user + " " + password;
+    if (!daemon->launch("tinyproxy.conf.in", "tinyproxy.conf", auth, argv)) return nullptr;
+    return daemon;
+}
+
+bool ProxyDaemon::launch(const std::string &templateName, const std::string &confName,
+                         const std::string &methodOrAuth, const char *const *argv) {
+    port_ = freeTcpPort();
+    std::string conf = readFile(templatePath(templateName));
+    if (conf.empty()) return false;
+    replace(conf, "@PORT@", std::to_string(port_));
+    replace(conf, "@METHOD@", methodOrAuth);
+    replace(conf, "@AUTH@", methodOrAuth);
+    std::ofstream(folder_.path() + "/" + confName) << conf;
+    // The daemon drops to nobody: its folder must stay readable.
+    std::filesystem::permissions(
+        folder_.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+        std::filesystem::perm_options::add);
+
+    const std::string log = folder_.path() + "/output.log";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const int error =
+        posix_spawnp(&pid_, argv[0], &actions, nullptr, const_cast<char *const *>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        pid_ = -1;
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (accepting(port_)) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+ProxyDaemon::~ProxyDaemon() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int waited = 0; waited < 250; ++waited) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
+std::string ProxyDaemon::output() const {
+    return readFile(folder_.path() + "/output.log");
+}
+
+SystemAccount::SystemAccount(const std::string &name, const std::string &password) : name_(name) {
+    if (geteuid() != 0) return;
+    run({"userdel", name_});  // left over from a run that was killed
+    ok_ = run({"useradd", "-M", "-N", "-s", "/usr/sbin/nologin", name_}) == 0 &&
+          run({"chpasswd"}, name_ + ":" + password + "\n") == 0;
+}
+
+SystemAccount::~SystemAccount() {
+    if (geteuid() == 0) run({"userdel", name_});
+}
