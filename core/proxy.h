@@ -60,6 +60,8 @@ public:
     // The connection to the proxy, -1 when there is none.
     int socket() const { return sock_; }
     ProxyFailure failure() const { return failure_; }
+    // Closes the connection without a word: the owner no longer uses this proxy.
+    void stop() { closeConnection(); }
 
 protected:
     // Closes a previous connection, resolves the proxy host (a dotted address

@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "core/des.h"
 #include "core/link.h"
@@ -36,7 +38,25 @@ UdpSession::~UdpSession() {
     closeSocket(sock_);
 }
 
+int UdpSession::proxyType() const {
+    if (!(link_->options.flags & OPT_USE_PROXY)) return kNoProxy;
+    return link_->options.proxyType == PROXY_HTTP ? PROXY_HTTP : PROXY_SOCKS5;
+}
+
 void UdpSession::connect(const std::string &host, uint16_t port) {
+    const int proxy = proxyType();
+    if (proxy != PROXY_SOCKS5) socksProxy_.stop();
+    if (proxy != PROXY_HTTP) httpProxy_.stop();
+    if (proxy != kNoProxy) {
+        if (proxy == PROXY_SOCKS5) {
+            in_addr dotted{};
+            if (inet_pton(AF_INET, host.c_str(), &dotted) == 1) serverIP_ = dotted.s_addr;
+            socksProxy_.start(link_->options.proxies[PROXY_SOCKS5], sock_);
+        } else {
+            httpProxy_.start(host, link_->options.proxies[PROXY_HTTP]);
+        }
+        return;
+    }
     sockaddr_in server{};
     server.sin_family = AF_INET;
     server.sin_port = htons(port);
@@ -82,8 +102,8 @@ std::unique_ptr<UdpOutPacket> UdpSession::createPacket(uint16_t cmd) {
 
 uint16_t UdpSession::sendPacket(std::unique_ptr<UdpOutPacket> packet) {
     uint16_t seq = packet->seq;
-    bool sendable = packet->cmd == UDP_NEW_UIN || packet->cmd == UDP_LOGIN ||
-                    packet->encrypt(random_);
+    bool sendable =
+        packet->cmd == UDP_NEW_UIN || packet->cmd == UDP_LOGIN || packet->encrypt(random_);
     if (sendable) {
         packet->attempts = 0;
         packet->expire = clock_.nowSeconds() + kResendSeconds;
@@ -99,11 +119,53 @@ uint16_t UdpSession::sendPacket(std::unique_ptr<UdpOutPacket> packet) {
     return seq;
 }
 
-void UdpSession::sendDirect(const UdpOutPacket &packet) { sendRaw(packet, sock_); }
+void UdpSession::sendDirect(const UdpOutPacket &packet) {
+    // While a proxy is selected nothing goes out directly, and through the proxy
+    // only while it is ready: before that the bytes would reach the proxy as part of
+    // its own dialogue, or the server the socket was pointed at before.
+    switch (proxyType()) {
+        case PROXY_HTTP:
+            if (httpProxy_.step() == HttpProxy::kOpen && httpProxy_.socket() >= 0)
+                sendRaw(packet, httpProxy_.socket());
+            return;
+        case PROXY_SOCKS5:
+            if (socksProxy_.step() == SocksProxy::kDone && socksProxy_.socket() >= 0)
+                sendRaw(packet, sock_);
+            return;
+        default:
+            sendRaw(packet, sock_);
+    }
+}
 
 void UdpSession::sendRaw(const UdpOutPacket &packet, int socket) {
+    std::string prefix;
+    switch (proxyType()) {
+        case PROXY_SOCKS5: {
+            // The UDP request header: reserved, fragment 0, the server, its port.
+            prefix.assign(3, '\0');
+            if (link_->options.proxies[PROXY_SOCKS5].resolve) {
+                prefix += '\x01';
+                prefix.append(reinterpret_cast<const char *>(&serverIP_), 4);
+            } else {
+                const std::string &domain = link_->myInfo.qid.domain;
+                const size_t length = std::min<size_t>(domain.size(), 255);
+                prefix += '\x03';
+                prefix += static_cast<char>(length);
+                prefix.append(domain, 0, length);
+            }
+            prefix += static_cast<char>(link_->options.port >> 8);
+            prefix += static_cast<char>(link_->options.port & 0xFF);
+            break;
+        }
+        case PROXY_HTTP:
+            prefix += static_cast<char>(packet.getLength() >> 8);
+            prefix += static_cast<char>(packet.getLength() & 0xFF);
+            break;
+    }
+    const std::string datagram =
+        prefix + std::string(reinterpret_cast<const char *>(packet.getData()), packet.getLength());
     // Loss is covered by retransmission, so the result does not matter.
-    (void)::send(socket, packet.getData(), packet.getLength(), MSG_NOSIGNAL);
+    (void)::send(socket, datagram.data(), datagram.size(), MSG_NOSIGNAL);
 }
 
 void UdpSession::sendAck(uint16_t seq) {
@@ -162,17 +224,39 @@ bool UdpSession::markReceived(uint16_t seq) {
     return true;
 }
 
-void UdpSession::clearSendQueue() { sendQueue_.clear(); }
+void UdpSession::clearSendQueue() {
+    sendQueue_.clear();
+}
 
 void UdpSession::onSocketRead() {
     uint8_t buffer[UDP_MAX_DATAGRAM];
     ssize_t received = ::recv(sock_, buffer, sizeof buffer, 0);
     if (received < 0) return;
-    UdpInPacket packet(buffer, static_cast<size_t>(received));
+    const uint8_t *datagram = buffer;
+    size_t length = static_cast<size_t>(received);
+    if (proxyType() == PROXY_SOCKS5) {
+        // From the relay: reserved, fragment 0, an IPv4 sender, its address and port.
+        static const uint8_t relayHeader[] = {0, 0, 0, 1};
+        constexpr size_t kRelayHeaderSize = 10;
+        if (length < kRelayHeaderSize || std::memcmp(buffer, relayHeader, 4) != 0) return;
+        datagram += kRelayHeaderSize;
+        length -= kRelayHeaderSize;
+    }
+    UdpInPacket packet(datagram, length);
     onPacketReceived(packet);
 }
 
-void UdpSession::onEstablished(bool ok) { link_->onConnect(ok); }
+void UdpSession::onEstablished(bool ok) {
+    const int proxy = proxyType();
+    if (ok) {
+        const int control = proxy == PROXY_HTTP ? httpProxy_.socket() : socksProxy_.socket();
+        sockaddr_in own{};
+        socklen_t length = sizeof own;
+        if (::getsockname(control, reinterpret_cast<sockaddr *>(&own), &length) == 0)
+            localIP_ = ntohl(own.sin_addr.s_addr);
+    }
+    link_->onConnect(ok);
+}
 
 bool UdpSession::onPacketReceived(UdpInPacket &packet) {
     if (packet.getLength() < UDP_HEADER_SIZE) return true;

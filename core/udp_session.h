@@ -28,6 +28,7 @@ class UdpSession : public SocketListener, public ProxyListener {
 public:
     static constexpr int kResendSeconds = 10;
     static constexpr int kMaxSends = 3;
+    static constexpr int kNoProxy = -1;
 
     // Makes the UDP socket at once. Random values (session ids, first sequence
     // numbers, check-code positions, keep-alive values) come from random.
@@ -37,8 +38,10 @@ public:
     UdpSession(const UdpSession &) = delete;
     UdpSession &operator=(const UdpSession &) = delete;
 
-    // host: a dotted IPv4 address. Fixes the server as the socket's peer and reports
-    // the connection up at once through the link.
+    // host: a dotted IPv4 address, or a name when a proxy resolves it. Directly:
+    // fixes the server as the socket's peer and reports the connection up at once
+    // through the link. Through the proxy the options select: starts it, and the
+    // link hears the outcome.
     void connect(const std::string &host, uint16_t port);
 
     // A new session: new id, new first sequence number, nothing queued or seen.
@@ -96,6 +99,8 @@ private:
     void writeHeader(OutPacket &packet, uint16_t cmd, uint16_t seq);
     void writeUserInfo(OutPacket &packet, const ZynInfo &info);
     void sendRaw(const UdpOutPacket &packet, int socket);
+    // The proxy the options select for the session's datagrams, or kNoProxy.
+    int proxyType() const;
 
     void onNewUinReply(UdpInPacket &packet);
     void onLoginReply(UdpInPacket &packet);
@@ -109,7 +114,8 @@ private:
     uint8_t window_[8192] = {};
     std::list<std::unique_ptr<UdpOutPacket>> sendQueue_;
     int keepAliveMisses_ = 0;
-    uint32_t localIP_ = 0;  // host order
+    uint32_t localIP_ = 0;   // host order
+    uint32_t serverIP_ = 0;  // network order, for SOCKS5 relay headers of address type 1
     SocksProxy socksProxy_;
     HttpProxy httpProxy_;
 };

@@ -13,104 +13,13 @@
 #include "core/packet.h"
 #include "core/records.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/fake_proxy.h"
 #include "tests/support/fake_resolver.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using Bytes = std::string;
-
-sockaddr_in loopback(uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    return address;
-}
-
-uint16_t portOf(int fd, bool peer = false) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    if (peer)
-        getpeername(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    else
-        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
-    return ntohs(address.sin_port);
-}
-
-// The proxy's side of the dialogue, on the test's own sockets, driven by pumping
-// the loop the client runs on.
-class FakeProxy {
-public:
-    FakeProxy() {
-        listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in any = loopback(0);
-        bind(listenFd_, reinterpret_cast<sockaddr *>(&any), sizeof any);
-        listen(listenFd_, 5);
-    }
-    ~FakeProxy() {
-        hangUp();
-        close(listenFd_);
-    }
-    uint16_t port() const { return portOf(listenFd_); }
-
-    bool accepted() {
-        if (fd_ < 0) fd_ = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        return fd_ >= 0;
-    }
-    // Exactly count bytes from the client, or what came when time ran out.
-    Bytes expect(size_t count) {
-        EXPECT_TRUE(pumpUntil([&] {
-            if (!accepted()) return false;
-            char chunk[4096];
-            const ssize_t got =
-                recv(fd_, chunk, std::min(sizeof chunk, count - pending_.size()), 0);
-            if (got > 0) pending_.append(chunk, static_cast<size_t>(got));
-            return pending_.size() == count;
-        }));
-        Bytes bytes;
-        bytes.swap(pending_);
-        return bytes;
-    }
-    // Everything up to and including the empty line of an HTTP request.
-    Bytes expectRequest() {
-        EXPECT_TRUE(pumpUntil([&] {
-            if (!accepted()) return false;
-            char byte;
-            while (recv(fd_, &byte, 1, 0) == 1) {
-                pending_ += byte;
-                if (pending_.size() >= 4 &&
-                    pending_.compare(pending_.size() - 4, 4, "\r\n\r\n") == 0)
-                    return true;
-            }
-            return false;
-        }));
-        Bytes bytes;
-        bytes.swap(pending_);
-        return bytes;
-    }
-    void reply(const Bytes &bytes) {
-        ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
-    }
-    // True once the client closed its end.
-    bool clientClosed() {
-        return pumpUntil(
-            [&] {
-                char byte;
-                return accepted() && recv(fd_, &byte, 1, 0) == 0;
-            },
-            2000);
-    }
-    void hangUp() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int listenFd_ = -1;
-    int fd_ = -1;
-    Bytes pending_;
-};
 
 struct Outcomes final : ProxyListener {
     void onEstablished(bool ok) override { established.push_back(ok); }
