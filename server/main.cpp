@@ -11,9 +11,11 @@
 #include <iostream>
 #include <memory>
 
+#include "core/proxy.h"
 #include "platform/event_timer.h"
 #include "server/account_store.h"
 #include "server/fault_injector.h"
+#include "server/http_tunnel.h"
 #include "server/server_options.h"
 #include "server/server_socket.h"
 #include "server/test_server.h"
@@ -44,7 +46,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    std::unique_ptr<wxEventLoopBase> loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
+    std::unique_ptr<wxEventLoopBase> loop(
+        wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
     wxEventLoopBase::SetActive(loop.get());
 
     FaultInjector faults(options.loss, options.dup, options.seed);
@@ -53,10 +56,28 @@ int main(int argc, char **argv) {
         std::cerr << "talvo-server: " << error << "\n";
         return 1;
     }
-    TestServer server(*accounts, socket, systemClock(), options.verbose);
-    socket.setReceiver([&](const uint8_t *data, size_t length, const sockaddr_in &from) {
+    // The HTTP tunnel's side: the client always asks its proxy for port 443. A server
+    // on a free UDP port takes a free TCP port too, and one that cannot have 443 (not
+    // root, or taken) runs without the tunnel unless the port was asked for.
+    HttpTunnel tunnel(faults, socket);
+    const bool httpPortGiven = options.httpPort >= 0;
+    const uint16_t httpPort = static_cast<uint16_t>(httpPortGiven       ? options.httpPort
+                                                    : options.port == 0 ? 0
+                                                                        : HttpProxy::kTunnelPort);
+    if (tunnel.open(httpPort, error)) {
+        std::printf("talvo-server HTTP tunnel on TCP port %u\n", tunnel.port());
+    } else if (httpPortGiven) {
+        std::cerr << "talvo-server: " << error << "\n";
+        return 1;
+    } else {
+        std::cerr << "talvo-server: " << error << "; running without the HTTP tunnel\n";
+    }
+    TestServer server(*accounts, tunnel, systemClock(), options.verbose);
+    const auto receive = [&](const uint8_t *data, size_t length, const sockaddr_in &from) {
         server.onDatagram(data, length, from);
-    });
+    };
+    socket.setReceiver(receive);
+    tunnel.setReceiver(receive);
     EventTimer ticks([&] { server.tick(); });
     ticks.start(1000);
 

@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 const char *const kServerUsage =
-    "usage: talvo-server [--port N] [--data FOLDER] [--loss P] [--dup P] [--seed N] "
-    "[--verbose]\n"
+    "usage: talvo-server [--port N] [--http-port N] [--data FOLDER] [--loss P] [--dup P] "
+    "[--seed N] [--verbose]\n"
     "  --port N       UDP port to listen on (default 8000; 0 picks a free one)\n"
+    "  --http-port N  TCP port of the HTTP tunnel (default 443, where it can be had;\n"
+    "                 a free one with --port 0)\n"
     "  --data FOLDER  keep accounts in FOLDER (default: in memory only)\n"
     "  --loss P       drop each datagram, in and out, with probability P (0 to 1)\n"
     "  --dup P        send or handle each datagram twice with probability P (0 to 1)\n"
@@ -45,8 +47,8 @@ bool parseServerOptions(const std::vector<std::string> &args, ServerOptions &opt
             options.help = true;
             continue;
         }
-        if (name != "--port" && name != "--data" && name != "--loss" && name != "--dup" &&
-            name != "--seed") {
+        if (name != "--port" && name != "--http-port" && name != "--data" && name != "--loss" &&
+            name != "--dup" && name != "--seed") {
             error = "unknown option " + name;
             return false;
         }
@@ -62,6 +64,12 @@ bool parseServerOptions(const std::vector<std::string> &args, ServerOptions &opt
                 return false;
             }
             options.port = static_cast<uint16_t>(number);
+        } else if (name == "--http-port") {
+            if (!parseUnsigned(value, 65535, number)) {
+                error = "--http-port takes a port number from 0 to 65535, not " + value;
+                return false;
+            }
+            options.httpPort = static_cast<int>(number);
         } else if (name == "--data") {
             if (value.empty()) {
                 error = "--data needs a folder";

@@ -6,6 +6,8 @@
 
 struct ServerOptions {
     uint16_t port = 8000;  // 0: any free port, printed at start
+    // TCP port of the HTTP tunnel; -1: 443, or a free one when port is 0.
+    int httpPort = -1;
     std::string dataFolder;  // empty: accounts in memory
     double loss = 0;
     double dup = 0;

@@ -11,14 +11,16 @@ TEST(ServerOptionsTest, DefaultsAndEveryOption) {
     std::string error;
     ASSERT_TRUE(parseServerOptions({}, options, error));
     EXPECT_EQ(options.port, 8000);
+    EXPECT_EQ(options.httpPort, -1);
     EXPECT_TRUE(options.dataFolder.empty());
     EXPECT_FALSE(options.verbose);
 
-    ASSERT_TRUE(parseServerOptions({"--port", "0", "--data", "/tmp/x", "--loss", "0.3", "--dup",
-                                    "0.2", "--seed", "42", "--verbose"},
+    ASSERT_TRUE(parseServerOptions({"--port", "0", "--http-port", "4443", "--data", "/tmp/x",
+                                    "--loss", "0.3", "--dup", "0.2", "--seed", "42", "--verbose"},
                                    options, error))
         << error;
     EXPECT_EQ(options.port, 0);
+    EXPECT_EQ(options.httpPort, 4443);
     EXPECT_EQ(options.dataFolder, "/tmp/x");
     EXPECT_DOUBLE_EQ(options.loss, 0.3);
     EXPECT_DOUBLE_EQ(options.dup, 0.2);
@@ -36,6 +38,7 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {{"--port", "65536"}, "--port takes"},
         {{"--port", "-1"}, "--port takes"},
         {{"--port", "80x"}, "--port takes"},
+        {{"--http-port", "65536"}, "--http-port takes"},
         {{"--loss", "1.5"}, "--loss takes a probability"},
         {{"--dup", "nan"}, "--dup takes a probability"},
         {{"--loss", ""}, "--loss takes"},

@@ -1,6 +1,7 @@
-// The proxy clients against real proxies on loopback: dante for SOCKS5, tinyproxy
-// for HTTP CONNECT. Needs root (a throwaway account for dante's username method, and
-// the tunnel's port 443); skipped otherwise.
+// The proxy clients, and the session through them to the test server, against real
+// proxies on loopback: dante for SOCKS5, tinyproxy for HTTP CONNECT. Needs root (a
+// throwaway account for dante's username method, and the tunnel's port 443, which
+// is why everything that binds it is in this one program); skipped otherwise.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -8,16 +9,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/link.h"
 #include "core/packet.h"
 #include "core/proxy.h"
 #include "core/records.h"
+#include "core/udp_session.h"
 #include "server/fault_injector.h"
 #include "server/http_tunnel.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_link_ui.h"
 #include "tests/support/proxy_daemons.h"
+#include "tests/support/server_process.h"
 
 namespace {
 
@@ -234,6 +243,183 @@ TEST_F(RealHttpProxyTest, MissingOrWrongCredentialsFailOnce) {
         EXPECT_EQ(heard.established, std::vector<bool>{false});
         EXPECT_EQ(http.failure(), ProxyFailure::TunnelRefused);
     }
+}
+
+// ---------------------------------------------------------------------------------
+// The session through each proxy to the test server.
+
+class ProxyLoginTest : public RealProxyTest {
+protected:
+    void SetUp() override {
+        RealProxyTest::SetUp();
+        if (IsSkipped()) return;
+        session = std::make_unique<UdpSession>(&link, random, clock);
+    }
+    void TearDown() override {
+        session.reset();
+        RealProxyTest::TearDown();
+    }
+
+    void selectProxy(uint8_t type, uint16_t port, const std::string &user = "",
+                     const std::string &passwd = "") {
+        link.options.flags |= OPT_USE_PROXY;
+        link.options.proxyType = type;
+        ProxyInfo &proxy = link.options.proxies[type];
+        proxy = proxyAt(port, user, passwd);
+        proxy.resolve = 1;
+    }
+    // The next call the link passes on to the user interface; silence moves the
+    // clock, standing in for the main window's 10-second scan.
+    std::string nextCall() {
+        const size_t before = ui.calls.size();
+        for (int scans = 0; scans <= UdpSession::kMaxSends; ++scans) {
+            if (pumpUntil([&] { return ui.calls.size() > before; }, 300)) break;
+            clock.advance(UdpSession::kResendSeconds);
+            session->checkSendQueue();
+        }
+        return ui.calls.size() > before ? ui.calls[before] : "nothing";
+    }
+    std::string connect(uint16_t serverPort) {
+        ui.calls.clear();
+        link.options.port = serverPort;
+        session->connect("127.0.0.1", serverPort);
+        return nextCall();
+    }
+    // Registration and login, each tried again while the lossy line eats them.
+    void registerAndLogIn() {
+        uint32_t uin = 0;
+        for (int attempt = 0; attempt < 10 && uin == 0; ++attempt) {
+            link.myInfo.qid.uin = 0;
+            link.myInfo.passwd = "secret";
+            session->registerNewUin(link.myInfo);
+            const std::string call = nextCall();
+            if (call.rfind("onNewUIN ", 0) == 0) uin = std::stoul(call.substr(9));
+        }
+        ASSERT_NE(uin, 0u) << "no registration got through";
+        link.myInfo.qid.uin = uin;
+        std::string call;
+        for (int attempt = 0; attempt < 10 && call.rfind("onLoginReply", 0) != 0; ++attempt) {
+            session->login("wrong", STATUS_ONLINE);
+            call = nextCall();
+        }
+        EXPECT_EQ(call, "onLoginReply 2 0") << "a wrong password is told apart";
+        call.clear();
+        for (int attempt = 0; attempt < 10 && call.rfind("onLoginReply", 0) != 0; ++attempt) {
+            session->login("secret", STATUS_ONLINE);
+            call = nextCall();
+        }
+        // The server sees the proxy's side of the relay or the tunnel: 127.0.0.1.
+        EXPECT_EQ(call, "onLoginReply 0 2130706433");
+    }
+    // Keep-alives all at once: each ends acknowledged or timed out, none twice.
+    void keepAlivesEachEndOnce() {
+        testing::internal::CaptureStdout();
+        std::map<uint16_t, int> outcomes;
+        for (int i = 0; i < 10; ++i) outcomes[session->sendKeepAlive()] = 0;
+        for (int scans = 0; !session->sendQueue().empty() && scans <= UdpSession::kMaxSends;
+             ++scans) {
+            pumpFor(200);
+            clock.advance(UdpSession::kResendSeconds);
+            session->checkSendQueue();
+        }
+        pumpFor(200);
+        std::istringstream lines(testing::internal::GetCapturedStdout());
+        int acked = 0;
+        for (std::string line; std::getline(lines, line);) {
+            unsigned seq = 0;
+            char tail[16] = {};
+            if (std::sscanf(line.c_str(), "packet %u is %15s", &seq, tail) == 2 &&
+                std::string(tail) == "ACKed") {
+                ++outcomes[static_cast<uint16_t>(seq)];
+                ++acked;
+            } else if (std::sscanf(line.c_str(), "packet %u timed %15s", &seq, tail) == 2) {
+                ++outcomes[static_cast<uint16_t>(seq)];
+            }
+        }
+        EXPECT_EQ(outcomes.size(), 10u);
+        for (const auto &[seq, count] : outcomes) EXPECT_EQ(count, 1) << "keep-alive " << seq;
+        EXPECT_GT(acked, 0);
+    }
+
+    FakeLinkUi ui;
+    ZynLink link{ui};
+    SeededRandom random{4321};
+    FakeClock clock;
+    std::unique_ptr<UdpSession> session;
+};
+
+TEST_F(ProxyLoginTest, RegisterAndLogInThroughEachProxyOnALossyLine) {
+    SystemAccount account(kUser, kPassword);
+    ASSERT_TRUE(account.ok()) << "could not make the throwaway account";
+    ServerProcess server(TALVO_SERVER_PATH, {"--loss", "0.2", "--seed", "11", "--http-port",
+                                             std::to_string(HttpProxy::kTunnelPort)});
+    ASSERT_TRUE(server.waitUntilListening()) << server.output();
+
+    struct Route {
+        const char *name;
+        std::function<std::unique_ptr<ProxyDaemon>()> start;
+        uint8_t type;
+        const char *user;
+        const char *passwd;
+    };
+    const Route routes[] = {
+        {"SOCKS5", [] { return ProxyDaemon::startDante("none"); }, PROXY_SOCKS5, "", ""},
+        {"SOCKS5 with user name and password", [] { return ProxyDaemon::startDante("username"); },
+         PROXY_SOCKS5, kUser, kPassword},
+        {"HTTP", [] { return ProxyDaemon::startTinyproxy(); }, PROXY_HTTP, "", ""},
+        {"HTTP with Basic authorisation",
+         [] { return ProxyDaemon::startTinyproxy(kUser, kPassword); }, PROXY_HTTP, kUser,
+         kPassword},
+    };
+    for (const Route &route : routes) {
+        SCOPED_TRACE(route.name);
+        auto proxy = route.start();
+        ASSERT_TRUE(proxy) << "the proxy did not start";
+        selectProxy(route.type, proxy->port(), route.user, route.passwd);
+        ASSERT_EQ(connect(server.port()), "onConnect true") << proxy->output();
+        EXPECT_EQ(session->localIP(), 0x7F000001u);
+        registerAndLogIn();
+        keepAlivesEachEndOnce();
+        session->logout();
+        pumpFor(100);
+    }
+}
+
+TEST_F(ProxyLoginTest, RefusedOrMissingProxyFailsTheConnectionOnce) {
+    SystemAccount account(kUser, kPassword);
+    ASSERT_TRUE(account.ok()) << "could not make the throwaway account";
+    ServerProcess server(TALVO_SERVER_PATH, {"--verbose"});
+    ASSERT_TRUE(server.waitUntilListening()) << server.output();
+    auto dante = ProxyDaemon::startDante("username");
+    auto tinyproxy = ProxyDaemon::startTinyproxy(kUser, kPassword);
+    ASSERT_TRUE(dante && tinyproxy) << "the proxies did not start";
+
+    struct Case {
+        const char *name;
+        uint8_t type;
+        uint16_t port;
+        const char *user;
+        const char *passwd;
+    };
+    const Case cases[] = {
+        {"SOCKS5 wrong password", PROXY_SOCKS5, dante->port(), kUser, "wrong"},
+        {"SOCKS5 method refused (05 FF)", PROXY_SOCKS5, dante->port(), "", ""},
+        {"SOCKS5 proxy down", PROXY_SOCKS5, freeTcpPort(), "", ""},
+        {"HTTP 407", PROXY_HTTP, tinyproxy->port(), "", ""},
+        {"HTTP 401", PROXY_HTTP, tinyproxy->port(), kUser, "wrong"},
+        {"HTTP proxy down", PROXY_HTTP, freeTcpPort(), "", ""},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        selectProxy(each.type, each.port, each.user, each.passwd);
+        EXPECT_EQ(connect(server.port()), "onConnect false");
+        // A login tried anyway goes nowhere: it times out, the proxy is not told again.
+        session->login("secret", STATUS_ONLINE);
+        pumpFor(100);
+        EXPECT_EQ(ui.calls, std::vector<std::string>{"onConnect false"});
+        session->clearSendQueue();
+    }
+    EXPECT_EQ(server.output().find("LOGIN"), std::string::npos) << server.output();
 }
 
 }  // namespace
