@@ -82,9 +82,52 @@ public:
         return cursor_->put(cursor_, &key, &data, flag) == 0;
     }
     bool del() { return cursor_->del(cursor_, 0) == 0; }
+    int getStatus(DBT &key, DBT &data, u_int32_t flag) {
+        return cursor_->get(cursor_, &key, &data, flag);
+    }
 
 private:
     DBC *cursor_ = nullptr;
+};
+
+// A batch of one key's values, fetched with DB_MULTIPLE into a buffer sized for about
+// `wanted` values (0: as many as come).
+class BulkValues {
+public:
+    explicit BulkValues(int wanted)
+        : buffer_(wanted > 0 && wanted < 512 ? (wanted / 8 + 4) * 1024 : 64 * 1024) {}
+
+    // DB_SET for the first batch, DB_NEXT_DUP for the following ones; false at the end.
+    bool fetch(Cursor &cursor, DBT &key, u_int32_t flag) {
+        for (;;) {
+            data_ = DBT{};
+            data_.data = buffer_.data();
+            data_.ulen = static_cast<u_int32_t>(buffer_.size());
+            data_.flags = DB_DBT_USERMEM;
+            int status = cursor.getStatus(key, data_, flag | DB_MULTIPLE);
+            if (status == DB_BUFFER_SMALL && data_.size > buffer_.size()) {
+                // A value bigger than the buffer (a backup can hold anything).
+                buffer_.resize((data_.size + 1023) / 1024 * 1024);
+                continue;
+            }
+            if (status != 0) return false;
+            DB_MULTIPLE_INIT(position_, &data_);
+            return true;
+        }
+    }
+
+    bool next(const void *&value, u_int32_t &size) {
+        void *data = nullptr;
+        DB_MULTIPLE_NEXT(position_, &data_, data, size);
+        if (position_ == nullptr) return false;
+        value = data != nullptr ? data : "";
+        return true;
+    }
+
+private:
+    std::vector<uint8_t> buffer_;
+    DBT data_{};
+    void *position_ = nullptr;
 };
 
 bool sameFile(const std::string &a, const std::string &b) {
@@ -206,14 +249,27 @@ bool loadMsgs(const QID *qid, std::list<std::unique_ptr<ZynMsg>> &msgs, int n) {
         Cursor cursor(db);
         std::string key = historyKey(qid);
         DBT keyDbt = keyEntry(key);
-        DBT data{};
-        found = cursor && cursor.get(keyDbt, data, DB_SET);
-        while (found) {
-            auto msg = std::make_unique<ZynMsg>();
-            DBInStream in(static_cast<const uint8_t *>(data.data), data.size);
-            msg->load(in);
-            msgs.push_front(std::move(msg));
-            if ((n > 0 && --n == 0) || !cursor.get(keyDbt, data, DB_NEXT_DUP)) break;
+        // The key's values are fetched many at a time (newest first, as stepping through
+        // them one by one would give them), which spares a search of the duplicate tree
+        // for each.
+        BulkValues values(n);
+        bool more = cursor && values.fetch(cursor, keyDbt, DB_SET);
+        found = more;
+        bool enough = false;
+        while (more) {
+            const void *value;
+            u_int32_t size;
+            while (values.next(value, size)) {
+                auto msg = std::make_unique<ZynMsg>();
+                DBInStream in(static_cast<const uint8_t *>(value), size);
+                msg->load(in);
+                msgs.push_front(std::move(msg));
+                if (n > 0 && --n == 0) {
+                    enough = true;
+                    break;
+                }
+            }
+            more = !enough && values.fetch(cursor, keyDbt, DB_NEXT_DUP);
         }
     }
     db->close(db, 0);

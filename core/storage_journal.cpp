@@ -96,9 +96,17 @@ ssize_t journalingPwrite(int fd, const void *data, size_t size, off_t offset) {
     return pageWriter(fd, data, size, offset);
 }
 
+int journalingSync(int fd) {
+    if (activeJournal != nullptr && !activeJournal->syncNeeded(fd)) return 0;
+    int result = ::fdatasync(fd);
+    if (result == 0 && activeJournal != nullptr) activeJournal->synced(fd);
+    return result;
+}
+
 void installWriteHook() {
     static const bool installed = [] {
         db_env_set_func_pwrite(journalingPwrite);
+        db_env_set_func_fsync(journalingSync);
         return true;
     }();
     (void)installed;
@@ -259,6 +267,7 @@ bool WriteJournal::startJournal() {
 
 bool WriteJournal::beforeWrite(int fd, uint64_t offset, size_t size) {
     if (committed_ || !isTarget(fd)) return true;
+    clean_ = false;
     if (journalFd_ < 0 && !startJournal()) return false;
     if (!existed_ || offset >= originalSize_ || saved_.count(offset) != 0) return true;
 
@@ -272,6 +281,14 @@ bool WriteJournal::beforeWrite(int fd, uint64_t offset, size_t size) {
     if (!writeAll(journalFd_, record.data(), record.size())) return false;
     saved_.insert(offset);
     return true;
+}
+
+bool WriteJournal::syncNeeded(int fd) {
+    return !clean_ || !isTarget(fd);
+}
+
+void WriteJournal::synced(int fd) {
+    if (isTarget(fd)) clean_ = true;
 }
 
 void recoverInterruptedWrite(const std::string &dbPath, bool dup) {

@@ -45,6 +45,12 @@ public:
     // be kept, and then the page must not be written.
     bool beforeWrite(int fd, uint64_t offset, size_t size);
 
+    // Closing a database syncs its file twice: once after writing the pages, and again
+    // when the library lets go of the file, which reopens it by name. The second finds
+    // nothing new to sync, so it is skipped.
+    bool syncNeeded(int fd);
+    void synced(int fd);
+
 private:
     bool isTarget(int fd);
     bool startJournal();
@@ -58,6 +64,7 @@ private:
     ino_t inode_ = 0;
     int journalFd_ = -1;
     bool committed_ = false;
+    bool clean_ = false;  // synced, and no page written since
     std::unordered_set<uint64_t> saved_;
 };
 

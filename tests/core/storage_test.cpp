@@ -188,6 +188,47 @@ TEST_F(StorageTest, MessagesAreStoredNewestFirstAndLoadedOldestFirst) {
     EXPECT_TRUE(msgs.empty());
 }
 
+TEST_F(StorageTest, LoadMsgsReadsLongHistoriesAndLargeValues) {
+    DB *db = openDataDB("msg.db", true);
+    ASSERT_NE(db, nullptr);
+    for (int i = 0; i < 1500; ++i) {
+        ASSERT_TRUE(putRecord(makeMsg(alice, "message " + std::to_string(i)), db, "1001"));
+    }
+    // A value longer than any record this program writes, as a backup may bring.
+    std::string big = std::string("\x01\x00\xe9\x03\x00\x00\x01\x00\x00\x00\x00\x00\x00", 13) +
+                      "\x98\x3a" + std::string(14999, 'z') + std::string(1, '\0');
+    DBT key{}, data{};
+    key.data = const_cast<char *>("1001");
+    key.size = 4;
+    data.data = big.data();
+    data.size = static_cast<u_int32_t>(big.size());
+    DBC *cursor = nullptr;
+    ASSERT_EQ(db->cursor(db, nullptr, &cursor, 0), 0);
+    ASSERT_EQ(cursor->put(cursor, &key, &data, DB_KEYFIRST), 0);
+    cursor->close(cursor);
+    ASSERT_EQ(db->close(db, 0), 0);
+
+    std::list<std::unique_ptr<ZynMsg>> msgs;
+    ASSERT_TRUE(loadMsgs(&alice, msgs, 0));
+    ASSERT_EQ(msgs.size(), 1501u);
+    int i = 0;
+    for (auto msg = msgs.begin(); i < 1500; ++msg, ++i) {
+        ASSERT_EQ((*msg)->text, "message " + std::to_string(i));
+    }
+    EXPECT_EQ(msgs.back()->type, MSG_AUTO_REPLY);
+    EXPECT_EQ(msgs.back()->text, std::string(14999, 'z'));
+
+    for (int n : {1, 3, 600}) {
+        msgs.clear();
+        ASSERT_TRUE(loadMsgs(&alice, msgs, n));
+        ASSERT_EQ(msgs.size(), static_cast<size_t>(n));
+        EXPECT_EQ(msgs.back()->text, std::string(14999, 'z'));
+        if (n > 1) {
+            EXPECT_EQ(msgs.front()->text, "message " + std::to_string(1501 - n));
+        }
+    }
+}
+
 TEST_F(StorageTest, SystemMessagesShareOneKey) {
     ASSERT_TRUE(saveMsg(makeMsg(QID(SYSTEM_UIN), "from the system")));
     ASSERT_TRUE(saveMsg(makeMsg(bob, "rejected", MSG_AUTH_REJECTED)));

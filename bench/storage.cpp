@@ -1,0 +1,331 @@
+// The history's operations on a msg.db of 100,000 messages of one contact and 1,000 of
+// each of 50 others, each against plain Berkeley DB doing the same work in the same run:
+// saveMsg (open, put, close per message) against put-and-sync on an open handle; loading
+// 50 and all messages, and the keys, against a cursor walk that decodes nothing; export
+// and import of the 100,000 against a cursor walk putting into the other file. Prints
+// each figure and its ratio to the baseline.
+#include "core/storage.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "core/records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBusyMessages = 100000;
+constexpr int kOtherContacts = 50;
+constexpr int kOtherMessages = 1000;
+const QID kBusy(10001);
+
+fs::path benchDir() {
+    static const fs::path dir =
+        fs::temp_directory_path() / ("talvo_bench_storage_" + std::to_string(getpid()));
+    return dir;
+}
+std::string folder(const char *name) {
+    return (benchDir() / name).string() + "/";
+}
+
+ZynMsg sampleMsg(const QID &qid, int serial) {
+    ZynMsg msg;
+    msg.type = MSG_TEXT;
+    msg.flags = serial % 2 == 0 ? MSG_FLAG_INCOMING : 0;
+    msg.qid = qid;
+    msg.when = 1700000000 + static_cast<uint32_t>(serial);
+    msg.text = "message " + std::to_string(serial) + " with some words in it /:) and more";
+    msg.fontName = "SimSun";
+    msg.fontSize = 9;
+    msg.fontColor = 0xFF0000;
+    return msg;
+}
+
+DB *rawOpen(const std::string &path) {
+    DB *db = nullptr;
+    if (db_create(&db, nullptr, 0) != 0) return nullptr;
+    if (db->set_flags(db, DB_DUP) != 0 ||
+        db->open(db, nullptr, path.c_str(), nullptr, DB_HASH, DB_CREATE, 0600) != 0) {
+        db->close(db, 0);
+        return nullptr;
+    }
+    return db;
+}
+
+bool rawPut(DB *db, const std::string &key, const ZynMsg &msg) {
+    DBOutStream out;
+    msg.save(out);
+    DBC *cursor = nullptr;
+    if (db->cursor(db, nullptr, &cursor, 0) != 0) return false;
+    DBT k{}, d{};
+    k.data = const_cast<char *>(key.data());
+    k.size = static_cast<u_int32_t>(key.size());
+    d.data = const_cast<uint8_t *>(out.data());
+    d.size = static_cast<u_int32_t>(out.size());
+    bool ok = cursor->put(cursor, &k, &d, DB_KEYFIRST) == 0;
+    cursor->close(cursor);
+    return ok;
+}
+
+// The history every benchmark starts from, written once through one handle, the busy
+// contact's messages interleaved with the others'.
+const std::string &sampleHistory() {
+    static const std::string path = [] {
+        fs::create_directories(benchDir() / "read");
+        std::string file = folder("read") + "msg.db";
+        DB *db = rawOpen(file);
+        std::string busyKey = kBusy.toString();
+        int other = 0;
+        for (int i = 0; i < kBusyMessages; ++i) {
+            rawPut(db, busyKey, sampleMsg(kBusy, i));
+            if (i % 2 == 1 && other < kOtherContacts * kOtherMessages) {
+                QID qid(20001 + static_cast<uint32_t>(other % kOtherContacts));
+                rawPut(db, qid.toString(), sampleMsg(qid, other++));
+            }
+        }
+        db->close(db, 0);
+        return file;
+    }();
+    return path;
+}
+
+// A fresh copy of the sample history in a folder of its own.
+std::string copyOfHistory(const char *name) {
+    fs::create_directories(benchDir() / name);
+    std::string file = folder(name) + "msg.db";
+    fs::copy_file(sampleHistory(), file, fs::copy_options::overwrite_existing);
+    return file;
+}
+
+size_t rawWalk(const std::string &path, int n) {
+    DB *db = rawOpen(path);
+    DBC *cursor = nullptr;
+    db->cursor(db, nullptr, &cursor, 0);
+    std::string key = kBusy.toString();
+    DBT k{}, d{};
+    k.data = key.data();
+    k.size = static_cast<u_int32_t>(key.size());
+    size_t count = 0, bytes = 0;
+    for (int ok = cursor->get(cursor, &k, &d, DB_SET); ok == 0;
+         ok = cursor->get(cursor, &k, &d, DB_NEXT_DUP)) {
+        bytes += d.size;
+        if (++count == static_cast<size_t>(n)) break;
+    }
+    cursor->close(cursor);
+    db->close(db, 0);
+    return count + bytes;
+}
+
+void BM_SaveMsg(benchmark::State &state) {
+    copyOfHistory("save");
+    setDataDir(folder("save"));
+    int serial = 0;
+    for (auto _ : state) {
+        if (!saveMsg(sampleMsg(kBusy, serial++))) state.SkipWithError("saveMsg failed");
+    }
+}
+BENCHMARK(BM_SaveMsg)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_RawPutSync(benchmark::State &state) {
+    DB *db = rawOpen(copyOfHistory("raw-save"));
+    std::string key = kBusy.toString();
+    int serial = 0;
+    for (auto _ : state) {
+        rawPut(db, key, sampleMsg(kBusy, serial++));
+        db->sync(db, 0);
+    }
+    db->close(db, 0);
+}
+BENCHMARK(BM_RawPutSync)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void loadMsgsBench(benchmark::State &state, int n) {
+    sampleHistory();
+    setDataDir(folder("read"));
+    size_t loaded = 0;
+    for (auto _ : state) {
+        std::list<std::unique_ptr<ZynMsg>> msgs;
+        loadMsgs(&kBusy, msgs, n);
+        loaded = msgs.size();
+    }
+    state.counters["messages"] = static_cast<double>(loaded);
+}
+void BM_LoadMsgs50(benchmark::State &state) {
+    loadMsgsBench(state, 50);
+}
+void BM_LoadMsgsAll(benchmark::State &state) {
+    loadMsgsBench(state, 0);
+}
+void rawWalkBench(benchmark::State &state, int n) {
+    const std::string &history = sampleHistory();
+    for (auto _ : state) benchmark::DoNotOptimize(rawWalk(history, n));
+}
+void BM_RawWalk50(benchmark::State &state) {
+    rawWalkBench(state, 50);
+}
+void BM_RawWalkAll(benchmark::State &state) {
+    rawWalkBench(state, 0);
+}
+BENCHMARK(BM_RawWalk50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadMsgs50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawWalkAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMsgsAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_LoadMsgKeys(benchmark::State &state) {
+    sampleHistory();
+    setDataDir(folder("read"));
+    for (auto _ : state) {
+        std::vector<std::string> keys;
+        loadMsgKeys(keys);
+        benchmark::DoNotOptimize(keys.size());
+    }
+}
+void BM_RawKeyWalk(benchmark::State &state) {
+    const std::string &history = sampleHistory();
+    for (auto _ : state) {
+        DB *db = rawOpen(history);
+        DBC *cursor = nullptr;
+        db->cursor(db, nullptr, &cursor, 0);
+        DBT k{}, d{};
+        size_t count = 0;
+        while (cursor->get(cursor, &k, &d, DB_NEXT_NODUP) == 0) count += k.size;
+        cursor->close(cursor);
+        db->close(db, 0);
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_RawKeyWalk)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMsgKeys)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+std::string backupPath() {
+    return (benchDir() / "backup.db").string();
+}
+
+void BM_ExportMsgs(benchmark::State &state) {
+    sampleHistory();
+    setDataDir(folder("read"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(backupPath());
+        state.ResumeTiming();
+        if (!exportMsgs(backupPath(), &kBusy)) state.SkipWithError("exportMsgs failed");
+    }
+}
+// Copies the key's values into a new file as they come: the work export has to do.
+void BM_RawExport(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(backupPath());
+        state.ResumeTiming();
+        DB *from = rawOpen(sampleHistory());
+        DB *to = rawOpen(backupPath());
+        DBC *cursor = nullptr;
+        from->cursor(from, nullptr, &cursor, 0);
+        std::string key = kBusy.toString();
+        DBT k{}, d{};
+        k.data = key.data();
+        k.size = static_cast<u_int32_t>(key.size());
+        for (int ok = cursor->get(cursor, &k, &d, DB_SET); ok == 0;
+             ok = cursor->get(cursor, &k, &d, DB_NEXT_DUP)) {
+            to->put(to, nullptr, &k, &d, 0);
+        }
+        cursor->close(cursor);
+        from->close(from, 0);
+        to->close(to, 0);
+    }
+}
+BENCHMARK(BM_RawExport)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportMsgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Both import the backup of the busy contact into a fresh copy of the history.
+void BM_ImportMsgs(benchmark::State &state) {
+    setDataDir(folder("import"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!fs::exists(backupPath())) {
+            setDataDir(folder("read"));
+            exportMsgs(backupPath(), &kBusy);
+            setDataDir(folder("import"));
+        }
+        copyOfHistory("import");
+        state.ResumeTiming();
+        if (!importMsgs(backupPath())) state.SkipWithError("importMsgs failed");
+    }
+}
+void BM_RawImport(benchmark::State &state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!fs::exists(backupPath())) {
+            setDataDir(folder("read"));
+            exportMsgs(backupPath(), &kBusy);
+        }
+        std::string history = copyOfHistory("raw-import");
+        state.ResumeTiming();
+        DB *from = rawOpen(backupPath());
+        DB *to = rawOpen(history);
+        DBC *cursor = nullptr;
+        from->cursor(from, nullptr, &cursor, 0);
+        DBT k{}, d{};
+        while (cursor->get(cursor, &k, &d, DB_NEXT) == 0) to->put(to, nullptr, &k, &d, 0);
+        cursor->close(cursor);
+        from->close(from, 0);
+        to->close(to, 0);
+    }
+}
+BENCHMARK(BM_RawImport)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMsgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's real time per iteration so the ratios can be printed after the
+// usual table.
+class TimeReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
+            if (run.error_occurred) continue;
+            double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            times[run.run_name.function_name] = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    fs::remove_all(benchDir());
+
+    struct Pair {
+        const char *label;
+        const char *ours;
+        const char *raw;
+        double target;
+    } pairs[] = {
+        {"saveMsg (open, put, close)", "BM_SaveMsg", "BM_RawPutSync", 2.0},
+        {"loadMsgs(qid, 50)", "BM_LoadMsgs50", "BM_RawWalk50", 1.3},
+        {"loadMsgs(qid, all)", "BM_LoadMsgsAll", "BM_RawWalkAll", 1.3},
+        {"loadMsgKeys", "BM_LoadMsgKeys", "BM_RawKeyWalk", 0},
+        {"exportMsgs of 100,000", "BM_ExportMsgs", "BM_RawExport", 0},
+        {"importMsgs of 100,000", "BM_ImportMsgs", "BM_RawImport", 0},
+    };
+    for (const Pair &pair : pairs) {
+        auto ours = reporter.times.find(pair.ours);
+        auto raw = reporter.times.find(pair.raw);
+        if (ours == reporter.times.end() || raw == reporter.times.end()) continue;
+        std::printf("%-28s %10.1f us, plain Berkeley DB %10.1f us, ratio %.2f", pair.label,
+                    ours->second * 1e6, raw->second * 1e6, ours->second / raw->second);
+        if (pair.target > 0) std::printf(" (target <= %.1f)", pair.target);
+        std::printf("\n");
+    }
+    return 0;
+}
