@@ -253,6 +253,28 @@ void ZynLink::closeContact(const QID &qid) {
 
 void ZynLink::clearMsgSessionQueue(const QID &qid) { (void)qid; }
 
+void ZynLink::onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const std::string &text,
+                            bool relayed) {
+    ZynContact *contact = findContact(qid, -1);
+    if (contact && (contact->type == CONTACT_BLACKLIST || (contact->flags & CF_REFUSE_MSG)))
+        return;
+    if (contact && type == MSG_SESSION_ACCEPT) {
+        std::string name;
+        TextInStream(text).readString(name);
+        const Plugin *plugin = findPlugin(name);
+        if (plugin && plugin->type == PLUGIN_EXE)
+            static_cast<const ExePlugin *>(plugin)->launchRequester(*contact);
+        return;
+    }
+    auto msg = std::make_unique<ZynMsg>();
+    msg->type = type;
+    msg->flags = MSG_FLAG_INCOMING | (relayed ? MSG_FLAG_RELAYED : 0);
+    msg->qid = qid;
+    msg->when = when;
+    msg->decodeText(text);
+    onRecvMsg(std::move(msg));
+}
+
 void ZynLink::logout() {
     if (myInfo.status != STATUS_OFFLINE) myInfo.status = STATUS_OFFLINE;
     closeAllSessions();

@@ -134,6 +134,12 @@ public:
     // The contact's sessions and windows are closed; other windows keep their order.
     void closeContact(const QID &qid);
     void clearMsgSessionQueue(const QID &qid);
+    // A message from the server (relayed) or over a peer session, text in its text
+    // form. Dropped for a blacklisted contact or one whose messages are refused; a
+    // contact's acceptance of a plug-in session starts that session instead; anything
+    // else reaches the user interface as a message record.
+    void onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const std::string &text,
+                       bool relayed);
 
     // Goes offline: logout command when online, every session closed, every contact
     // without status or addresses. Windows stay open.
