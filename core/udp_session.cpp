@@ -297,20 +297,6 @@ bool UdpSession::onPacketReceived(UdpInPacket &packet) {
     return true;
 }
 
-UdpSession::Reader UdpSession::findReader(uint16_t cmd) {
-    static const struct {
-        uint16_t cmd;
-        Reader read;
-    } readers[] = {
-        {UDP_NEW_UIN, &UdpSession::onNewUinReply},
-        {UDP_LOGIN, &UdpSession::onLoginReply},
-    };
-    for (const auto &entry : readers) {
-        if (entry.cmd == cmd) return entry.read;
-    }
-    return nullptr;
-}
-
 void UdpSession::writeUserInfo(OutPacket &packet, const ZynInfo &info) {
     packet.writeU8(info.face).writeString(info.nick).writeU8(info.age).writeU8(info.gender);
     packet.writeString(info.country).writeString(info.province).writeString(info.city);

@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/packet.h"
 #include "core/proxy.h"
+#include "core/qid.h"
 #include "core/random.h"
 #include "core/socket_layer.h"
 #include "core/udp_protocol.h"
@@ -70,6 +71,35 @@ public:
     uint16_t sendKeepAlive();
     // Sent exactly once: every queued request, the logout too, is dropped.
     uint16_t logout();
+    uint16_t getContactList();
+    uint16_t changeStatus(uint32_t status);
+    uint16_t getUserInfo(const QID &qid);
+    // The password goes along only when newPassword is true.
+    uint16_t updateInfo(const ZynUser &user, bool newPassword);
+    uint16_t getMyInfo();
+    // text: the message's text form.
+    uint16_t sendMessage(uint8_t type, const QID &qid, const std::string &text);
+    // domain empty: this server.
+    uint16_t searchOnline(const std::string &domain);
+    uint16_t searchUin(const QID &qid);
+    // Users by nick and e-mail, from number startUin on.
+    uint16_t searchCustom(const std::string &nick, const std::string &email, uint32_t startUin);
+    uint16_t addFriend(const QID &qid);
+    uint16_t delFriend(const QID &qid);
+    uint16_t broadcastMessage(uint8_t type, const std::string &text);
+    uint16_t getServerList();
+    uint16_t getGroupList(uint16_t type);
+    uint16_t searchGroup(uint32_t groupId);
+    uint16_t getRemoteContactList();
+    uint16_t createGroup(uint16_t type, const std::string &name, const std::string &password);
+    uint16_t enterGroup(uint32_t groupId, const std::string &password);
+    uint16_t exitGroup(uint32_t groupId);
+    uint16_t startGroup(uint32_t groupId);
+    uint16_t sendGroupMessage(uint32_t groupId, const std::string &text);
+    // A group command with the group id written; the group's plug-in appends its
+    // sub-command and data, then hands it to sendPacket.
+    std::unique_ptr<UdpOutPacket> createGroupPacket(uint32_t groupId);
+    uint16_t sendWebMessage(uint32_t uin, const std::string &text);
 
     void onSocketRead() override;
     void onEstablished(bool ok) override;
@@ -102,8 +132,35 @@ private:
     // The proxy the options select for the session's datagrams, or kNoProxy.
     int proxyType() const;
 
+    static void readUserInfo(InPacket &packet, ZynInfo &info);
+    uint16_t sendQid(uint16_t cmd, const QID &qid);
+    uint16_t sendGroupId(uint16_t cmd, uint32_t groupId);
+
     void onNewUinReply(UdpInPacket &packet);
     void onLoginReply(UdpInPacket &packet);
+    void onContactListReply(UdpInPacket &packet);
+    void onUserInfoReply(UdpInPacket &packet);
+    void onMyInfoReply(UdpInPacket &packet);
+    void onAddFriendReply(UdpInPacket &packet);
+    void onServerListReply(UdpInPacket &packet);
+    void onGroupListReply(UdpInPacket &packet);
+    void onSearchGroupReply(UdpInPacket &packet);
+    void onRemoteContactListReply(UdpInPacket &packet);
+    void onCreateGroupReply(UdpInPacket &packet);
+    void onEnterGroupReply(UdpInPacket &packet);
+    void onStartGroupReply(UdpInPacket &packet);
+    void onGroupMessage(UdpInPacket &packet);
+    void onGroupCmd(UdpInPacket &packet);
+    void onUserOnline(UdpInPacket &packet);
+    void onUserOffline(UdpInPacket &packet);
+    void onMultiOnline(UdpInPacket &packet);
+    void onStatusChanged(UdpInPacket &packet);
+    void onRecvMessage(UdpInPacket &packet);
+    void onSearchResult(UdpInPacket &packet);
+    void onGroupTypes(UdpInPacket &packet);
+    void onMemberEntered(UdpInPacket &packet);
+    void onMemberExited(UdpInPacket &packet);
+    void onWebMessage(UdpInPacket &packet);
 
     ZynLink *link_;
     Random &random_;

@@ -1,0 +1,497 @@
+// The bytes of every request and what every server packet hands to the link.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/des.h"
+#include "core/group.h"
+#include "core/link.h"
+#include "core/udp_replies.h"
+#include "core/udp_session.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_link_ui.h"
+#include "tests/support/fake_window.h"
+#include "tests/support/scripted_random.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kUin = 10001;
+constexpr uint32_t kSession = 4660;
+
+Bytes operator+(Bytes a, const Bytes &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+Bytes u8(uint8_t v) { return {v}; }
+Bytes u16(uint16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
+Bytes u32(uint32_t v) { return u16(static_cast<uint16_t>(v >> 16)) + u16(static_cast<uint16_t>(v)); }
+Bytes text(const std::string &s) {
+    return u16(static_cast<uint16_t>(s.size() + 1)) + Bytes(s.begin(), s.end()) + u8(0);
+}
+
+// A profile whose every field differs, and its INFO block written out by hand.
+ZynUser sampleUser() {
+    ZynUser user;
+    user.face = 7;
+    user.nick = "nick";
+    user.age = 30;
+    user.gender = 1;
+    user.country = "cn";
+    user.province = "pr";
+    user.city = "ci";
+    user.email = "e@x";
+    user.address = "ad";
+    user.zipcode = "zc";
+    user.tel = "te";
+    user.realName = "rn";
+    user.blood = 2;
+    user.college = "co";
+    user.occupation = "oc";
+    user.homepage = "hp";
+    user.description = "de";
+    user.passwd = "pw2";
+    user.auth = AUTH_VERIFY;
+    return user;
+}
+Bytes sampleInfoBlock() {
+    return u8(7) + text("nick") + u8(30) + u8(1) + text("cn") + text("pr") + text("ci") +
+           text("e@x") + text("ad") + text("zc") + text("te") + text("rn") + u8(2) + text("co") +
+           text("oc") + text("hp") + text("de");
+}
+
+// Keeps what the session would have put on the wire.
+class CapturingSession : public UdpSession {
+public:
+    using UdpSession::UdpSession;
+    void sendDirect(const UdpOutPacket &packet) override {
+        sent.emplace_back(packet.getData(), packet.getData() + packet.getLength());
+    }
+    std::vector<Bytes> sent;
+};
+
+// The user interface with the records of each reply written out.
+class DetailUi : public FakeLinkUi {
+public:
+    void onContactListReply(const std::vector<QID> &contacts) override {
+        log("onContactListReply" + keys(contacts));
+    }
+    void onRemoteContactListReply(const std::string &domain,
+                                  const std::vector<QID> &contacts) override {
+        log("onRemoteContactListReply " + domain + keys(contacts));
+    }
+    void onUserInfo(const ZynInfo &info) override {
+        log("onUserInfo " + info.qid.toString() + " " + info.nick + " " + info.description);
+    }
+    void onSearchResult(std::vector<std::unique_ptr<SearchResult>> &&results) override {
+        std::string line = "onSearchResult " + std::to_string(results.size());
+        for (const auto &r : results) {
+            line += " " + std::to_string(r->uin) + "/" + std::to_string(r->online) + "/" +
+                    std::to_string(r->face) + "/" + r->nick + "/" + r->location;
+        }
+        log(line);
+        keptResults = std::move(results);
+    }
+    void onServerListReply(const std::vector<ServerInfo> &servers) override {
+        std::string line = "onServerListReply " + std::to_string(servers.size());
+        for (const auto &s : servers)
+            line += " " + s.domain + "/" + s.desc + "/" + std::to_string(s.numUsers);
+        log(line);
+    }
+    void onGroupListReply(std::vector<std::unique_ptr<GroupInfo>> &&groups) override {
+        std::string line = "onGroupListReply " + std::to_string(groups.size());
+        for (const auto &g : groups) line += " " + group(*g);
+        log(line);
+        keptGroups = std::move(groups);
+    }
+    void onSearchGroupReply(std::unique_ptr<GroupInfo> &&found) override {
+        log("onSearchGroupReply " + group(*found));
+        keptGroups.push_back(std::move(found));
+    }
+
+    std::vector<std::unique_ptr<SearchResult>> keptResults;
+    std::vector<std::unique_ptr<GroupInfo>> keptGroups;
+
+private:
+    static std::string keys(const std::vector<QID> &list) {
+        std::string line;
+        for (const QID &qid : list) line += " " + qid.toString();
+        return line;
+    }
+    static std::string group(const GroupInfo &g) {
+        return std::to_string(g.id) + "/" + g.name + "/" + std::to_string(g.type) + "/" +
+               std::to_string(g.numMembers);
+    }
+};
+
+// The link's group operations logged where the user interface's calls go, so that
+// their order shows.
+class RecordingLink : public ZynLink {
+public:
+    explicit RecordingLink(DetailUi &ui) : ZynLink(ui), log_(ui) {}
+
+    void onMyInfo() override { log_.log("onMyInfo " + myInfo.nick + " " + std::to_string(myInfo.auth)); }
+    void setGroupTypes(std::vector<GroupTypeInfo *> types) override {
+        std::string line = "setGroupTypes";
+        for (GroupTypeInfo *type : types) {
+            line += " " + type->pluginName + "/" + type->displayName;
+            keptTypes.emplace_back(type);
+        }
+        log_.log(line);
+    }
+    void onMemberEntered(uint32_t id, uint32_t uin, uint8_t face, const std::string &nick) override {
+        log_.log("onMemberEntered " + std::to_string(id) + " " + std::to_string(uin) + " " +
+                 std::to_string(face) + " " + nick);
+    }
+    void onMemberExited(uint32_t id, uint32_t uin) override {
+        log_.log("onMemberExited " + std::to_string(id) + " " + std::to_string(uin));
+    }
+    void onStartGroupReply(uint32_t id) override {
+        log_.log("onStartGroupReply " + std::to_string(id));
+    }
+    void onGroupCmd(uint32_t id, ZynInPacket &packet) override {
+        uint16_t sub = 0;
+        uint32_t data = 0;
+        packet.readU16(sub).readU32(data);
+        log_.log("onGroupCmd " + std::to_string(id) + " " + std::to_string(sub) + " " +
+                 std::to_string(data));
+    }
+    void onRecvGroupMessage(uint32_t id, uint32_t uin, uint32_t when,
+                            const std::string &text) override {
+        log_.log("onRecvGroupMessage " + std::to_string(id) + " " + std::to_string(uin) + " " +
+                 std::to_string(when) + " " + text);
+    }
+
+    std::vector<std::unique_ptr<GroupTypeInfo>> keptTypes;
+
+private:
+    DetailUi &log_;
+};
+
+class UdpCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        startEventLoop();
+        link.myInfo.qid.uin = kUin;
+        random.push(kSession - 1);
+        random.push(100);
+        session = std::make_unique<CapturingSession>(&link, random, clock);
+        desSetPasswordKey("secret");
+        testing::internal::CaptureStdout();  // the session's diagnostic lines
+    }
+    void TearDown() override { testing::internal::GetCapturedStdout(); }
+
+    // The request's body as sent, decrypted when it was encrypted; checks header,
+    // padding and check code on the way.
+    Bytes plainBody(const Bytes &datagram, uint16_t cmd, uint16_t seq, bool encrypted,
+                    size_t plainSize) {
+        UdpInPacket header(datagram.data(), datagram.size());
+        EXPECT_EQ(header.version, 1);
+        EXPECT_EQ(header.uin, kUin);
+        EXPECT_EQ(header.sessionId, kSession);
+        EXPECT_EQ(header.cmd, cmd);
+        EXPECT_EQ(header.seq, seq);
+        Bytes body(datagram.begin() + UDP_HEADER_SIZE, datagram.end());
+        if (!encrypted || plainSize == 0) {
+            EXPECT_EQ(header.ackseq, 0) << "check code of a body sent in clear";
+            return body;
+        }
+        EXPECT_EQ(body.size(), (plainSize + 7) / 8 * 8) << "padded to whole blocks";
+        for (size_t at = 0; at + 8 <= body.size(); at += 8) desDecrypt(body.data() + at);
+        size_t index = datagram[18];
+        EXPECT_LT(index, plainSize);
+        if (index < body.size()) {
+            EXPECT_EQ(body[index], datagram[19]) << "checked byte";
+        }
+        EXPECT_TRUE(std::all_of(body.begin() + static_cast<long>(plainSize), body.end(),
+                                [](uint8_t b) { return b == 0; }));
+        body.resize(plainSize);
+        return body;
+    }
+
+    Bytes serverPacket(uint16_t cmd, uint16_t seq, uint16_t ackseq, const Bytes &body) {
+        return u16(1) + u32(0) + u32(0) + u32(kSession) + u16(cmd) + u16(seq) + u16(ackseq) +
+               body;
+    }
+    // Hands the packet to the session and returns what reached the link, in order.
+    std::vector<std::string> receive(uint16_t cmd, const Bytes &body, uint16_t ackseq = 0) {
+        ui.calls.clear();
+        session->sent.clear();
+        Bytes datagram = serverPacket(cmd, ++serverSeq, ackseq, body);
+        UdpInPacket packet(datagram.data(), datagram.size());
+        session->onPacketReceived(packet);
+        // Every reader's packet is acknowledged after the link has it.
+        EXPECT_EQ(session->sent.size(), 1u) << "acknowledgement of command " << cmd;
+        return ui.calls;
+    }
+
+    DetailUi ui;
+    RecordingLink link{ui};
+    ScriptedRandom random{7};
+    FakeClock clock;
+    std::unique_ptr<CapturingSession> session;
+    uint16_t serverSeq = 0;
+};
+
+TEST_F(UdpCommandsTest, EveryRequestCarriesItsBodyAsTheTableGivesIt) {
+    const ZynUser user = sampleUser();
+    const QID other(10002, "b.org");
+    struct Case {
+        const char *name;
+        uint16_t cmd;
+        std::function<uint16_t()> send;
+        Bytes body;
+        bool encrypted;
+    } cases[] = {
+        {"contacts", UDP_GET_CONTACTLIST, [&] { return session->getContactList(); }, {}, true},
+        {"status", UDP_CHANGE_STATUS, [&] { return session->changeStatus(STATUS_AWAY); },
+         u32(2), true},
+        {"user info", UDP_GET_USER_INFO, [&] { return session->getUserInfo(other); },
+         u32(10002) + text("b.org"), true},
+        {"update", UDP_UPDATE_INFO, [&] { return session->updateInfo(user, false); },
+         sampleInfoBlock() + u8(AUTH_VERIFY) + u8(0), true},
+        {"update with password", UDP_UPDATE_INFO, [&] { return session->updateInfo(user, true); },
+         sampleInfoBlock() + u8(AUTH_VERIFY) + u8(1) + text("pw2"), true},
+        {"my info", UDP_GET_MY_INFO, [&] { return session->getMyInfo(); }, {}, true},
+        {"message", UDP_SEND_MSG,
+         [&] { return session->sendMessage(MSG_AUTH_REQUEST, other, "hello\xFFyou"); },
+         u8(3) + u32(10002) + text("hello\xFFyou") + text("b.org"), true},
+        {"search online", UDP_SEARCH_ONLINE, [&] { return session->searchOnline(""); }, text(""),
+         true},
+        {"search number", UDP_SEARCH_CUSTOM, [&] { return session->searchUin(QID(10003)); },
+         u32(10003) + text(""), true},
+        {"search custom", UDP_SEARCH_CUSTOM,
+         [&] { return session->searchCustom("bob", "b@x", 10005); },
+         u32(0) + text("bob") + text("b@x") + u32(10005), true},
+        {"add friend", UDP_ADD_FRIEND, [&] { return session->addFriend(other); },
+         u32(10002) + text("b.org"), true},
+        {"delete friend", UDP_DEL_FRIEND, [&] { return session->delFriend(QID(10002)); },
+         u32(10002) + text(""), true},
+        {"broadcast", UDP_BROADCAST_MSG, [&] { return session->broadcastMessage(0, "all"); },
+         u8(0) + text("all"), true},
+        {"servers", UDP_GET_SERVER_LIST, [&] { return session->getServerList(); }, {}, true},
+        {"group list", UDP_GET_GROUP_LIST, [&] { return session->getGroupList(3); }, u16(3),
+         true},
+        {"search group", UDP_SEARCH_GROUP, [&] { return session->searchGroup(0x01020304); },
+         u32(0x01020304), true},
+        {"remote contacts", UDP_GET_REMOTE_CONTACTLIST,
+         [&] { return session->getRemoteContactList(); }, {}, true},
+        {"create group", UDP_CREATE_GROUP, [&] { return session->createGroup(1, "g", "gp"); },
+         u16(1) + text("g") + text("gp"), true},
+        {"enter group", UDP_ENTER_GROUP, [&] { return session->enterGroup(9, ""); },
+         u32(9) + text(""), true},
+        {"exit group", UDP_EXIT_GROUP, [&] { return session->exitGroup(9); }, u32(9), true},
+        {"start group", UDP_START_GROUP, [&] { return session->startGroup(9); }, u32(9), true},
+        {"group message", UDP_GROUP_MSG, [&] { return session->sendGroupMessage(9, "yo"); },
+         u32(9) + text("yo"), true},
+        {"group command", UDP_GROUP_CMD,
+         [&] {
+             auto packet = session->createGroupPacket(9);
+             packet->writeU16(5).writeU8(0xAB);
+             return session->sendPacket(std::move(packet));
+         },
+         u32(9) + u16(5) + u8(0xAB), true},
+        {"web message", UDP_WEB_MSG, [&] { return session->sendWebMessage(123, "hey"); },
+         u32(123) + text("hey"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        session->sent.clear();
+        uint16_t seq = c.send();
+        ASSERT_EQ(session->sent.size(), 1u);
+        EXPECT_EQ(plainBody(session->sent[0], c.cmd, seq, c.encrypted, c.body.size()), c.body);
+        EXPECT_EQ(session->sendQueue().back()->seq, seq) << "queued until answered";
+    }
+}
+
+TEST_F(UdpCommandsTest, StatusChangeIsOneEncryptedBlockWithItsCheckCode) {
+    random.push(0x0102);  // check-code position: 0x02 of the four body bytes
+    session->changeStatus(STATUS_INVISIBLE);
+    const Bytes &datagram = session->sent.at(0);
+    ASSERT_EQ(datagram.size(), UDP_HEADER_SIZE + 8);
+    EXPECT_EQ(datagram[18], 2);
+    EXPECT_EQ(datagram[19], 0);  // body byte 2 of 00 00 00 03
+    Bytes cipher(datagram.begin() + UDP_HEADER_SIZE, datagram.end());
+    EXPECT_NE(cipher, (Bytes{0, 0, 0, 3, 0, 0, 0, 0}));
+    desDecrypt(cipher.data());
+    EXPECT_EQ(cipher, (Bytes{0, 0, 0, 3, 0, 0, 0, 0}));
+}
+
+TEST_F(UdpCommandsTest, RegistrationAndLoginGoInClearUnderANewSessionAndKey) {
+    const ZynUser user = sampleUser();
+    random.push(99);  // the new session's id - 1
+    random.push(200);
+    uint16_t seq = session->registerNewUin(user);
+    EXPECT_EQ(session->sessionId(), 100u);
+    EXPECT_EQ(seq, 201);
+    Bytes datagram = session->sent.at(0);
+    EXPECT_EQ(datagram[18], 0);
+    EXPECT_EQ(datagram[19], 0);
+    EXPECT_EQ(Bytes(datagram.begin() + UDP_HEADER_SIZE, datagram.end()),
+              text("pw2") + sampleInfoBlock() + u8(AUTH_VERIFY));
+
+    // What follows is encrypted under the new password.
+    session->changeStatus(STATUS_ONLINE);
+    Bytes block(session->sent.at(1).begin() + UDP_HEADER_SIZE, session->sent.at(1).end());
+    desSetPasswordKey("pw2");
+    desDecrypt(block.data());
+    EXPECT_EQ(block, (Bytes{0, 0, 0, 0, 0, 0, 0, 0}));
+
+    session->sent.clear();
+    random.push(kSession - 1);
+    random.push(100);
+    seq = session->login("other", STATUS_INVISIBLE);
+    datagram = session->sent.at(0);
+    EXPECT_EQ(datagram[18], 0);
+    EXPECT_EQ(datagram[19], 0);
+    // No listener yet for the message session: port 0.
+    EXPECT_EQ(plainBody(datagram, UDP_LOGIN, seq, false, 0),
+              text("other") + u32(STATUS_INVISIBLE) + u16(1) + u32(session->localIP()) + u16(0));
+    EXPECT_EQ(session->sendQueue().size(), 1u) << "the new session forgot the old requests";
+}
+
+TEST_F(UdpCommandsTest, RepliesReachTheLinkWithTheirRecords) {
+    struct Case {
+        const char *name;
+        uint16_t cmd;
+        Bytes body;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"contact list", UDP_GET_CONTACTLIST, u16(2) + u32(10002) + u32(10003),
+         {"onContactListReply 10002 10003"}},
+        {"user info", UDP_GET_USER_INFO, u32(10002) + sampleInfoBlock() + text("b.org"),
+         {"onUserInfo 10002@b.org nick de"}},
+        {"add friend", UDP_ADD_FRIEND, u32(10002) + u8(1) + text("b.org"),
+         {"onAddFriendReply 10002@b.org 1"}},
+        {"server list", UDP_GET_SERVER_LIST,
+         u16(2) + text("a.org") + text("A") + u32(5) + text("b.org") + text("B") + u32(0),
+         {"onServerListReply 2 a.org/A/5 b.org/B/0"}},
+        {"empty server list", UDP_GET_SERVER_LIST, u16(0), {"onServerListReply 0"}},
+        {"group list", UDP_GET_GROUP_LIST,
+         u16(2) + u32(7) + text("g7") + u16(3) + u32(8) + text("g8") + u16(1),
+         {"onGroupListReply 2 7/g7/0/3 8/g8/0/1"}},
+        {"search group", UDP_SEARCH_GROUP, u32(7) + text("g7") + u16(2) + u16(3),
+         {"onSearchGroupReply 7/g7/2/3"}},
+        {"remote contacts", UDP_GET_REMOTE_CONTACTLIST,
+         text("home.org") + u16(3) + u32(5) + text("a.org") + u32(6) + text("") + u32(7) +
+             text("b.org"),
+         {"onRemoteContactListReply home.org 5@a.org 7@b.org"}},
+        {"create group", UDP_CREATE_GROUP, u32(0), {"onCreateGroupReply 0"}},
+        {"enter group", UDP_ENTER_GROUP,
+         u32(7) + u16(0) + u16(2) + u32(10002) + u8(4) + text("bo") + u32(10003) + u8(5) +
+             text("cy"),
+         {"onEnterGroupReply 7 0", "onMemberEntered 7 10002 4 bo", "onMemberEntered 7 10003 5 cy"}},
+        // A refusal carries no member list: whatever follows is not read as one.
+        {"group full", UDP_ENTER_GROUP, u32(7) + u16(5) + u16(1) + u32(10002) + u8(4) + text("bo"),
+         {"onEnterGroupReply 7 5"}},
+        {"start group", UDP_START_GROUP, u32(7), {"onStartGroupReply 7"}},
+        {"group message", UDP_GROUP_MSG, u32(7) + u32(10002) + u32(1700000000) + text("hi all"),
+         {"onRecvGroupMessage 7 10002 1700000000 hi all"}},
+        {"group command", UDP_GROUP_CMD, u32(7) + u16(3) + u32(99), {"onGroupCmd 7 3 99"}},
+        {"user online", UDP_SRV_USER_ONLINE,
+         u32(10002) + u32(2) + u32(0x01020304) + u16(4000) + u32(0x0A000001) + text("b.org"),
+         {"onUserOnline 10002@b.org 2 16909060 4000 167772161"}},
+        {"user offline", UDP_SRV_USER_OFFLINE, u32(10002) + text(""), {"onUserOffline 10002"}},
+        // Entries of the online list are of this server, whatever the user's domain.
+        {"online list", UDP_SRV_MULTI_ONLINE,
+         u16(2) + u32(10002) + u32(0) + u32(1) + u16(2) + u32(3) + u32(10003) + u32(3) + u32(0) +
+             u16(0) + u32(0),
+         {"onUserOnline 10002 0 1 2 3 list", "onUserOnline 10003 3 0 0 0 list"}},
+        {"status", UDP_SRV_STATUS_CHANGED, u32(10002) + u32(2) + text("b.org"),
+         {"onStatusChanged 10002@b.org 2"}},
+        {"search result", UDP_SRV_SEARCH_RESULT,
+         u16(1) + u32(10002) + u8(1) + u8(9) + text("bob") + text("here"),
+         {"onSearchResult 1 10002/1/9/bob/here"}},
+        {"empty search result", UDP_SRV_SEARCH_RESULT, u16(0), {"onSearchResult 0"}},
+        {"group types", UDP_SRV_GROUP_TYPES,
+         u16(2) + text("chat") + text("Chat") + text("game") + text("Game"),
+         {"setGroupTypes chat/Chat game/Game"}},
+        {"no group types", UDP_SRV_GROUP_TYPES, u16(0), {}},
+        {"member entered", UDP_SRV_MEMBER_ENTERED, u32(7) + u32(10004) + u8(6) + text("di"),
+         {"onMemberEntered 7 10004 6 di"}},
+        {"member exited", UDP_SRV_MEMBER_EXITED, u32(7) + u32(10004),
+         {"onMemberExited 7 10004"}},
+        {"web message", UDP_SRV_WEB_MSG, u32(555) + text("hello") + u32(1700000001),
+         {"onWebMessage 555 hello 1700000001"}},
+        // Fields missing at the end read as 0 and the empty text; the link hears all the
+        // same.
+        {"short user online", UDP_SRV_USER_ONLINE, u32(10002), {"onUserOnline 10002 0 0 0 0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(receive(c.cmd, c.body), c.calls);
+    }
+    // Search results and groups are the receiver's to keep.
+    EXPECT_EQ(ui.keptGroups.size(), 3u);
+    EXPECT_EQ(link.keptTypes.size(), 2u) << "an empty catalogue changed nothing";
+}
+
+TEST_F(UdpCommandsTest, OwnProfileIsStoredBeforeTheLinkHears) {
+    link.myInfo.passwd = "keep";
+    EXPECT_EQ(receive(UDP_GET_MY_INFO, sampleInfoBlock() + u8(AUTH_NOBODY)),
+              std::vector<std::string>{"onMyInfo nick 2"});
+    EXPECT_EQ(link.myInfo.description, "de");
+    EXPECT_EQ(link.myInfo.blood, 2);
+    EXPECT_EQ(link.myInfo.passwd, "keep");
+    EXPECT_EQ(link.myInfo.qid.uin, kUin);
+}
+
+TEST_F(UdpCommandsTest, UserInfoUpdatesTheStoredContactButNotItsKey) {
+    auto contact = std::make_unique<ZynContact>();
+    contact->qid = QID(10002, "B.org");
+    contact->type = CONTACT_STRANGER;
+    ZynContact *stored = contact.get();
+    link.contacts.push_back(std::move(contact));
+    receive(UDP_GET_USER_INFO, u32(10002) + sampleInfoBlock() + text("b.org"));
+    EXPECT_EQ(stored->nick, "nick");
+    EXPECT_EQ(stored->qid.domain, "B.org");
+    EXPECT_EQ(stored->type, CONTACT_STRANGER);
+}
+
+TEST_F(UdpCommandsTest, RelayedMessageBecomesAMessageRecord) {
+    TextOutStream form;
+    form.writeString("hi").writeString("Sans").writeU32(12).writeU32(0xFF).writeU32(1);
+    EXPECT_EQ(receive(UDP_SRV_MESSAGE, u8(MSG_TEXT) + u32(10002) + u32(1700000002) +
+                                           text(form.text()) + text("b.org")),
+              std::vector<std::string>{"onRecvMsg 10002@b.org"});
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const ZynMsg &msg = *ui.messages[0];
+    EXPECT_EQ(msg.type, MSG_TEXT);
+    EXPECT_EQ(msg.flags, MSG_FLAG_INCOMING | MSG_FLAG_RELAYED);
+    EXPECT_EQ(msg.when, 1700000002u);
+    EXPECT_EQ(msg.text, "hi");
+    EXPECT_EQ(msg.fontName, "Sans");
+    EXPECT_EQ(msg.fontSize, 12);
+    EXPECT_EQ(msg.fontColor, 0xFFu);
+    EXPECT_EQ(msg.fontStyle, 1);
+
+    // A blacklisted sender's message vanishes, acknowledged all the same.
+    auto blocked = std::make_unique<ZynContact>();
+    blocked->qid = QID(10003);
+    blocked->type = CONTACT_BLACKLIST;
+    link.contacts.push_back(std::move(blocked));
+    EXPECT_TRUE(receive(UDP_SRV_MESSAGE, u8(MSG_TEXT) + u32(10003) + u32(1) + text("x") + text(""))
+                    .empty());
+}
+
+TEST_F(UdpCommandsTest, ReplyNamesTheRequestItAnswers) {
+    uint16_t seq = session->addFriend(QID(10002));
+    std::vector<std::string> windowLog;
+    FakeWindow window(windowLog, "add", WINDOW_ADD_FRIEND, nullptr);
+    window.seq = seq;
+    receive(UDP_ADD_FRIEND, u32(10002) + u8(0) + text(""), seq);
+    EXPECT_EQ(session->ackseq, seq);
+    EXPECT_EQ(link.findWindow(WINDOW_ADD_FRIEND, nullptr, session->ackseq), &window);
+    EXPECT_TRUE(session->sendQueue().empty());
+    EXPECT_TRUE(windowLog.empty()) << "a reply is its own answer, not an acknowledgement";
+}
+
+}  // namespace
