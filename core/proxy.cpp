@@ -56,6 +56,31 @@ std::string base64Encode(const void *data, size_t length) {
     return out;
 }
 
+size_t splitTunnelFrames(const uint8_t *bytes, size_t length,
+                         const std::function<bool(const uint8_t *, size_t)> &take) {
+    size_t at = 0;
+    while (length - at >= 3) {
+        const size_t frame = static_cast<size_t>(bytes[at] << 8 | bytes[at + 1]);
+        if (length - at - 2 < frame) break;
+        const uint8_t *start = bytes + at + 2;
+        at += 2 + frame;
+        if (!take(start, frame)) break;
+    }
+    return at;
+}
+
+size_t httpReplyLength(const char *text, size_t length) {
+    const size_t end = std::string_view(text, length).find("\r\n\r\n");
+    return end == std::string_view::npos ? 0 : end + 4;
+}
+
+bool httpReplyOpensTunnel(const std::string &reply) {
+    const size_t first = reply.find_first_not_of(' ');
+    const size_t gap = first == std::string::npos ? first : reply.find(' ', first);
+    const size_t second = gap == std::string::npos ? gap : reply.find_first_not_of(' ', gap);
+    return second != std::string::npos && reply[second] == '2';
+}
+
 void setProxyLogFolder(const std::string &folder) {
     logFolder() = folder;
 }
@@ -275,22 +300,14 @@ void HttpProxy::readReply() {
     }
     filled_ += static_cast<size_t>(got);
     const char *text = reinterpret_cast<const char *>(buffer_);
-    const std::string_view received(text, filled_);
-    size_t replyLength = received.find("\r\n\r\n");
-    if (replyLength == std::string_view::npos) {
+    size_t replyLength = httpReplyLength(text, filled_);
+    if (replyLength == 0) {
         if (filled_ < kBufferSize - 1) return;
         replyLength = filled_;
-    } else {
-        replyLength += 4;
     }
     const std::string reply(text, strnlen(text, replyLength));
     appendReplyLog(reply);
-
-    // The status is the second blank-separated word: "HTTP/1.0 200 ...".
-    const size_t first = reply.find_first_not_of(' ');
-    const size_t gap = first == std::string::npos ? first : reply.find(' ', first);
-    const size_t second = gap == std::string::npos ? gap : reply.find_first_not_of(' ', gap);
-    if (second == std::string::npos || reply[second] != '2') {
+    if (!httpReplyOpensTunnel(reply)) {
         fail(ProxyFailure::TunnelRefused);
         return;
     }
@@ -321,24 +338,23 @@ void HttpProxy::readFrames() {
 }
 
 bool HttpProxy::deliverFrames() {
-    size_t at = 0;
-    while (filled_ - at >= 3) {
-        const size_t length = static_cast<size_t>(buffer_[at] << 8 | buffer_[at + 1]);
-        if (filled_ - at - 2 < length) break;
-        const uint8_t *frame = buffer_ + at + 2;
-        at += 2 + length;
-        if (length < UdpInPacket::kHeaderSize || !listener()) continue;
-        // The listener may close or restart this client: it reads a copy.
-        uint8_t datagram[kBufferSize];
-        std::memcpy(datagram, frame, length);
-        UdpInPacket packet(datagram, length);
-        const std::weak_ptr<char> alive = life_;
-        const unsigned attempt = attempt_;
-        listener()->onPacketReceived(packet);
-        if (alive.expired() || attempt != attempt_ || step_ != kOpen) return false;
-    }
-    std::memmove(buffer_, buffer_ + at, filled_ - at);
-    filled_ -= at;
+    bool stillOpen = true;
+    const size_t used =
+        splitTunnelFrames(buffer_, filled_, [&](const uint8_t *frame, size_t length) {
+            if (length < UdpInPacket::kHeaderSize || !listener()) return true;
+            // The listener may close or restart this client: it reads a copy.
+            uint8_t datagram[kBufferSize];
+            std::memcpy(datagram, frame, length);
+            UdpInPacket packet(datagram, length);
+            const std::weak_ptr<char> alive = life_;
+            const unsigned attempt = attempt_;
+            listener()->onPacketReceived(packet);
+            stillOpen = !alive.expired() && attempt == attempt_ && step_ == kOpen;
+            return stillOpen;
+        });
+    if (!stillOpen) return false;
+    std::memmove(buffer_, buffer_ + used, filled_ - used);
+    filled_ -= used;
     return true;
 }
 

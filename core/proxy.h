@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,17 @@ enum class ProxyFailure {
 // The standard Base64 alphabet with padding: 4 characters for every started group
 // of 3 bytes.
 std::string base64Encode(const void *data, size_t length);
+
+// Splits the tunnel frames (a u16 big-endian length, then that many bytes) off the
+// start of bytes while at least 3 bytes remain and the next frame is whole; each
+// goes to take, which returns false to stop. Returns the number of bytes used.
+size_t splitTunnelFrames(const uint8_t *bytes, size_t length,
+                         const std::function<bool(const uint8_t *, size_t)> &take);
+// The length of an HTTP reply up to and including its empty line; 0 while the empty
+// line has not come.
+size_t httpReplyLength(const char *text, size_t length);
+// True when the second blank-separated word of the reply starts with 2 (a 2xx status).
+bool httpReplyOpensTunnel(const std::string &reply);
 
 // The HTTP proxy's replies are appended to zynet-http.log in this folder (the
 // program's config folder); with no folder set nothing is logged.

@@ -8,7 +8,7 @@
 
 // One tunnel connection: frames in, frames out, with whatever the kernel would not
 // take yet kept until it can.
-class HttpTunnel::Connection : private FdWatchListener {
+class HttpTunnel::Connection final : private FdWatchListener {
 public:
     Connection(HttpTunnel &tunnel, int fd, const sockaddr_in &peer)
         : tunnel_(tunnel), fd_(fd), peer_(peer), watch_(fd, *this) {
