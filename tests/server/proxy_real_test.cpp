@@ -81,7 +81,7 @@ protected:
                                            Outcomes &outcomes) {
         client.setListener(&outcomes);
         client.start(proxy, -1);
-        pumpUntil([&] { return !outcomes.established.empty(); });
+        pumpUntil([&] { return !outcomes.established.empty(); }, 15000);
         pumpFor(50);
         return outcomes.established;
     }
@@ -110,7 +110,7 @@ TEST_F(RealProxyTest, SocksWithoutAuthenticationRelaysDatagramsBothWays) {
     Outcomes outcomes;
     socks.setListener(&outcomes);
     ASSERT_TRUE(socks.start(proxyAt(dante->port()), udp.handle));
-    ASSERT_TRUE(pumpUntil([&] { return !outcomes.established.empty(); })) << dante->output();
+    ASSERT_TRUE(pumpUntil([&] { return !outcomes.established.empty(); }, 15000)) << dante->output();
     ASSERT_EQ(outcomes.established, std::vector<bool>{true});
 
     Bytes header("\x00\x00\x00\x01", 4);
@@ -175,7 +175,7 @@ TEST_F(RealProxyTest, ProxyThatIsDownFailsOnce) {
     Outcomes heardHttp;
     http.setListener(&heardHttp);
     http.start("127.0.0.1", proxyAt(freeTcpPort()));
-    ASSERT_TRUE(pumpUntil([&] { return !heardHttp.established.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !heardHttp.established.empty(); }, 15000));
     pumpFor(50);
     EXPECT_EQ(heardHttp.established, std::vector<bool>{false});
 }
@@ -208,7 +208,8 @@ TEST_F(RealHttpProxyTest, TunnelCarriesFramesBothWays) {
     Outcomes outcomes;
     http.setListener(&outcomes);
     ASSERT_TRUE(http.start("127.0.0.1", proxyAt(tinyproxy->port(), kUser, kPassword)));
-    ASSERT_TRUE(pumpUntil([&] { return !outcomes.established.empty(); })) << tinyproxy->output();
+    ASSERT_TRUE(pumpUntil([&] { return !outcomes.established.empty(); }, 15000))
+        << tinyproxy->output();
     ASSERT_EQ(outcomes.established, std::vector<bool>{true});
 
     const Bytes datagram = "0123456789abcdefghijklmnop";
@@ -238,7 +239,7 @@ TEST_F(RealHttpProxyTest, MissingOrWrongCredentialsFailOnce) {
         Outcomes heard;
         http.setListener(&heard);
         http.start("127.0.0.1", proxyAt(tinyproxy->port(), each.user, each.passwd));
-        ASSERT_TRUE(pumpUntil([&] { return !heard.established.empty(); }));
+        ASSERT_TRUE(pumpUntil([&] { return !heard.established.empty(); }, 15000));
         pumpFor(50);
         EXPECT_EQ(heard.established, std::vector<bool>{false});
         EXPECT_EQ(http.failure(), ProxyFailure::TunnelRefused);
@@ -279,11 +280,14 @@ protected:
         }
         return ui.calls.size() > before ? ui.calls[before] : "nothing";
     }
+    // The proxy's verdict; checking a password against the system's accounts can
+    // take a while on a busy machine.
     std::string connect(uint16_t serverPort) {
         ui.calls.clear();
         link.options.port = serverPort;
         session->connect("127.0.0.1", serverPort);
-        return nextCall();
+        pumpUntil([&] { return !ui.calls.empty(); }, 15000);
+        return ui.calls.empty() ? "nothing" : ui.calls[0];
     }
     // Registration and login, each tried again while the lossy line eats them.
     void registerAndLogIn() {
