@@ -28,7 +28,8 @@ protected:
 // interest can change and watches can go away at any moment, even in the middle of
 // a wake-up that still has events queued for them: an event whose watch is gone is
 // dropped. The watch neither owns nor closes the descriptor; destroy the watch
-// before closing it.
+// before closing it. The set joins the loop of the application that exists when
+// the first watch is made, so a GUI program makes none before its wxApp.
 class FdWatch {
 public:
     FdWatch(int fd, FdWatchListener &listener);
