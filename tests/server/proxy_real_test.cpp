@@ -32,7 +32,9 @@ namespace {
 
 using Bytes = std::string;
 
-const char kUser[] = "talvoproxytest";
+// The throwaway account's name: the stem and this process's id.
+const std::string kUserName = "talvopx" + std::to_string(getpid());
+const char *const kUser = kUserName.c_str();
 const char kPassword[] = "Pr0xy-pass";
 
 struct Outcomes final : ProxyListener {
@@ -137,8 +139,8 @@ TEST_F(RealProxyTest, SocksWithoutAuthenticationRelaysDatagramsBothWays) {
 }
 
 TEST_F(RealProxyTest, SocksUserNameAndPasswordAreCheckedByTheProxy) {
-    SystemAccount account(kUser, kPassword);
-    ASSERT_TRUE(account.ok()) << "could not make the throwaway account";
+    SystemAccount account("talvopx", kPassword);
+    ASSERT_TRUE(account.ok() && account.name() == kUserName) << "no throwaway account";
     auto dante = ProxyDaemon::startDante("username");
     ASSERT_TRUE(dante) << "danted did not start";
 
@@ -353,8 +355,8 @@ protected:
 };
 
 TEST_F(ProxyLoginTest, RegisterAndLogInThroughEachProxyOnALossyLine) {
-    SystemAccount account(kUser, kPassword);
-    ASSERT_TRUE(account.ok()) << "could not make the throwaway account";
+    SystemAccount account("talvopx", kPassword);
+    ASSERT_TRUE(account.ok() && account.name() == kUserName) << "no throwaway account";
     ServerProcess server(TALVO_SERVER_PATH, {"--loss", "0.2", "--seed", "11", "--http-port",
                                              std::to_string(HttpProxy::kTunnelPort)});
     ASSERT_TRUE(server.waitUntilListening()) << server.output();
@@ -390,8 +392,8 @@ TEST_F(ProxyLoginTest, RegisterAndLogInThroughEachProxyOnALossyLine) {
 }
 
 TEST_F(ProxyLoginTest, RefusedOrMissingProxyFailsTheConnectionOnce) {
-    SystemAccount account(kUser, kPassword);
-    ASSERT_TRUE(account.ok()) << "could not make the throwaway account";
+    SystemAccount account("talvopx", kPassword);
+    ASSERT_TRUE(account.ok() && account.name() == kUserName) << "no throwaway account";
     ServerProcess server(TALVO_SERVER_PATH, {"--verbose"});
     ASSERT_TRUE(server.waitUntilListening()) << server.output();
     auto dante = ProxyDaemon::startDante("username");

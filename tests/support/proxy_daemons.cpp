@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -162,13 +163,43 @@ std::string ProxyDaemon::output() const {
     return readFile(folder_.path() + "/output.log");
 }
 
-SystemAccount::SystemAccount(const std::string &name, const std::string &password) : name_(name) {
+namespace {
+
+// The account tools fail at once while another run holds the password files' lock
+// (exit status 1, or 10 for the group file): they are tried again for a while.
+int runPatiently(const std::vector<std::string> &args, const std::string &input = "") {
+    int status = -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        status = run(args, input);
+        if (status != 1 && status != 10) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return status;
+}
+
+void removeLeftovers(const std::string &stem) {
+    std::ifstream passwd("/etc/passwd");
+    for (std::string line; std::getline(passwd, line);) {
+        const std::string name = line.substr(0, line.find(':'));
+        if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) continue;
+        const std::string digits = name.substr(stem.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t owner = static_cast<pid_t>(std::stol(digits));
+        if (kill(owner, 0) != 0 && errno == ESRCH) runPatiently({"userdel", name});
+    }
+}
+
+}  // namespace
+
+SystemAccount::SystemAccount(const std::string &stem, const std::string &password)
+    : name_(stem + std::to_string(getpid())) {
     if (geteuid() != 0) return;
-    run({"userdel", name_});  // left over from a run that was killed
-    ok_ = run({"useradd", "-M", "-N", "-s", "/usr/sbin/nologin", name_}) == 0 &&
-          run({"chpasswd"}, name_ + ":" + password + "\n") == 0;
+    removeLeftovers(stem);
+    runPatiently({"userdel", name_});
+    ok_ = runPatiently({"useradd", "-M", "-N", "-s", "/usr/sbin/nologin", name_}) == 0 &&
+          runPatiently({"chpasswd"}, name_ + ":" + password + "\n") == 0;
 }
 
 SystemAccount::~SystemAccount() {
-    if (geteuid() == 0) run({"userdel", name_});
+    if (geteuid() == 0) runPatiently({"userdel", name_});
 }

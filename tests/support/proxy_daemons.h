@@ -34,13 +34,16 @@ private:
     uint16_t port_ = 0;
 };
 
-// A throwaway system account (for dante's username method); needs root. Removed
-// again, with nothing of it left, when the object goes.
+// A throwaway system account (for dante's username method); needs root. Its name
+// is the stem and this process's id, so runs in parallel never share one; it is
+// removed when the object goes, and so are accounts of the same stem whose runs
+// were killed before they could remove theirs.
 class SystemAccount {
 public:
-    SystemAccount(const std::string &name, const std::string &password);
+    SystemAccount(const std::string &stem, const std::string &password);
     ~SystemAccount();
     bool ok() const { return ok_; }
+    const std::string &name() const { return name_; }
 
 private:
     std::string name_;
