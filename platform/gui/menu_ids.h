@@ -1,0 +1,17 @@
+#pragma once
+
+// wx takes menu item ids below 0x7FFF only, but the program's commands are numbered up
+// to 0xEE48 (the framework's exit and help commands, the plug-in range 60000 to
+// 61000). Commands from 0x8000 on therefore travel through wx moved down by 0x7000,
+// into 0x1000 to 0x7EFF, where the program numbers no command of its own. Menus,
+// accelerators and their handlers all take the moved id; MenuIdToCommand gives the
+// program's number back.
+constexpr int kMenuIdShift = 0x7000;
+
+constexpr int CommandToMenuId(int commandId) {
+    return commandId >= 0x8000 ? commandId - kMenuIdShift : commandId;
+}
+
+constexpr int MenuIdToCommand(int menuId) {
+    return menuId >= 0x1000 && menuId < 0x8000 ? menuId + kMenuIdShift : menuId;
+}

@@ -1,0 +1,77 @@
+#include "platform/gui/message_box.h"
+
+#include <wx/msgdlg.h>
+
+namespace {
+
+class WxMessageBoxes : public MessageBoxes {
+public:
+    int show(const MessageBoxRequest &request) override {
+        long buttons = request.type & 0xF;
+        long style = wxCENTRE;
+        switch (buttons) {
+            case MB_OKCANCEL:
+            case MB_RETRYCANCEL:
+                style |= wxOK | wxCANCEL;
+                break;
+            case MB_YESNO:
+                style |= wxYES_NO;
+                break;
+            case MB_YESNOCANCEL:
+                style |= wxYES_NO | wxCANCEL;
+                break;
+            default:
+                style |= wxOK;
+                break;
+        }
+        switch (request.type & 0xF0) {
+            case MB_ICONSTOP:
+                style |= wxICON_ERROR;
+                break;
+            case MB_ICONQUESTION:
+                style |= wxICON_QUESTION;
+                break;
+            case MB_ICONEXCLAMATION:
+                style |= wxICON_WARNING;
+                break;
+            case MB_ICONINFORMATION:
+                style |= wxICON_INFORMATION;
+                break;
+            default:
+                break;
+        }
+        if (request.type & MB_DEFBUTTON2)
+            style |= (style & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
+
+        // The program speaks Chinese whatever the desktop's language is.
+        wxMessageDialog dialog(request.owner, request.text, request.caption, style);
+        dialog.SetYesNoCancelLabels(wxString::FromUTF8("是(&Y)"), wxString::FromUTF8("否(&N)"),
+                                    wxString::FromUTF8("取消"));
+        dialog.SetOKCancelLabels(
+            wxString::FromUTF8(buttons == MB_RETRYCANCEL ? "重试(&R)" : "确定"),
+            wxString::FromUTF8("取消"));
+        switch (dialog.ShowModal()) {
+            case wxID_OK:
+                return buttons == MB_RETRYCANCEL ? IDRETRY : IDOK;
+            case wxID_YES:
+                return IDYES;
+            case wxID_NO:
+                return IDNO;
+            default:
+                return IDCANCEL;
+        }
+    }
+};
+
+WxMessageBoxes wxBoxes;
+MessageBoxes *current = &wxBoxes;
+
+}  // namespace
+
+MessageBoxes &messageBoxes() {
+    return *current;
+}
+
+void setMessageBoxes(MessageBoxes *boxes) {
+    current = boxes ? boxes : &wxBoxes;
+}

@@ -1,0 +1,12 @@
+#include "platform/gui/property_page.h"
+
+void PropertyPage::MakeWindow(wxWindow *parent, bool hidden) {
+    Create(parent, templateId_, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    if (hidden) Hide();
+}
+
+void PropertyPage::InitialiseOnce() {
+    if (initialised_) return;
+    initialised_ = true;
+    OnInitPage();
+}

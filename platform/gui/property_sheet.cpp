@@ -1,0 +1,117 @@
+#include "platform/gui/property_sheet.h"
+
+#include <wx/button.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+
+PropertySheet::PropertySheet(wxWindow *parent, int id, const wxString &caption, bool modal,
+                             long style)
+    : wxDialog(parent, id, caption, wxDefaultPosition, wxDefaultSize, style), modal_(modal) {
+    book_ = new wxNotebook(this, wxID_ANY);
+    auto *top = new wxBoxSizer(wxVERTICAL);
+    top->Add(book_, 1, wxEXPAND | wxALL, 6);
+    if (modal) {
+        auto *ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
+        auto *cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消"));
+        auto *buttons = new wxBoxSizer(wxHORIZONTAL);
+        buttons->AddStretchSpacer();
+        buttons->Add(ok);
+        buttons->AddSpacer(6);
+        buttons->Add(cancel);
+        top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
+        ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { PressOK(); });
+        cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { PressCancel(); });
+        SetAffirmativeId(wxID_OK);
+    }
+    SetSizer(top);
+    book_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &PropertySheet::OnPageChanging, this);
+    book_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PropertySheet::OnPageChanged, this);
+    Bind(wxEVT_CLOSE_WINDOW, &PropertySheet::OnClose, this);
+}
+
+void PropertySheet::AddPage(PropertyPage *page) {
+    // A notebook shows no tab for a hidden page.
+    page->MakeWindow(book_, false);
+    book_->AddPage(page, page->GetPageTitle());
+    pages_.push_back(page);
+}
+
+int PropertySheet::RunModal() {
+    book_->ChangeSelection(0);
+    Activate(0);
+    Fit();
+    return ShowModal();
+}
+
+void PropertySheet::Start() {
+    book_->ChangeSelection(0);
+    Activate(0);
+    Fit();
+    Show();
+}
+
+PropertyPage *PropertySheet::GetActivePage() const {
+    int index = GetActiveIndex();
+    return index >= 0 ? pages_[index] : nullptr;
+}
+
+int PropertySheet::GetActiveIndex() const {
+    return book_->GetSelection();
+}
+
+bool PropertySheet::SetActivePage(int index) {
+    if (index < 0 || index >= GetPageCount()) return false;
+    PropertyPage *leaving = GetActivePage();
+    if (leaving && index != GetActiveIndex() && !leaving->OnKillActive()) return false;
+    book_->ChangeSelection(index);
+    Activate(index);
+    return true;
+}
+
+void PropertySheet::Activate(int index) {
+    if (index < 0 || index >= GetPageCount()) return;
+    pages_[index]->InitialiseOnce();
+    pages_[index]->OnSetActive();
+}
+
+void PropertySheet::OnPageChanging(wxBookCtrlEvent &event) {
+    PropertyPage *leaving = GetActivePage();
+    if (leaving && !leaving->OnKillActive()) event.Veto();
+}
+
+void PropertySheet::OnPageChanged(wxBookCtrlEvent &event) {
+    Activate(event.GetSelection());
+}
+
+void PropertySheet::PressOK() {
+    PropertyPage *active = GetActivePage();
+    if (active && !active->OnKillActive()) return;
+    for (PropertyPage *page : pages_) {
+        if (page->IsInitialised()) page->OnOK();
+    }
+    CloseWith(wxID_OK);
+}
+
+void PropertySheet::PressCancel() {
+    PropertyPage *active = GetActivePage();
+    if (active && !active->OnQueryCancel()) return;
+    CloseWith(wxID_CANCEL);
+}
+
+void PropertySheet::CloseWith(int code) {
+    if (modal_) {
+        if (IsModal()) EndModal(code);
+        return;
+    }
+    SetReturnCode(code);
+    Destroy();
+}
+
+void PropertySheet::OnClose(wxCloseEvent &event) {
+    if (!event.CanVeto()) {
+        CloseWith(wxID_CANCEL);
+        return;
+    }
+    event.Veto();
+    PressCancel();
+}

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <cstdlib>
+
+#include "core/records.h"
+#include "tests/support/fake_message_boxes.h"
+#include "tests/ui/harness.h"
+#include "tests/ui/program_folder.h"
+#include "ui/zyn_app.h"
+
+namespace {
+
+wxColour centreOf(const wxIcon &icon) {
+    wxBitmap bitmap;
+    bitmap.CopyFromIcon(icon);
+    wxImage image = bitmap.ConvertToImage();
+    int x = image.GetWidth() * 3 / 4;
+    int y = image.GetHeight() * 3 / 4;
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+bool transparentAtCorner(const wxIcon &icon) {
+    wxBitmap bitmap;
+    bitmap.CopyFromIcon(icon);
+    wxImage image = bitmap.ConvertToImage();
+    return (image.HasMask() && image.IsTransparent(0, 0)) ||
+           (image.HasAlpha() && image.GetAlpha(0, 0) == 0);
+}
+
+// Runs the start-up on folder and reports what the main-window step saw.
+struct StartUpRecord {
+    bool reached = false;
+    bool configExisted = false;
+    int largeFaces = -1;
+    int smallFaces = -1;
+    int emoticons = -1;
+};
+
+bool runStartUp(const wxString &home, StartUpRecord &record, bool signInAnswer) {
+    setenv(kHomeVariable, home.utf8_str(), 1);
+    auto saved = theApp->startMainWindow;
+    theApp->startMainWindow = [&record, signInAnswer] {
+        record.reached = true;
+        record.configExisted = wxFileName::DirExists(theApp->configDir);
+        record.largeFaces = theApp->largeFaceList->GetImageCount();
+        record.smallFaces = theApp->smallFaceList->GetImageCount();
+        record.emoticons = theApp->emoticonList->GetImageCount();
+        return signInAnswer;
+    };
+    bool result = theApp->InitInstance();
+    theApp->startMainWindow = saved;
+    unsetenv(kHomeVariable);
+    return result;
+}
+
+}  // namespace
+
+TEST(AppStartUp, TakesTheFolderOverrideMakesConfigAndLoadsEveryListBeforeTheMainWindow) {
+    TestProgramFolder folder;
+    StartUpRecord record;
+    EXPECT_FALSE(runStartUp(folder.path(), record, false));  // the sign-in's answer ends it
+    EXPECT_EQ(theApp->programDir, folder.path());
+    EXPECT_EQ(theApp->configDir, folder.path() + "config/");
+    EXPECT_TRUE(record.reached);
+    EXPECT_TRUE(record.configExisted);
+    EXPECT_EQ(record.largeFaces, 255);
+    EXPECT_EQ(record.smallFaces, 257);
+    EXPECT_EQ(record.emoticons, 50);
+    EXPECT_TRUE(theApp->missingFaces.empty());
+
+    StartUpRecord again;
+    EXPECT_TRUE(runStartUp(folder.path(), again, true));
+    EXPECT_EQ(again.largeFaces, 255);  // a second start-up starts over, it does not add
+    UseTestPictures();
+}
+
+TEST(AppStartUp, AMissingProgramFolderEndsTheStartUp) {
+    StartUpRecord record;
+    EXPECT_FALSE(runStartUp("/nonexistent/talvo-home", record, true));
+    EXPECT_FALSE(record.reached);
+    UseTestPictures();
+}
+
+TEST(AppStartUp, FolderOverrideComesFromTheOptionFirstThenTheVariable) {
+    struct Case {
+        std::vector<wxString> args;
+        const char *variable;
+        wxString expected;
+    } cases[] = {
+        {{"Talvo"}, nullptr, ""},
+        {{"Talvo"}, "/from/env", "/from/env"},
+        {{"Talvo", "--home", "/opt/a"}, "/from/env", "/opt/a"},
+        {{"Talvo", "--home=/opt/b"}, nullptr, "/opt/b"},
+        {{"Talvo", "--home"}, "/from/env", "/from/env"},  // option without a value
+        {{"Talvo", "--homely=/x"}, nullptr, ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ProgramDirOverride(c.args, c.variable), c.expected)
+            << (c.args.size() > 1 ? c.args[1] : wxString("(none)"));
+    }
+}
+
+TEST(AppStartUp, AFaceThatCannotBeLoadedLeavesAVisiblePlaceholderInItsPlace) {
+    TestProgramFolder folder({5, 100});
+    StartUpRecord record;
+    runStartUp(folder.path(), record, true);
+    EXPECT_EQ(record.largeFaces, 255);
+    EXPECT_EQ(record.smallFaces, 257);
+    EXPECT_EQ(theApp->missingFaces.size(), 2u);
+    // Later pictures keep their places.
+    EXPECT_EQ(centreOf(*theApp->largeFaceIcons.GetIcon(6)), TestProgramFolder::FaceColour(6));
+    EXPECT_EQ(centreOf(*theApp->largeFaceIcons.GetIcon(101)), TestProgramFolder::FaceColour(101));
+    EXPECT_EQ(centreOf(*theApp->smallFaceIcons.GetIcon(kSysMsgImage)),
+              TestProgramFolder::IconColour(153));
+    // The placeholder is neither transparent nor some other face's colour.
+    const wxIcon *placeholder = theApp->largeFaceIcons.GetIcon(5);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_FALSE(transparentAtCorner(*placeholder));
+    EXPECT_NE(centreOf(*placeholder), TestProgramFolder::FaceColour(5));
+    UseTestPictures();
+}
+
+TEST(IconCaches, AnswerOnlyForImagesTheListHoldsAndExtractEachOnce) {
+    UseTestPictures();
+    EXPECT_EQ(theApp->largeFaceIcons.GetIcon(-1), nullptr);
+    EXPECT_EQ(theApp->largeFaceIcons.GetIcon(255), nullptr);
+    EXPECT_EQ(theApp->smallFaceIcons.GetIcon(257), nullptr);
+    IconCache unattached;
+    EXPECT_EQ(unattached.GetIcon(0), nullptr);
+
+    const wxIcon *sysMsg = theApp->smallFaceIcons.GetIcon(255);
+    const wxIcon *folder = theApp->smallFaceIcons.GetIcon(256);
+    ASSERT_NE(sysMsg, nullptr);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(centreOf(*sysMsg), TestProgramFolder::IconColour(153));
+    EXPECT_EQ(centreOf(*folder), TestProgramFolder::IconColour(209));
+    EXPECT_EQ(theApp->smallFaceIcons.GetIcon(255), sysMsg);
+    EXPECT_EQ(theApp->largeFaceIcons.GetIcon(17), theApp->largeFaceIcons.GetIcon(17));
+}
+
+TEST(IconCaches, FaceIconsFollowVariantTimes85PlusFaceWithTheTransparentColour) {
+    UseTestPictures();
+    const wxIcon *large = theApp->GetLargeFaceIcon(3, 2);
+    const wxIcon *small = theApp->GetSmallFaceIcon(3, 2);
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(large->GetWidth(), 32);
+    EXPECT_EQ(small->GetWidth(), 16);
+    EXPECT_EQ(centreOf(*large), TestProgramFolder::FaceColour(2 * 85 + 3));
+    EXPECT_EQ(centreOf(*small), TestProgramFolder::FaceColour(2 * 85 + 3));
+    EXPECT_TRUE(transparentAtCorner(*large));
+    EXPECT_TRUE(transparentAtCorner(*small));
+
+    wxBitmap emoticon = theApp->emoticonList->GetBitmap(7);
+    wxImage image = emoticon.ConvertToImage();
+    EXPECT_EQ(emoticon.GetWidth(), 20);
+    EXPECT_EQ(wxColour(image.GetRed(10, 10), image.GetGreen(10, 10), image.GetBlue(10, 10)),
+              TestProgramFolder::EmoticonColour(7));
+}
+
+TEST(AppHelpers, UserFolderIgnoresTheDomainAndIsMade) {
+    UseTestPictures();
+    wxString plain = theApp->GetUserDir(QID(12345));
+    EXPECT_EQ(plain, theApp->programDir + "12345/");
+    EXPECT_EQ(theApp->GetUserDir(QID(12345, "example.org")), plain);
+    EXPECT_TRUE(wxFileName::DirExists(plain));
+}
+
+TEST(AppHelpers, PickListsAreReadAsCodePage936LinesInFileOrder) {
+    TestProgramFolder folder;
+    folder.WriteDataFile("gender.txt", "\xC4\xD0\r\n\xC5\xAE\r\nother\n");  // 男, 女
+    StartUpRecord record;
+    runStartUp(folder.path(), record, true);
+    wxFrame frame(nullptr, wxID_ANY, "pick list");
+    wxChoice *choice = new wxChoice(&frame, wxID_ANY);
+    choice->Append("kept");
+    EXPECT_TRUE(theApp->FillComboFromFile(choice, "gender.txt"));
+    ASSERT_EQ(choice->GetCount(), 4u);
+    EXPECT_EQ(choice->GetString(1), wxString::FromUTF8("男"));
+    EXPECT_EQ(choice->GetString(2), wxString::FromUTF8("女"));
+    EXPECT_EQ(choice->GetString(3), "other");
+    EXPECT_FALSE(theApp->FillComboFromFile(choice, "missing.txt"));
+    EXPECT_EQ(choice->GetCount(), 4u);
+    UseTestPictures();
+}
+
+TEST(AppHelpers, MessageBoxByIdShowsTableTextsAndReturnsTheAnswer) {
+    FakeMessageBoxes boxes;
+    boxes.answers.push_back(IDNO);
+    EXPECT_EQ(MessageBoxById(117, 202, nullptr, MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(MessageBoxById(999999, 202, nullptr, MB_OK), IDOK);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, wxString::FromUTF8("密码错误"));
+    EXPECT_EQ(boxes.shown[0].caption, wxString::FromUTF8("错误"));
+    EXPECT_EQ(boxes.shown[0].type, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(boxes.shown[1].textId, 999999);
+    EXPECT_TRUE(boxes.shown[1].text.empty());
+}
+
+TEST(MsgText, ShowsTheNoticeOfEachSystemTypeWithThePeersNoteAsText) {
+    auto message = [](uint8_t type, std::string text) {
+        ZynMsg msg;
+        msg.type = type;
+        msg.flags = MSG_FLAG_INCOMING | MSG_FLAG_RELAYED;
+        msg.qid = QID(20001);
+        msg.text = std::move(text);
+        return msg;
+    };
+    struct Case {
+        ZynMsg msg;
+        std::string expectedUtf8;
+    } cases[] = {
+        {message(MSG_AUTH_ACCEPTED, "ignored"), "通过您的身份验证"},
+        {message(MSG_AUTH_REQUEST, "12\xFFnick\xFFplease %s %n add"),
+         "请求你通过身份验证\r\n\r\n附加消息:please %s %n add"},
+        {message(MSG_AUTH_REQUEST, "12\xFFnick"), "请求你通过身份验证\r\n\r\n附加消息:"},
+        {message(MSG_AUTH_REJECTED, "no \xC4\xD0"), "拒绝您的身份验证\r\n\r\n附加消息:no 男"},
+        {message(MSG_ADDED, ""), "将你列入好友名单"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(GetMsgText(c.msg), wxString::FromUTF8(c.expectedUtf8.c_str())) << int(c.msg.type);
+    }
+}
+
+TEST(MsgText, NotesARelayedTextUnlessTheServerItselfSentIt) {
+    const wxString note = "\r\n" + wxString::FromUTF8("(通过服务器中转)");
+    struct Case {
+        uint8_t flags;
+        QID sender;
+        bool noted;
+    } cases[] = {
+        {MSG_FLAG_INCOMING | MSG_FLAG_RELAYED, QID(20001), true},
+        {MSG_FLAG_INCOMING | MSG_FLAG_RELAYED, QID(SYSTEM_UIN), false},
+        {MSG_FLAG_INCOMING | MSG_FLAG_RELAYED, QID(SYSTEM_UIN, "other.net"), true},
+        {MSG_FLAG_INCOMING, QID(20001), false},
+        {MSG_FLAG_RELAYED, QID(20001), false},
+    };
+    for (const Case &c : cases) {
+        ZynMsg msg;
+        msg.type = MSG_TEXT;
+        msg.flags = c.flags;
+        msg.qid = c.sender;
+        msg.text = "hi \xC4\xD0";
+        wxString expected = wxString::FromUTF8("hi 男") + (c.noted ? note : wxString());
+        EXPECT_EQ(GetMsgText(msg), expected) << c.sender.toString() << " flags " << int(c.flags);
+    }
+}
+
+TEST(MsgText, FormatWithTextPutsTheTextInOnceAndReadsNothingInIt) {
+    EXPECT_EQ(FormatWithText("a%sb%sc", "%s"), "a%sb%sc");
+    EXPECT_EQ(FormatWithText("100%% %s", "x"), "100% x");
+    EXPECT_EQ(FormatWithText("", "x"), "");
+}

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <cstdlib>
+
+#include "tests/ui/harness.h"
+#include "tests/ui/program_folder.h"
+#include "ui/anim_face.h"
+#include "ui/button_st.h"
+#include "ui/list_ctrl_ex.h"
+#include "ui/my_dlg.h"
+#include "ui/zyn_app.h"
+
+// The pictures the build drew load completely, and a dialog made of the shared
+// controls is saved as a picture for a person to look at.
+TEST(BuiltPictures, LoadWithoutPlaceholdersAndShowInADialog) {
+    setenv(kHomeVariable, builtProgramDir().utf8_str(), 1);
+    auto saved = theApp->startMainWindow;
+    theApp->startMainWindow = [] { return true; };
+    EXPECT_TRUE(theApp->InitInstance());
+    theApp->startMainWindow = saved;
+    unsetenv(kHomeVariable);
+    EXPECT_TRUE(theApp->missingFaces.empty());
+    EXPECT_EQ(theApp->largeFaceList->GetImageCount(), 255);
+
+    auto *dlg = new CMyDlg(nullptr, 903, wxString::FromUTF8("共享控件"), wxSize(360, 240));
+    dlg->SetPosition(wxPoint(20, 20));
+    auto *face = new CAnimFace(dlg, 1105, wxPoint(10, 10));
+    face->Start();
+    face->Stop();
+    for (int i = 0; i < 7; ++i) face->ShowNextFace();
+    auto *flat =
+        new CButtonST(dlg, 1001, wxString::FromUTF8("查找"), wxPoint(60, 10), wxSize(90, 40));
+    flat->LoadIcons(149);
+    flat->EnterHover(false);
+    auto *solid = new CButtonST(dlg, 1002, wxString::FromUTF8("系统消息"), wxPoint(160, 10),
+                                wxSize(110, 40), CButtonST::kDefault);
+    solid->SetIcon(*theApp->smallFaceIcons.GetIcon(kSysMsgImage));
+    solid->SetFlat(false);
+    auto *off = new CButtonST(dlg, 1003, wxString(), wxPoint(280, 10), wxSize(40, 40));
+    off->SetIcon(*theApp->GetLargeFaceIcon(12, 0));
+    off->Disable();
+    auto *list = new CListCtrlEx(dlg, 1026, wxPoint(10, 60), wxSize(340, 150), true);
+    list->InsertColumn(0, wxString::FromUTF8("发送者"), wxLIST_FORMAT_LEFT, 70);
+    list->InsertColumn(1, wxString::FromUTF8("类型"), wxLIST_FORMAT_LEFT, 80);
+    list->InsertColumn(2, wxString::FromUTF8("日期"), wxLIST_FORMAT_RIGHT, 80);
+    list->InsertColumn(3, wxString::FromUTF8("内容"), wxLIST_FORMAT_LEFT, 100);
+    list->SetTextSource([](long row, int column) {
+        const char *cells[][4] = {
+            {"10000", "系统消息", "2024-05-01", "欢迎使用Talvo"},
+            {"20001", "请求验证", "2024-05-02", "请求你通过身份验证，附加消息很长"}};
+        return wxString::FromUTF8(cells[row % 2][column]);
+    });
+    list->SetItemCount(2);
+    list->SelectItem(0);
+    dlg->Show();
+    pumpUntil([] { return false; }, std::chrono::milliseconds(800));
+    EXPECT_FALSE(saveWindowShot(dlg, "shared_controls").empty());
+    dlg->Destroy();
+    pumpPending();
+    UseTestPictures();
+}

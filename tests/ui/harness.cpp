@@ -1,0 +1,130 @@
+// The main of ui_tests: starts wx once, keeps every log line and failed assertion out
+// of modal boxes (a box would hang a headless run), then runs the tests.
+#include "tests/ui/harness.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/window.h>
+
+#include <thread>
+
+#include "platform/gui/host_lookup.h"
+#include "ui/zyn_app.h"
+
+namespace {
+
+void failOnAssert(const wxString &file, int line, const wxString &func, const wxString &cond,
+                  const wxString &msg) {
+    ADD_FAILURE() << "wx assertion failed at " << file << ":" << line << " in " << func << ": "
+                  << cond << " " << msg;
+}
+
+wxString shotPath(const wxString &name) {
+    wxString dir = wxString(TALVO_BINARY_DIR) + "/ui-shots";
+    wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return dir + "/" + name + ".png";
+}
+
+}  // namespace
+
+bool pumpUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    wxEventLoopBase *loop = wxEventLoopBase::GetActive();
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return condition();
+        if (loop) {
+            while (loop->Pending()) loop->Dispatch();
+            loop->ProcessIdle();
+        }
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void pumpPending() {
+    wxEventLoopBase *loop = wxEventLoopBase::GetActive();
+    if (loop) {
+        while (loop->Pending()) loop->Dispatch();
+        // Idle time is when windows that were destroyed really go.
+        loop->ProcessIdle();
+    }
+    wxTheApp->ProcessPendingEvents();
+}
+
+void whenModal(wxDialog *dialog, std::function<void()> action) {
+    wxTheApp->CallAfter([dialog, action] {
+        if (dialog->IsModal()) {
+            action();
+        } else {
+            whenModal(dialog, action);
+        }
+    });
+}
+
+wxString saveBitmapShot(const wxBitmap &bitmap, const wxString &name) {
+    wxString path = shotPath(name);
+    if (!bitmap.IsOk() || !bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG)) {
+        return wxString();
+    }
+    return path;
+}
+
+wxString saveWindowShot(wxWindow *window, const wxString &name) {
+    window->Update();
+    pumpPending();
+    // The screen holds what the window really shows, decorations of our own included.
+    wxRect rect = window->GetScreenRect();
+    wxBitmap bitmap(rect.width, rect.height);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    return saveBitmapShot(bitmap, name);
+}
+
+void PrintTo(const wxColour &colour, std::ostream *out) {
+    *out << "rgb(" << int(colour.Red()) << ", " << int(colour.Green()) << ", " << int(colour.Blue())
+         << ")";
+}
+
+wxString builtProgramDir() {
+    return wxString(TALVO_BINARY_DIR) + "/bin/";
+}
+
+int main(int argc, char **argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // The application object is the program's own, so every window under test finds
+    // theApp as it would in the program; its start-up runs in the tests that need it.
+    wxApp::SetInstance(new CZynApp());
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "cannot start wx (is DISPLAY set?)\n");
+        return 2;
+    }
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxSetAssertHandler(failOnAssert);
+    wxInitAllImageHandlers();
+
+    // A loop must be running for timers, idle events and CallAfter to work.
+    wxEventLoopBase *loop = wxTheApp->GetTraits()->CreateEventLoop();
+    wxEventLoopBase::SetActive(loop);
+
+    int result = RUN_ALL_TESTS();
+
+    stopHostLookups();
+    wxEventLoopBase::SetActive(nullptr);
+    delete loop;
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

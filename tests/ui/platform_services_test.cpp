@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/gui/colorref.h"
+#include "platform/gui/host_lookup.h"
+#include "platform/gui/link_opener.h"
+#include "platform/gui/window_slot.h"
+#include "tests/support/fake_resolver.h"
+#include "tests/ui/harness.h"
+
+TEST(LinkOpener, OpensOnlyWebAndMailLinks) {
+    struct Case {
+        const char *link;
+        bool allowed;
+    } cases[] = {
+        {"http://example.org/", true},       {"HTTPS://example.org/a?b=c", true},
+        {"ftp://files.example.org/x", true}, {"mailto:someone@example.org", true},
+        {"file:///etc/passwd", false},       {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},           {"http://", false},
+        {" http://example.org", false},      {"http://example.org/\n--help", false},
+        {"http://exa mple.org", false},      {"httpx://example.org", false},
+    };
+    for (const Case &c : cases) EXPECT_EQ(isOpenableLink(c.link), c.allowed) << c.link;
+
+    struct Refusing : LinkOpener {
+        bool open(const wxString &) override { return false; }
+    } refusing;
+    setLinkOpener(&refusing);
+    EXPECT_FALSE(linkOpener().open("http://example.org"));
+    setLinkOpener(nullptr);
+    EXPECT_FALSE(linkOpener().open("file:///etc/passwd"));  // refused before any program runs
+}
+
+TEST(ColorRef, KeepsRedInTheLowByte) {
+    EXPECT_EQ(makeColorRef(0x12, 0x34, 0x56), 0x00563412u);
+    EXPECT_EQ(colourFromRef(0x0080FF), wxColour(255, 128, 0));
+    EXPECT_EQ(colourFromRef(0xFF000000u | 0xFF0000), wxColour(0, 0, 255));  // top byte ignored
+    EXPECT_EQ(colourToRef(wxColour(1, 2, 3)), 0x00030201u);
+}
+
+TEST(HostLookup, AnswersOnTheUiThreadAndDropsStaleAnswers) {
+    FakeResolver resolver;
+    resolver.addresses["server.example"] = 0x7F000001;
+    std::vector<std::optional<uint32_t>> answers;
+    AsyncHostLookup lookup(
+        [&answers](std::optional<uint32_t> address) { answers.push_back(address); });
+
+    lookup.start("unknown.example");
+    uint64_t second = lookup.start("server.example");  // the first is stale now
+    EXPECT_GT(second, 0u);
+    EXPECT_TRUE(lookup.pending());
+    ASSERT_TRUE(pumpUntil([&answers] { return !answers.empty(); }));
+    pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::optional<uint32_t>(0x7F000001));
+    EXPECT_FALSE(lookup.pending());
+
+    lookup.start("unknown.example");
+    ASSERT_TRUE(pumpUntil([&answers] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[1], std::nullopt);
+
+    lookup.start("server.example");
+    lookup.cancel();
+    pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(answers.size(), 2u);
+}
+
+TEST(HostLookup, AnAnswerAfterTheOwnerWentIsDropped) {
+    FakeResolver resolver;
+    resolver.addresses["server.example"] = 1;
+    bool answered = false;
+    {
+        AsyncHostLookup lookup([&answered](std::optional<uint32_t>) { answered = true; });
+        lookup.start("server.example");
+    }
+    pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_FALSE(answered);
+}
+
+TEST(WindowSlot, OpensNothingUntilACreatorIsInstalled) {
+    WindowSlot<int> slot("send window");
+    EXPECT_FALSE(slot.installed());
+    EXPECT_EQ(slot.open(5), nullptr);
+    int asked = 0;
+    slot.install([&asked](int contact) -> wxWindow * {
+        asked = contact;
+        return nullptr;
+    });
+    EXPECT_TRUE(slot.installed());
+    slot.open(7);
+    EXPECT_EQ(asked, 7);
+}

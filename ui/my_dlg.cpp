@@ -1,0 +1,33 @@
+#include "ui/my_dlg.h"
+
+#include "ui/zyn_app.h"
+
+CMyDlg::CMyDlg(wxWindow *owner, int templateId, const wxString &title, const wxSize &size,
+               long style)
+    : wxDialog(nullptr, templateId, title, wxDefaultPosition, size, style | wxDIALOG_NO_PARENT),
+      icon(theApp ? &theApp->mainIcon : nullptr),
+      owner_(owner) {
+    if (theApp) SetIcons(theApp->mainIcons);
+    Bind(wxEVT_CHAR_HOOK, &CMyDlg::OnCharHook, this);
+}
+
+void CMyDlg::OnCharHook(wxKeyEvent &event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) return;
+    event.Skip();
+}
+
+void CMyDlg::BringToFront() {
+    if (IsIconized()) Iconize(false);
+    Show();
+    Raise();
+}
+
+void CMyDlg::CentreOnOwner() {
+    if (!owner_ || !owner_->IsShown()) {
+        CentreOnScreen();
+        return;
+    }
+    wxRect area = owner_->GetScreenRect();
+    wxSize size = GetSize();
+    Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <wx/dialog.h>
+
+class wxIcon;
+
+// The base of the conversation, sign-in and progress dialogs: the application icon,
+// a task-bar entry of its own even when an owner is given, and an Esc key that never
+// closes the window (Enter, Tab and mnemonics keep working).
+//
+// The window is made without a wx parent: a parented GTK dialog is transient for its
+// parent, and task bars leave transient windows out. The owner is kept for placing
+// the dialog and for callers that ask for it.
+class CMyDlg : public wxDialog {
+public:
+    CMyDlg(wxWindow *owner, int templateId, const wxString &title,
+           const wxSize &size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
+
+    wxWindow *GetOwner() const { return owner_; }
+
+    // Shows the window restored and in front; used when news arrives for an open
+    // window.
+    void BringToFront();
+
+    // Centres the window on its owner, or on the screen without one.
+    void CentreOnOwner();
+
+protected:
+    // The application's icon, shared and never destroyed here.
+    const wxIcon *icon;
+
+private:
+    void OnCharHook(wxKeyEvent &event);
+
+    wxWindow *owner_;
+};

@@ -1,0 +1,295 @@
+#include "ui/zyn_app.h"
+
+#include <wx/ctrlsub.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/msgout.h>
+#include <wx/stdpaths.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/db_stream.h"
+#include "core/records.h"
+#include "core/storage.h"
+#include "platform/gui/host_lookup.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/text_codec.h"
+#include "res/strings.h"
+#include "ui/pictures.h"
+
+CZynApp *theApp = nullptr;
+
+namespace {
+
+constexpr int kMainIconId = 128;
+constexpr int kSysMsgIconId = 153;
+constexpr int kFolderIconId = 209;
+constexpr int kGroupIconId = 244;
+constexpr int kEmoticonStripId = 235;
+constexpr int kLargeFace = 32;
+constexpr int kSmallFace = 16;
+constexpr int kEmoticonSize = 20;
+
+wxString withTrailingSlash(const wxString &dir) {
+    return dir.EndsWith("/") ? dir : dir + "/";
+}
+
+void makeFolder(const wxString &path) {
+    std::error_code ignored;
+    std::filesystem::create_directory(std::string(path.utf8_str()), ignored);
+}
+
+wxBitmap scaledTo(const wxImage &image, int side) {
+    // Nearest neighbour keeps the transparent colour exact in the copy.
+    return wxBitmap(image.Scale(side, side, wxIMAGE_QUALITY_NEAREST));
+}
+
+}  // namespace
+
+wxString StringFromId(int id) {
+    const char *text = talvoString(id);
+    return text ? wxString::FromUTF8(text) : wxString();
+}
+
+int MessageBoxById(int textId, int captionId, wxWindow *owner, long type) {
+    MessageBoxRequest request;
+    request.owner = owner;
+    request.text = StringFromId(textId);
+    request.caption = StringFromId(captionId);
+    request.type = type;
+    request.textId = textId;
+    request.captionId = captionId;
+    return messageBoxes().show(request);
+}
+
+wxString FormatWithText(const wxString &pattern, const wxString &text) {
+    wxString out;
+    bool replaced = false;
+    for (size_t i = 0; i < pattern.length(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.length()) {
+            if (pattern[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (pattern[i + 1] == 's' && !replaced) {
+                out += text;
+                replaced = true;
+                ++i;
+                continue;
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+wxString GetMsgText(const ZynMsg &msg) {
+    switch (msg.type) {
+        case MSG_AUTH_ACCEPTED:
+            return StringFromId(134);
+        case MSG_AUTH_REQUEST: {
+            uint32_t face = 0;
+            std::string nick;
+            std::string note;
+            TextInStream(msg.text).readU32(face).readString(nick).readString(note);
+            return FormatWithText(StringFromId(133), textFromGbk(note));
+        }
+        case MSG_AUTH_REJECTED:
+            return FormatWithText(StringFromId(135), textFromGbk(msg.text));
+        case MSG_ADDED:
+            return StringFromId(167);
+        default:
+            break;
+    }
+    wxString text = textFromGbk(msg.text);
+    bool relayed = (msg.flags & MSG_FLAG_INCOMING) && (msg.flags & MSG_FLAG_RELAYED);
+    bool fromServer = msg.qid.uin == SYSTEM_UIN && msg.qid.domain.empty();
+    if (relayed && !fromServer) text += "\r\n" + StringFromId(127);
+    return text;
+}
+
+void IconCache::Attach(wxImageList *list) {
+    Free();
+    list_ = list;
+    icons_.resize(list ? list->GetImageCount() : 0);
+}
+
+const wxIcon *IconCache::GetIcon(int index) {
+    if (!list_ || index < 0 || index >= list_->GetImageCount() ||
+        index >= static_cast<int>(icons_.size())) {
+        return nullptr;
+    }
+    if (!icons_[index]) icons_[index] = std::make_unique<wxIcon>(list_->GetIcon(index));
+    return icons_[index].get();
+}
+
+void IconCache::Free() {
+    icons_.clear();
+    list_ = nullptr;
+}
+
+CZynApp::CZynApp() : startMainWindow(StartMainWindow) {
+    theApp = this;
+}
+
+CZynApp::~CZynApp() {
+    FreePictures();
+    if (theApp == this) theApp = nullptr;
+}
+
+bool CZynApp::OnInit() {
+    // The user sees errors as message boxes with the program's own texts; what wx
+    // itself reports is diagnostics and goes to standard error, not into English boxes.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxInitAllImageHandlers();
+    return InitInstance();
+}
+
+int CZynApp::OnExit() {
+    stopHostLookups();
+    FreePictures();
+    return wxApp::OnExit();
+}
+
+bool CZynApp::InitInstance() {
+    startUpExitCode = 1;
+    // The rich-text control is part of wx, so there is no library to make available.
+    // Sockets need no start-up here, but a write to a peer that has gone must come
+    // back as an error rather than end the program.
+    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
+        MessageBoxById(103, -1, nullptr, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    if (!TakeProgramDir()) return false;
+
+    configDir = programDir + "config/";
+    makeFolder(configDir);
+    setConfigDir(std::string(configDir.fn_str()));
+
+    LoadFaceImages();
+    startUpExitCode = 0;
+    return startMainWindow();
+}
+
+wxString ProgramDirOverride(const std::vector<wxString> &args, const char *variable) {
+    const wxString option(kHomeOption);
+    wxString dir;
+    for (size_t i = 1; i < args.size(); ++i) {
+        wxString value;
+        if (args[i] == option && i + 1 < args.size()) {
+            dir = args[++i];
+        } else if (args[i].StartsWith(option + "=", &value)) {
+            dir = value;
+        }
+    }
+    if (dir.empty() && variable) dir = wxString::FromUTF8(variable);
+    return dir;
+}
+
+bool CZynApp::TakeProgramDir() {
+    std::vector<wxString> args;
+    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    wxString dir = ProgramDirOverride(args, std::getenv(kHomeVariable));
+    if (!dir.empty()) {
+        wxFileName name = wxFileName::DirName(dir);
+        name.MakeAbsolute();
+        if (!name.DirExists()) {
+            wxMessageOutputStderr().Printf("Talvo: program folder %s does not exist\n",
+                                           name.GetFullPath());
+            return false;
+        }
+        programDir = withTrailingSlash(name.GetFullPath());
+        return true;
+    }
+    wxString exe = wxStandardPaths::Get().GetExecutablePath();
+    if (exe.empty()) return false;
+    programDir = withTrailingSlash(wxFileName(exe).GetPath());
+    return true;
+}
+
+bool CZynApp::LoadFaceImages() {
+    FreePictures();
+    mainIcons = LoadIconBundle(kMainIconId);
+    mainIcon = LoadIconResource(kMainIconId, 32);
+
+    largeFaceList = std::make_unique<wxImageList>(kLargeFace, kLargeFace, true, kFacePictures);
+    smallFaceList = std::make_unique<wxImageList>(kSmallFace, kSmallFace, true, kFacePictures + 2);
+    const wxColour transparent(0, 128, 128);
+    for (int state = 1; state <= kFaceVariants; ++state) {
+        for (int face = 1; face <= kFaceCount; ++face) {
+            wxString path = wxString::Format("face/%d-%d.bmp", face, state);
+            wxBitmap bitmap = LoadProgramBitmap(path, 0xFFFFFFFFu);
+            wxImage image;
+            if (bitmap.IsOk()) image = bitmap.ConvertToImage();
+            if (!image.IsOk() || image.GetWidth() != kLargeFace ||
+                image.GetHeight() != kLargeFace) {
+                // A hole would move every later picture to the wrong face.
+                missingFaces.push_back(path);
+                largeFaceList->Add(PlaceholderBitmap(kLargeFace, kLargeFace));
+                smallFaceList->Add(PlaceholderBitmap(kSmallFace, kSmallFace));
+                continue;
+            }
+            largeFaceList->Add(wxBitmap(image), transparent);
+            smallFaceList->Add(scaledTo(image, kSmallFace), transparent);
+        }
+    }
+
+    groupIcon = LoadIconResource(kGroupIconId, 32);
+    smallFaceList->Add(LoadIconResource(kSysMsgIconId, kSmallFace));
+    smallFaceList->Add(LoadIconResource(kFolderIconId, kSmallFace));
+
+    largeFaceIcons.Attach(largeFaceList.get());
+    smallFaceIcons.Attach(smallFaceList.get());
+
+    emoticonList =
+        std::make_unique<wxImageList>(kEmoticonSize, kEmoticonSize, true, kEmoticonCount);
+    wxBitmap strip = LoadBitmapResource(kEmoticonStripId);
+    if (strip.GetWidth() < kEmoticonSize * kEmoticonCount || strip.GetHeight() < kEmoticonSize) {
+        strip = PlaceholderBitmap(kEmoticonSize * kEmoticonCount, kEmoticonSize);
+    }
+    for (int i = 0; i < kEmoticonCount; ++i) {
+        emoticonList->Add(
+            strip.GetSubBitmap(wxRect(i * kEmoticonSize, 0, kEmoticonSize, kEmoticonSize)));
+    }
+    return true;
+}
+
+void CZynApp::FreePictures() {
+    largeFaceIcons.Free();
+    smallFaceIcons.Free();
+    largeFaceList.reset();
+    smallFaceList.reset();
+    emoticonList.reset();
+    missingFaces.clear();
+}
+
+wxString CZynApp::GetUserDir(const QID &qid) {
+    wxString dir = programDir + wxString::Format("%u/", qid.uin);
+    makeFolder(dir);
+    return dir;
+}
+
+bool CZynApp::FillComboFromFile(wxItemContainer *combo, const wxString &fileName) {
+    std::ifstream file(std::string((programDir + "data/" + fileName).utf8_str()), std::ios::binary);
+    if (!file) return false;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        combo->Append(textFromGbk(line));
+    }
+    return true;
+}
+
+const wxIcon *CZynApp::GetLargeFaceIcon(int face, int state) {
+    return largeFaceIcons.GetIcon(face + state * kFaceCount);
+}
+
+const wxIcon *CZynApp::GetSmallFaceIcon(int face, int state) {
+    return smallFaceIcons.GetIcon(face + state * kFaceCount);
+}
