@@ -5,6 +5,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgout.h>
+#include <wx/mstream.h>
 #include <wx/stdpaths.h>
 
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "core/db_stream.h"
+#include "core/group.h"
 #include "core/records.h"
 #include "core/storage.h"
 #include "platform/gui/host_lookup.h"
@@ -292,4 +294,24 @@ const wxIcon *CZynApp::GetLargeFaceIcon(int face, int state) {
 
 const wxIcon *CZynApp::GetSmallFaceIcon(int face, int state) {
     return smallFaceIcons.GetIcon(face + state * kFaceCount);
+}
+
+const wxIcon *CZynApp::GetGroupIcon(const ZynGroup *group) {
+    const TalvoImage *picture = group ? group->getIcon() : nullptr;
+    if (!picture) return &groupIcon;
+    auto it = pluginIcons_.find(picture);
+    if (it == pluginIcons_.end()) {
+        wxLogNull quiet;  // a plug-in's broken picture falls back to the default
+        wxImage image;
+        if (picture->data && picture->size > 0) {
+            wxMemoryInputStream stream(picture->data, picture->size);
+            image.LoadFile(stream);
+        } else if (picture->path) {
+            image.LoadFile(wxString::FromUTF8(picture->path));
+        }
+        wxIcon icon;
+        if (image.IsOk()) icon.CopyFromBitmap(wxBitmap(image));
+        it = pluginIcons_.emplace(picture, icon).first;
+    }
+    return it->second.IsOk() ? &it->second : &groupIcon;
 }

@@ -7,12 +7,15 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "core/qid.h"
 
+class ZynGroup;
 class ZynMsg;
+struct TalvoImage;
 class wxItemContainer;
 class wxWindow;
 
@@ -72,6 +75,9 @@ public:
     bool FillComboFromFile(wxItemContainer *combo, const wxString &fileName);
     const wxIcon *GetLargeFaceIcon(int face, int state);
     const wxIcon *GetSmallFaceIcon(int face, int state);
+    // The picture of the group's plug-in, or groupIcon when it gives none or one that
+    // cannot be read.
+    const wxIcon *GetGroupIcon(const ZynGroup *group);
 
     // The application icon in every size, and its 32-pixel image.
     wxIconBundle mainIcons;
@@ -99,6 +105,9 @@ public:
 private:
     bool TakeProgramDir();
     void FreePictures();
+
+    // Plug-in pictures, read once; the plug-ins' records live for the whole run.
+    std::map<const TalvoImage *, wxIcon> pluginIcons_;
 };
 
 extern CZynApp *theApp;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "core/group.h"
 #include "core/records.h"
 #include "tests/support/fake_message_boxes.h"
 #include "tests/ui/harness.h"
@@ -254,4 +255,28 @@ TEST(MsgText, FormatWithTextPutsTheTextInOnceAndReadsNothingInIt) {
     EXPECT_EQ(FormatWithText("a%sb%sc", "%s"), "a%sb%sc");
     EXPECT_EQ(FormatWithText("100%% %s", "x"), "100% x");
     EXPECT_EQ(FormatWithText("", "x"), "");
+}
+
+TEST(AppHelpers, GroupIconIsThePluginsPictureOrTheDefault) {
+    UseTestPictures();
+    const wxString png = theApp->programDir + "res/icon_149_32.png";
+    std::string path(png.utf8_str());
+    GroupPluginInfo withFile;
+    withFile.icon.path = path.c_str();
+    GroupPluginInfo broken;
+    const unsigned char junk[] = {1, 2, 3};
+    broken.icon.data = junk;
+    broken.icon.size = sizeof junk;
+    GroupPluginInfo without;
+
+    ZynGroup fromFile(&withFile, 1);
+    ZynGroup unreadable(&broken, 2);
+    ZynGroup plain(&without, 3);
+    const wxIcon *icon = theApp->GetGroupIcon(&fromFile);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(centreOf(*icon), TestProgramFolder::IconColour(149));
+    EXPECT_EQ(theApp->GetGroupIcon(&fromFile), icon);
+    EXPECT_EQ(theApp->GetGroupIcon(&unreadable), &theApp->groupIcon);
+    EXPECT_EQ(theApp->GetGroupIcon(&plain), &theApp->groupIcon);
+    EXPECT_EQ(centreOf(theApp->groupIcon), TestProgramFolder::IconColour(244));
 }
