@@ -1,9 +1,5 @@
 #include "server/account_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,39 +8,11 @@
 #include <iterator>
 
 #include "core/packet.h"
+#include "server/data_file.h"
 
 namespace {
 
 constexpr const char *kSuffix = ".account";
-
-// Writes the whole file under a temporary name, then renames it over the old one, so
-// a crash leaves either the old or the new account, never half of one.
-bool writeFileWhole(const std::string &path, const std::string &bytes) {
-    std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
-}
-
-// The number in a file name `<uin>.account`, or 0.
-uint32_t uinOfFileName(const std::string &name) {
-    size_t suffix = std::strlen(kSuffix);
-    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kSuffix) != 0) {
-        return 0;
-    }
-    std::string digits = name.substr(0, name.size() - suffix);
-    if (digits.empty() || digits.size() > 10 ||
-        digits.find_first_not_of("0123456789") != std::string::npos) {
-        return 0;
-    }
-    unsigned long long value = std::stoull(digits);
-    return value > 0xFFFFFFFFull ? 0 : static_cast<uint32_t>(value);
-}
 
 }  // namespace
 
@@ -84,7 +52,7 @@ std::unique_ptr<AccountStore> AccountStore::open(const std::string &folder, std:
     store->folder_ = folder;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        uint32_t uin = uinOfFileName(name);
+        uint32_t uin = numberOfFileName(name, kSuffix);
         if (uin == 0) continue;
         if (uin >= store->nextUin_) store->nextUin_ = uin + 1;
         std::ifstream file(it->path(), std::ios::binary);

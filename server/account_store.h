@@ -35,6 +35,10 @@ public:
     // Stores a changed account; false when it could not be written.
     bool update(const Account &account);
     size_t size() const { return accounts_.size(); }
+    // Empty for a store in memory; the other records of the server live beside it.
+    const std::string &folder() const { return folder_; }
+    // Every account in number order.
+    const std::map<uint32_t, Account> &all() const { return accounts_; }
 
 private:
     bool store(const Account &account);

@@ -45,3 +45,13 @@ private:
 
 // Registration, login, keep-alive and logout (session_commands.cpp).
 void addSessionCommands(CommandTable &table);
+// Status, profiles and password (profile_commands.cpp).
+void addProfileCommands(CommandTable &table);
+// Contact lists and adding friends (contact_commands.cpp).
+void addContactCommands(CommandTable &table);
+// Messages to users, broadcasts and web visitors (message_commands.cpp).
+void addMessageCommands(CommandTable &table);
+// Searches and the server list (search_commands.cpp).
+void addSearchCommands(CommandTable &table);
+// Groups (group_commands.cpp).
+void addGroupCommands(CommandTable &table);

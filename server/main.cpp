@@ -40,6 +40,16 @@ int main(int argc, char **argv) {
         return 1;
     }
 
+    ServerConfig config;
+    config.domain = options.domain;
+    config.otherServers = options.otherServers;
+    config.groupTypes = defaultGroupTypes();
+    if (!options.groupTypesFile.empty() &&
+        !loadGroupTypes(options.groupTypesFile, config.groupTypes, error)) {
+        std::cerr << "talvo-server: " << error << "\n";
+        return 1;
+    }
+
     wxInitializer wx(argc, argv);
     if (!wx.IsOk()) {
         std::cerr << "talvo-server: the event loop could not be started\n";
@@ -72,7 +82,7 @@ int main(int argc, char **argv) {
     } else {
         std::cerr << "talvo-server: " << error << "; running without the HTTP tunnel\n";
     }
-    TestServer server(*accounts, tunnel, systemClock(), options.verbose);
+    TestServer server(*accounts, tunnel, systemClock(), options.verbose, std::move(config));
     const auto receive = [&](const uint8_t *data, size_t length, const sockaddr_in &from) {
         server.onDatagram(data, length, from);
     };

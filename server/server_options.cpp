@@ -5,17 +5,27 @@
 
 const char *const kServerUsage =
     "usage: talvo-server [--port N] [--http-port N] [--data FOLDER] [--loss P] [--dup P] "
-    "[--seed N] [--verbose]\n"
+    "[--seed N] [--domain NAME] [--server DOMAIN=TEXT]... [--group-types FILE] [--verbose]\n"
     "  --port N       UDP port to listen on (default 8000; 0 picks a free one)\n"
     "  --http-port N  TCP port of the HTTP tunnel (default 443, where it can be had;\n"
     "                 a free one with --port 0)\n"
-    "  --data FOLDER  keep accounts in FOLDER (default: in memory only)\n"
+    "  --data FOLDER  keep accounts, contact lists, waiting messages and groups in\n"
+    "                 FOLDER (default: in memory only)\n"
     "  --loss P       drop each datagram, in and out, with probability P (0 to 1)\n"
     "  --dup P        send or handle each datagram twice with probability P (0 to 1)\n"
     "  --seed N       seed of the loss and duplication draws (default 1)\n"
+    "  --domain NAME  this server's domain in the server list (default: none)\n"
+    "  --server DOMAIN=TEXT  another server for the server list (up to 8)\n"
+    "  --group-types FILE  group types, one a line: plug-in name, tab, display name,\n"
+    "                 optionally tab and the most members (default: one chat room)\n"
     "  --verbose      print one line per request handled\n";
 
 namespace {
+
+// A domain a client can still make a key of; the server list fits one packet.
+constexpr size_t kMaxDomain = 116;
+constexpr size_t kMaxDescription = 200;
+constexpr size_t kMaxOtherServers = 8;
 
 bool parseUnsigned(const std::string &text, unsigned long max, unsigned long &value) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -48,7 +58,8 @@ bool parseServerOptions(const std::vector<std::string> &args, ServerOptions &opt
             continue;
         }
         if (name != "--port" && name != "--http-port" && name != "--data" && name != "--loss" &&
-            name != "--dup" && name != "--seed") {
+            name != "--dup" && name != "--seed" && name != "--domain" && name != "--server" &&
+            name != "--group-types") {
             error = "unknown option " + name;
             return false;
         }
@@ -82,6 +93,31 @@ bool parseServerOptions(const std::vector<std::string> &args, ServerOptions &opt
                 return false;
             }
             options.seed = static_cast<uint32_t>(number);
+        } else if (name == "--domain") {
+            if (value.size() > kMaxDomain) {
+                error = "--domain takes at most " + std::to_string(kMaxDomain) + " bytes";
+                return false;
+            }
+            options.domain = value;
+        } else if (name == "--server") {
+            size_t equals = value.find('=');
+            if (equals == 0 || equals == std::string::npos || equals > kMaxDomain ||
+                value.size() - equals - 1 > kMaxDescription) {
+                error = "--server takes DOMAIN=TEXT (at most " + std::to_string(kMaxDomain) +
+                        " and " + std::to_string(kMaxDescription) + " bytes), not " + value;
+                return false;
+            }
+            if (options.otherServers.size() == kMaxOtherServers) {
+                error = "--server given more than " + std::to_string(kMaxOtherServers) + " times";
+                return false;
+            }
+            options.otherServers.push_back({value.substr(0, equals), value.substr(equals + 1)});
+        } else if (name == "--group-types") {
+            if (value.empty()) {
+                error = "--group-types needs a file";
+                return false;
+            }
+            options.groupTypesFile = value;
         } else if (!parseProbability(value, name == "--loss" ? options.loss : options.dup)) {
             error = name + " takes a probability from 0 to 1, not " + value;
             return false;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "server/server_config.h"
+
 struct ServerOptions {
     uint16_t port = 8000;  // 0: any free port, printed at start
     // TCP port of the HTTP tunnel; -1: 443, or a free one when port is 0.
@@ -12,6 +14,9 @@ struct ServerOptions {
     double loss = 0;
     double dup = 0;
     uint32_t seed = 1;
+    std::string domain;
+    std::vector<OtherServer> otherServers;
+    std::string groupTypesFile;  // empty: the built-in catalogue
     bool verbose = false;
     bool help = false;
 };

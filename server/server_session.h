@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/packet.h"
+#include "core/records.h"
 
 // The server's side of one client session: the client's address and session id,
 // who it is, and the reliability state of both directions.
@@ -29,8 +30,15 @@ public:
     // 0 until the session registered or logged in a number.
     uint32_t uin = 0;
     bool loggedIn = false;
-    // The key of the client's encrypted request bodies once logged in.
+    // The key of the client's encrypted request bodies once logged in. A password
+    // change takes effect at the next login, as in the client.
     std::string password;
+    // From the login and status changes: what the user's friends are told.
+    uint32_t status = STATUS_OFFLINE;
+    uint32_t lanIp = 0;
+    uint16_t tcpPort = 0;
+    // The last user of the previous online search, which the next one continues from.
+    uint32_t onlineSearchCursor = 0;
     // When the client was last heard; a silent session is dropped in time.
     int64_t lastHeard;
     // Set by a handler that ends the session; the server drops it afterwards.

@@ -7,6 +7,7 @@
 #include "core/packet.h"
 #include "core/udp_protocol.h"
 #include "server/command_table.h"
+#include "server/session_events.h"
 #include "server/test_server.h"
 
 namespace {
@@ -35,7 +36,10 @@ void newUin(Request &request) {
 // and the number of users online.
 void login(Request &request) {
     std::string password;
-    request.packet.readString(password);
+    uint32_t status = 0, lanIp = 0;
+    uint16_t one = 0, tcpPort = 0;
+    request.packet.readString(password).readU32(status).readU16(one).readU32(lanIp);
+    request.packet.readU16(tcpPort);
     const Account *account = request.server.accounts().find(request.packet.uin);
     uint8_t error = !account                        ? LOGIN_UNKNOWN_UIN
                     : account->password != password ? LOGIN_WRONG_PASSWORD
@@ -45,6 +49,9 @@ void login(Request &request) {
         session.uin = account->uin;
         session.password = account->password;
         session.loggedIn = true;
+        session.status = status;
+        session.lanIp = lanIp;
+        session.tcpPort = tcpPort;
         request.server.endOtherSessions(session);
     }
     auto reply = request.server.createReply(request, UDP_LOGIN);
@@ -54,6 +61,7 @@ void login(Request &request) {
         reply->writeU32(request.server.onlineCount());
     }
     request.server.reply(request, std::move(reply));
+    if (error == LOGIN_OK) onLoggedIn(request.server, session);
     request.outcome = error == LOGIN_OK             ? "logged in"
                       : error == LOGIN_UNKNOWN_UIN ? "refused, unknown number"
                                                    : "refused, wrong password";

@@ -8,6 +8,7 @@
 #include "core/des.h"
 #include "core/packet.h"
 #include "core/udp_protocol.h"
+#include "server/session_events.h"
 
 namespace {
 
@@ -23,10 +24,19 @@ bool isEncrypted(uint16_t cmd) { return cmd != UDP_NEW_UIN && cmd != UDP_LOGIN; 
 }  // namespace
 
 TestServer::TestServer(AccountStore &accounts, DatagramSender &sender, Clock &clock,
-                       bool verbose)
-    : accounts_(accounts), sender_(sender), clock_(clock), verbose_(verbose) {
+                       bool verbose, ServerConfig config)
+    : accounts_(accounts),
+      state_(accounts.folder(), std::move(config)),
+      sender_(sender),
+      clock_(clock),
+      verbose_(verbose) {
     desInit(0);
     addSessionCommands(commands_);
+    addProfileCommands(commands_);
+    addContactCommands(commands_);
+    addMessageCommands(commands_);
+    addSearchCommands(commands_);
+    addGroupCommands(commands_);
 }
 
 void TestServer::onDatagram(const uint8_t *data, size_t length, const sockaddr_in &from) {
@@ -45,7 +55,10 @@ void TestServer::onDatagram(const uint8_t *data, size_t length, const sockaddr_i
     ServerSession *session = found == sessions_.end() ? nullptr : found->second.get();
     if (header.cmd == UDP_ACK) {
         // The acknowledged server seq stands in the seq field.
-        if (session && session->onAck(header.seq)) session->lastHeard = clock_.nowSeconds();
+        if (session && session->onAck(header.seq)) {
+            session->lastHeard = clock_.nowSeconds();
+            onPacketAcknowledged(*this, *session, header.seq);
+        }
         return;
     }
     const Command *command = commands_.find(header.cmd);
@@ -162,6 +175,7 @@ void TestServer::tick() {
             [&](const UdpOutPacket &packet) {
                 log("packet " + std::to_string(packet.seq) + " to " +
                     describe(target.address()) + " timed out");
+                onPacketGivenUp(*this, target, packet);
             });
         if (target.queued() == 0 && now - target.lastHeard > kIdleSeconds) target.ended = true;
     }
@@ -172,8 +186,24 @@ void TestServer::transmit(const ServerSession &session, const Packet &packet) {
     sender_.sendTo(packet.getData(), packet.getLength(), session.address());
 }
 
+ServerSession *TestServer::findOnline(uint32_t uin) {
+    for (auto &[key, session] : sessions_) {
+        if (session->loggedIn && !session->ended && session->uin == uin) return session.get();
+    }
+    return nullptr;
+}
+
 void TestServer::dropEndedSessions() {
-    std::erase_if(sessions_, [](const auto &entry) { return entry.second->ended; });
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        if (!it->second->ended) {
+            ++it;
+            continue;
+        }
+        // Taken out first: what the others hear must not reach the leaving session.
+        std::unique_ptr<ServerSession> ending = std::move(it->second);
+        it = sessions_.erase(it);
+        if (ending->loggedIn) onSessionEnding(*this, *ending);
+    }
 }
 
 void TestServer::log(const std::string &line) {

@@ -12,6 +12,7 @@
 #include "server/account_store.h"
 #include "server/command_table.h"
 #include "server/server_session.h"
+#include "server/server_state.h"
 
 class UdpInPacket;
 
@@ -32,7 +33,8 @@ public:
     // A session not heard from for three keep-alive periods is gone.
     static constexpr int64_t kIdleSeconds = 360;
 
-    TestServer(AccountStore &accounts, DatagramSender &sender, Clock &clock, bool verbose);
+    TestServer(AccountStore &accounts, DatagramSender &sender, Clock &clock, bool verbose,
+               ServerConfig config = {});
 
     void onDatagram(const uint8_t *data, size_t length, const sockaddr_in &from);
     // Resends or gives up the server's unacknowledged packets and forgets silent
@@ -41,6 +43,10 @@ public:
 
     // For command handlers.
     AccountStore &accounts() { return accounts_; }
+    ServerState &state() { return state_; }
+    Clock &clock() { return clock_; }
+    // The session of a user logged in now, or null.
+    ServerSession *findOnline(uint32_t uin);
     uint32_t onlineCount() const;
     // A packet answering the request: the session's next seq, the request's seq as
     // ack seq. The handler writes the body and hands it to reply.
@@ -69,6 +75,7 @@ private:
     void log(const std::string &line);
 
     AccountStore &accounts_;
+    ServerState state_;
     DatagramSender &sender_;
     Clock &clock_;
     bool verbose_;
