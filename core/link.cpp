@@ -25,14 +25,6 @@ ZynLink::~ZynLink() {
     if (theLink == this) theLink = nullptr;
 }
 
-TcpSessionBase *ZynLink::createTcpSession(TcpSessionListener *listener, uint32_t ip,
-                                          uint16_t port) {
-    (void)listener;
-    (void)ip;
-    (void)port;
-    return nullptr;
-}
-
 const ContactInfo *ZynLink::getContactInfo(const QID *qid) {
     if (!qid) return &myInfo;
     return findContact(*qid, -1);
@@ -175,12 +167,6 @@ GroupWindow *ZynLink::findWaitingGroupWindow(uint32_t seq) const {
     return nullptr;
 }
 
-TcpSession *ZynLink::findSession(const std::string &name, const QID &qid) const {
-    (void)name;
-    (void)qid;
-    return nullptr;
-}
-
 ZynMsg *ZynLink::findPendingMsg(const QID *qid) const {
     if (!qid) {
         if (pendingMsgs.empty() || !pendingMsgs.front()->isSysMsg()) return nullptr;
@@ -213,31 +199,10 @@ void ZynLink::addPendingMsg(std::unique_ptr<ZynMsg> msg) {
     pendingMsgs.insert(position, std::move(msg));
 }
 
-TcpSession *ZynLink::createSession(const std::string &name, const QID &qid) {
-    (void)name;
-    (void)qid;
-    return nullptr;
-}
-
-TcpSession *ZynLink::acceptSession(int listenHandle, const std::string &name) {
-    (void)listenHandle;
-    (void)name;
-    return nullptr;
-}
-
-uint16_t ZynLink::getListenPort(const std::string &name) {
-    (void)name;
-    return 0;
-}
-
 void ZynLink::removeSession(TcpSession *session) {
     auto it = std::find(sessions.begin(), sessions.end(), session);
     if (it != sessions.end()) sessions.erase(it);
 }
-
-void ZynLink::closeSessions(const QID &qid) { (void)qid; }
-
-void ZynLink::closeAllSessions() {}
 
 void ZynLink::closeContact(const QID &qid) {
     closeSessions(qid);
@@ -249,30 +214,6 @@ void ZynLink::closeContact(const QID &qid) {
         windows.erase(it);
         window->close();
     }
-}
-
-void ZynLink::clearMsgSessionQueue(const QID &qid) { (void)qid; }
-
-void ZynLink::onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const std::string &text,
-                            bool relayed) {
-    ZynContact *contact = findContact(qid, -1);
-    if (contact && (contact->type == CONTACT_BLACKLIST || (contact->flags & CF_REFUSE_MSG)))
-        return;
-    if (contact && type == MSG_SESSION_ACCEPT) {
-        std::string name;
-        TextInStream(text).readString(name);
-        const Plugin *plugin = findPlugin(name);
-        if (plugin && plugin->type == PLUGIN_EXE)
-            static_cast<const ExePlugin *>(plugin)->launchRequester(*contact);
-        return;
-    }
-    auto msg = std::make_unique<ZynMsg>();
-    msg->type = type;
-    msg->flags = MSG_FLAG_INCOMING | (relayed ? MSG_FLAG_RELAYED : 0);
-    msg->qid = qid;
-    msg->when = when;
-    msg->decodeText(text);
-    onRecvMsg(std::move(msg));
 }
 
 void ZynLink::logout() {

@@ -124,7 +124,11 @@ public:
     // Takes the message. System messages stand before all others, in arrival order.
     void addPendingMsg(std::unique_ptr<ZynMsg> msg);
     TcpSession *createSession(const std::string &name, const QID &qid);
+    // The new session for a connection waiting on a listening socket; nullptr when none
+    // could be accepted.
     TcpSession *acceptSession(int listenHandle, const std::string &name);
+    // The local port of the listening session of that name, made on first use and kept
+    // until logout; 0 when none can be made.
     uint16_t getListenPort(const std::string &name);
     // Unlinks the session without deleting it.
     void removeSession(TcpSession *session);

@@ -74,7 +74,9 @@ private:
         epoll_event events[64];
         const int count = epoll_wait(epollFd_, events, 64, 0);
         for (int i = 0; i < count; ++i) {
-            auto found = watches_.find(events[i].data.u64);
+            // epoll_event is packed: its token must be copied out before it is used.
+            const uint64_t token = events[i].data.u64;
+            auto found = watches_.find(token);
             if (found != watches_.end()) found->second->dispatch();
         }
     }

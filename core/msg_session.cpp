@@ -1,0 +1,63 @@
+#include "core/msg_session.h"
+
+#include <ctime>
+#include <memory>
+
+#include "core/link.h"
+#include "core/records.h"
+
+namespace {
+
+uint32_t directSeq = 0xFFFFFFFF;
+
+// Numbers of the server protocol are 16-bit: a peer has no business acknowledging them.
+constexpr uint32_t kFirstDirectSeq = 0x10000;
+
+// What only the server speaks for: its own sender and the authorisation messages.
+bool onlyFromServer(const QID &sender, uint8_t type) {
+    return sender.uin == SYSTEM_UIN || (type >= MSG_AUTH_ACCEPTED && type <= MSG_ADDED);
+}
+
+}  // namespace
+
+MsgSession::MsgSession(TcpSessionBase *session)
+    : session_(session), link_(static_cast<ZynLink *>(session->getLink())) {}
+
+uint32_t MsgSession::sendMessage(uint8_t type, const std::string &text) {
+    const uint32_t seq = --directSeq;
+    auto packet = session_->createPacket(TCP_MSG);
+    packet->writeU32(seq).writeU8(type).writeU32(static_cast<uint32_t>(std::time(nullptr)));
+    packet->writeString(text);
+    session_->sendPacket(packet);
+    return seq;
+}
+
+void MsgSession::onClose(bool byPeer) {
+    (void)byPeer;
+    delete this;
+}
+
+bool MsgSession::onPacketReceived(TcpInPacket &packet) {
+    if (packet.cmd == TCP_MSG) {
+        uint32_t seq = 0;
+        uint8_t type = 0;
+        uint32_t when = 0;
+        std::string text;
+        packet.readU32(seq).readU8(type).readU32(when).readString(text);
+        // Acknowledged before the link sees it, as the server's messages are.
+        auto ack = session_->createPacket(TCP_MSG_ACK);
+        ack->writeU32(seq);
+        session_->sendPacket(ack);
+        const QID sender = session_->getRemoteQID();
+        if (onlyFromServer(sender, type)) return true;
+        link_->onRecvMessage(type, sender, when, text, false);
+        return true;
+    }
+    if (packet.cmd == TCP_MSG_ACK) {
+        uint32_t seq = 0;
+        packet.readU32(seq);
+        if (seq >= kFirstDirectSeq) link_->onAck(seq);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/tcp_session.h"
+
+class ZynLink;
+
+// The listener of a "message" peer session: sends direct messages and acknowledges the
+// peer's. Direct messages are numbered by one counter of the process that counts down
+// from 0xFFFFFFFE, far above the 16-bit numbers of the server protocol, so that windows
+// can wait for either kind side by side.
+class MsgSession final : public TcpSessionListener {
+public:
+    explicit MsgSession(TcpSessionBase *session);
+
+    // Sends (or queues until the session is up) a message in its text form; returns its
+    // number.
+    uint32_t sendMessage(uint8_t type, const std::string &text);
+
+    void onSend() override {}
+    // Frees the listener.
+    void onClose(bool byPeer) override;
+    bool onPacketReceived(TcpInPacket &packet) override;
+
+private:
+    TcpSessionBase *session_;
+    ZynLink *link_;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/plugin_abi.h"
+
+class TcpSession;
+class TcpSessionListener;
+
+// The peer sessions as service plug-ins see them, and their listeners as the sessions see
+// them.
+
+// The handle of a session for the plug-in interface; its program field is the session.
+TalvoSession pluginSessionView(TcpSession &session);
+// A session listener that forwards to the plug-in's and frees itself on close. None for
+// none.
+TcpSessionListener *adoptPluginListener(TalvoSessionListener *listener);

@@ -1,0 +1,178 @@
+#include "core/msg_session.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/link.h"
+#include "core/records.h"
+#include "core/socket_layer.h"
+#include "core/zyn_window.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/fake_link_ui.h"
+#include "tests/support/fake_peer.h"
+#include "tests/support/fake_window.h"
+
+namespace {
+
+using namespace peer_bytes;
+
+constexpr uint32_t kLoopback1 = 0x7F000001;
+constexpr uint32_t kLoopback3 = 0x7F000003;
+constexpr uint32_t kOwnUin = 1001;
+
+// Lets a test look around at the moment a message reaches the user interface.
+class WatchingUi : public FakeLinkUi {
+public:
+    void onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
+        if (onMessage) onMessage();
+        FakeLinkUi::onRecvMsg(std::move(msg));
+    }
+    std::function<void()> onMessage;
+};
+
+std::string tcpMsg(uint32_t seq, uint8_t type, uint32_t when, const std::string &text) {
+    return u32(seq) + u8(type) + u32(when) + peer_bytes::text(text);
+}
+
+class MessageSessions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        startEventLoop();
+        link.myInfo.qid = QID(kOwnUin);
+        link.myInfo.status = STATUS_ONLINE;
+        link.publicIp = kLoopback1;
+    }
+    void TearDown() override {
+        link.logout();
+        closeAllSockets();
+    }
+    ZynContact *addContact(const QID &qid, uint32_t ip, uint16_t port, uint32_t realIp) {
+        auto contact = std::make_unique<ZynContact>();
+        contact->qid = qid;
+        contact->ip = ip;
+        contact->port = port;
+        contact->realIp = realIp;
+        link.contacts.push_back(std::move(contact));
+        return link.contacts.back().get();
+    }
+    // A caller that has said hello as uin on the "message" listener; pumps until the
+    // link holds its session established.
+    std::unique_ptr<FakePeer> caller(uint32_t uin) {
+        const uint16_t port = link.getListenPort("message");
+        const size_t before = link.sessions.size();
+        auto peer = FakePeer::dial(kLoopback3, kLoopback1, port);
+        EXPECT_TRUE(pumpUntil([&] { return link.sessions.size() > before; }));
+        peer->write(frame(packet(TCP_HELLO, uin, u8(1))));
+        EXPECT_TRUE(pumpUntil([&] { return link.findSession("message", QID(uin)) != nullptr; }));
+        return peer;
+    }
+
+    std::vector<std::string> log;
+    WatchingUi ui;
+    ZynLink link{ui};
+    const QID bob{2002};
+};
+
+// Runs first: the counter belongs to the whole process.
+TEST_F(MessageSessions, FirstDirectMessageOfTheProcessIsFFFFFFFEAndTheNextOneLower) {
+    TcpSession *session = link.createSession("message", bob);
+    MsgSession direct(session);
+    EXPECT_EQ(direct.sendMessage(MSG_TEXT, "one"), 0xFFFFFFFEu);
+    EXPECT_EQ(direct.sendMessage(MSG_TEXT, "two"), 0xFFFFFFFDu);
+    EXPECT_EQ(session->pendingCount(), 2u);
+}
+
+TEST_F(MessageSessions, SentMessageCarriesItsNumberTypeTimeAndTextAndItsAckReachesTheWindow) {
+    FakePeer peer(kLoopback3);
+    addContact(bob, kLoopback3, peer.port(), kLoopback3);
+    TcpSession *session = link.createSession("message", bob);
+    auto *direct = new MsgSession(session);
+    session->setListener(direct);
+    ASSERT_TRUE(session->connect(kLoopback3, peer.port(), true));
+    const uint32_t seq = direct->sendMessage(MSG_AUTO_REPLY, "away\xFFnow");
+    ASSERT_EQ(PeerPacket(peer.readFrame()).cmd, TCP_HELLO);
+    const PeerPacket sent(peer.readFrame());
+    EXPECT_EQ(sent.cmd, TCP_MSG);
+    EXPECT_EQ(sent.uin, kOwnUin);
+    ASSERT_EQ(sent.body.size(), 4u + 1 + 4 + 11);
+    EXPECT_EQ(sent.body.substr(0, 5), u32(seq) + u8(MSG_AUTO_REPLY));
+    const uint32_t when = readU32(sent.body, 5);
+    EXPECT_LE(std::abs(static_cast<long>(when) - static_cast<long>(std::time(nullptr))), 5);
+    EXPECT_EQ(sent.body.substr(9), text("away\xFFnow"));
+
+    FakeWindow window(log, "send", WINDOW_SEND_MSG, &bob);
+    window.seq = seq;
+    // A peer has no say over requests that went through the server.
+    FakeWindow serverWindow(log, "server", WINDOW_SEND_MSG, &bob);
+    serverWindow.seq = 0x1234;
+    peer.write(frame(packet(TCP_MSG_ACK, bob.uin, u32(0x1234))) +
+               frame(packet(TCP_MSG_ACK, bob.uin, u32(seq))));
+    ASSERT_TRUE(pumpUntil([&] { return !log.empty(); }));
+    pumpFor(20);
+    EXPECT_EQ(log, std::vector<std::string>{"send ack " + std::to_string(seq)});
+}
+
+TEST_F(MessageSessions, ReceivedMessageIsAcknowledgedBeforeItReachesTheLink) {
+    addContact(bob, kLoopback3, 4000, kLoopback3);
+    auto peer = caller(bob.uin);
+    bool ackedFirst = false;
+    ui.onMessage = [&] { ackedFirst = peer->available() > 0; };
+    peer->write(frame(packet(TCP_MSG, bob.uin, tcpMsg(0xFFFFFFF0, MSG_TEXT, 1234,
+                                                        "hi\xFF" "Sans\xFF" "9\xFF" "255\xFF" "1"))));
+    ASSERT_TRUE(pumpUntil([&] { return !ui.messages.empty(); }));
+    EXPECT_TRUE(ackedFirst);
+    const PeerPacket ack(peer->readFrame());
+    EXPECT_EQ(ack.cmd, TCP_MSG_ACK);
+    EXPECT_EQ(ack.body, u32(0xFFFFFFF0));
+    const ZynMsg &msg = *ui.messages[0];
+    EXPECT_EQ(msg.qid, bob);
+    EXPECT_EQ(msg.type, MSG_TEXT);
+    EXPECT_EQ(msg.flags, MSG_FLAG_INCOMING) << "not relayed";
+    EXPECT_EQ(msg.when, 1234u);
+    EXPECT_EQ(msg.text, "hi");
+    EXPECT_EQ(msg.fontName, "Sans");
+    EXPECT_EQ(msg.fontSize, 9);
+}
+
+TEST_F(MessageSessions, WhatOnlyTheServerSpeaksForIsAcknowledgedAndDropped) {
+    struct Case {
+        const char *name;
+        uint32_t uin;
+        uint8_t type;
+    };
+    const Case cases[] = {
+        {"the server's own number", SYSTEM_UIN, MSG_TEXT},
+        {"authorisation accepted", 3003, MSG_AUTH_ACCEPTED},
+        {"authorisation request", 3003, MSG_AUTH_REQUEST},
+        {"authorisation refused", 3003, MSG_AUTH_REJECTED},
+        {"added you", 3003, MSG_ADDED},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        auto peer = caller(each.uin);
+        peer->write(frame(packet(TCP_MSG, each.uin, tcpMsg(0xFFFFFF00, each.type, 1, "x"))));
+        EXPECT_EQ(PeerPacket(peer->readFrame()).cmd, TCP_MSG_ACK);
+        pumpFor(20);
+        EXPECT_TRUE(ui.messages.empty());
+        link.closeSessions(QID(each.uin));
+    }
+    // The same from a plain peer gets through.
+    auto peer = caller(3003);
+    peer->write(frame(packet(TCP_MSG, 3003, tcpMsg(0xFFFFFF00, MSG_TEXT, 1, "x"))));
+    EXPECT_TRUE(pumpUntil([&] { return ui.messages.size() == 1; }));
+}
+
+TEST_F(MessageSessions, ListenerGoesWithItsSession) {
+    auto peer = caller(bob.uin);
+    ASSERT_NE(link.findSession("message", bob), nullptr);
+    peer->hangUp();
+    EXPECT_TRUE(pumpUntil([&] { return link.findSession("message", bob) == nullptr; }));
+    // Leaks of the listener would show under the address sanitizer.
+}
+
+}  // namespace
