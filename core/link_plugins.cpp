@@ -5,6 +5,7 @@
 #include "core/des.h"
 #include "core/link.h"
 #include "core/plugin.h"
+#include "core/tcp_session.h"
 
 namespace {
 
@@ -38,9 +39,11 @@ TalvoQid qidOf(const QID &qid) {
 }
 
 const TalvoLinkCalls kLinkCalls = {
-    // Peer sessions for plug-ins need the peer-session adapter, which is not there yet.
-    [](TalvoLink *, TalvoSessionListener *, uint32_t, uint16_t) -> TalvoSession * {
-        return nullptr;
+    [](TalvoLink *view, TalvoSessionListener *listener, uint32_t ip,
+       uint16_t port) -> TalvoSession * {
+        auto *session = static_cast<TcpSession *>(linkOf(view).createTcpSession(nullptr, ip, port));
+        session->setPluginListener(listener);
+        return session->pluginView();
     },
     [](TalvoLink *view, const TalvoQid *qid) -> const TalvoContactInfo * {
         const ContactInfo *info;

@@ -42,9 +42,8 @@ public:
         if (own_->onSend) own_->onSend(own_->self);
     }
     void onClose(bool byPeer) override {
-        TalvoSessionListener *own = own_;
-        delete this;
-        if (own->onClose) own->onClose(own->self, byPeer ? 1 : 0);
+        // The session may go inside the call, and this listener with it.
+        if (own_->onClose) own_->onClose(own_->self, byPeer ? 1 : 0);
     }
     bool onPacketReceived(TcpInPacket &packet) override {
         if (!own_->onPacketReceived) return false;
@@ -65,7 +64,7 @@ TalvoSession pluginSessionView(TcpSession &session) {
     return {&kSessionCalls, &session};
 }
 
-TcpSessionListener *adoptPluginListener(TalvoSessionListener *listener) {
+std::unique_ptr<TcpSessionListener> wrapPluginListener(TalvoSessionListener *listener) {
     if (!listener) return nullptr;
-    return new PluginListener(listener);
+    return std::make_unique<PluginListener>(listener);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/plugin_abi.h"
 
 class TcpSession;
@@ -10,6 +12,5 @@ class TcpSessionListener;
 
 // The handle of a session for the plug-in interface; its program field is the session.
 TalvoSession pluginSessionView(TcpSession &session);
-// A session listener that forwards to the plug-in's and frees itself on close. None for
-// none.
-TcpSessionListener *adoptPluginListener(TalvoSessionListener *listener);
+// A session listener that forwards to the plug-in's; the session keeps it. None for none.
+std::unique_ptr<TcpSessionListener> wrapPluginListener(TalvoSessionListener *listener);

@@ -355,8 +355,13 @@ void TcpSession::createListener() {
     if (!net->createSession) return;
     std::weak_ptr<char> alive = life_;
     TalvoSessionListener *own = net->createSession(&pluginView_);
-    if (alive.expired() || !own) return;
-    listener_ = adoptPluginListener(own);
+    if (alive.expired()) return;
+    setPluginListener(own);
+}
+
+void TcpSession::setPluginListener(TalvoSessionListener *listener) {
+    pluginListener_ = wrapPluginListener(listener);
+    listener_ = pluginListener_.get();
 }
 
 void TcpSession::socksReply(const uint8_t *data, size_t length) {

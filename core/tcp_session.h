@@ -29,9 +29,7 @@ public:
     // the session (false). The listener frees itself here.
     virtual void onClose(bool byPeer) = 0;
     virtual bool onPacketReceived(TcpInPacket &packet) = 0;
-
-protected:
-    ~TcpSessionListener() = default;
+    virtual ~TcpSessionListener() = default;
 };
 
 // The view of a peer session that listeners and plug-ins get.
@@ -94,6 +92,8 @@ public:
     // Drops the packets waiting for establishment.
     void clearPending();
     void setListener(TcpSessionListener *listener) { listener_ = listener; }
+    // A plug-in's listener, behind an adapter that the session keeps.
+    void setPluginListener(TalvoSessionListener *listener);
 
     // Received bytes as one read would bring them (at most the room left in the receive
     // buffer is taken). The session may be gone afterwards: false then.
@@ -147,6 +147,7 @@ private:
     int sock_ = -1;
     State state_ = SESSION_CONNECTING;
     TcpSessionListener *listener_ = nullptr;
+    std::unique_ptr<TcpSessionListener> pluginListener_;
     uint8_t isSender_ = 1;
     uint8_t viaSocks_ = 0;
     uint32_t targetIp_ = 0;  // host order

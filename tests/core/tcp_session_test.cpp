@@ -8,6 +8,7 @@
 
 #include "core/link.h"
 #include "core/msg_session.h"
+#include "core/plugin.h"
 #include "core/records.h"
 #include "core/socket_layer.h"
 #include "tests/support/event_loop.h"
@@ -535,6 +536,99 @@ TEST_F(AcceptedSession, HelloNamingAContactIsBelievedOnlyFromThatContactsAddress
             EXPECT_FALSE(alive(session));
         }
     }
+}
+
+// ---------------------------------------------------------------------------------
+// Sessions of service plug-ins, through the plug-in interface
+
+// What a plug-in library would keep for one session, with its C entry points.
+struct PluginSide {
+    static TalvoSessionListener *create(TalvoSession *session) {
+        PluginSide &side = *current;
+        side.session = session;
+        side.listener = {&side, &PluginSide::onSend, &PluginSide::onClose,
+                         &PluginSide::onPacket};
+        return &side.listener;
+    }
+    static void onSend(void *self) { static_cast<PluginSide *>(self)->events.push_back("send"); }
+    static void onClose(void *self, int byPeer) {
+        static_cast<PluginSide *>(self)->events.push_back("close " + std::to_string(byPeer));
+    }
+    static int onPacket(void *self, const TalvoPacket *packet) {
+        auto &side = *static_cast<PluginSide *>(self);
+        side.events.push_back("packet " + std::to_string(packet->command) + " " +
+                              std::to_string(packet->senderUin) + " " +
+                              std::string(reinterpret_cast<const char *>(packet->body),
+                                          packet->bodySize));
+        return 1;
+    }
+
+    static PluginSide *current;
+    TalvoSession *session = nullptr;
+    TalvoSessionListener listener = {};
+    std::vector<std::string> events;
+};
+PluginSide *PluginSide::current = nullptr;
+
+class PluginSessions : public AcceptedSession {
+protected:
+    void SetUp() override {
+        AcceptedSession::SetUp();
+        PluginSide::current = &side;
+        auto *plugin = new NetPlugin;
+        plugin->name = "whiteboard";
+        plugin->createSession = &PluginSide::create;
+        registerPlugin(plugin);
+    }
+    void TearDown() override {
+        AcceptedSession::TearDown();
+        clearPlugins();
+    }
+    PluginSide side;
+};
+
+TEST_F(PluginSessions, AcceptedSessionGetsThePluginsListenerOnceTheHelloNamesThePeer) {
+    port = link.getListenPort("whiteboard");
+    auto caller = call();
+    caller->write(frame(packet(0x3000, bob.uin, "early")));
+    pumpFor(30);
+    EXPECT_EQ(side.session, nullptr);
+    caller->write(hello(bob.uin, true) + frame(packet(0x3000, bob.uin, "abc")));
+    ASSERT_TRUE(pumpUntil([&] { return side.events.size() >= 2; }));
+    const TalvoSessionCalls &calls = *side.session->calls;
+    EXPECT_EQ(calls.getRemoteQid(side.session).uin, bob.uin);
+    EXPECT_EQ(calls.isSender(side.session), 0);
+    EXPECT_EQ(side.events, (std::vector<std::string>{"packet 1 2002 " + u8(1),
+                                                       "packet 12288 2002 abc"}));
+
+    const unsigned char reply[] = {'o', 'k'};
+    EXPECT_EQ(calls.sendPacket(side.session, 0x3001, reply, sizeof reply), 1);
+    const PeerPacket answer(caller->readFrame());
+    EXPECT_EQ(answer.cmd, 0x3001);
+    EXPECT_EQ(answer.uin, kOwnUin);
+    EXPECT_EQ(answer.body, "ok");
+
+    caller->hangUp();
+    ASSERT_TRUE(pumpUntil([&] { return side.events.size() == 3; }));
+    EXPECT_EQ(side.events.back(), "close 1");
+}
+
+TEST_F(PluginSessions, PluginMakesItsOwnSessionThroughTheLink) {
+    FakePeer target(kLoopback3);
+    TalvoLink *view = pluginLinkView();
+    TalvoSessionListener *listener = PluginSide::create(nullptr);
+    TalvoSession *session =
+        view->calls->createTcpSession(view, listener, kLoopback3, target.port());
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(PeerPacket(target.readFrame()).cmd, TCP_HELLO);
+    const std::vector<unsigned char> tooBig(OutPacket::kBufferSize, 'x');
+    EXPECT_EQ(session->calls->sendPacket(session, 0x3002, tooBig.data(), tooBig.size()), 0);
+    target.write(frame(packet(0x3003, 0, "x")));
+    ASSERT_TRUE(pumpUntil([&] { return !side.events.empty(); }));
+    EXPECT_EQ(side.events[0], "packet 12291 0 x");
+    session->calls->destroy(session);
+    EXPECT_TRUE(target.closedByOtherSide());
+    EXPECT_EQ(side.events.size(), 1u) << "destroy tells nobody";
 }
 
 }  // namespace
