@@ -72,8 +72,9 @@ uint16_t ZynLink::getListenPort(const std::string &name) {
 void ZynLink::closeSessions(const QID &qid) {
     // One at a time from the front: a listener told of its end may change the list.
     for (;;) {
-        auto it = std::find_if(sessions.begin(), sessions.end(),
-                               [&](const TcpSession *session) { return session->remoteQID() == qid; });
+        auto it = std::find_if(sessions.begin(), sessions.end(), [&](const TcpSession *session) {
+            return session->remoteQID() == qid;
+        });
         if (it == sessions.end()) return;
         (*it)->close();
     }

@@ -122,8 +122,13 @@ TEST_F(MessageSessions, ReceivedMessageIsAcknowledgedBeforeItReachesTheLink) {
     auto peer = caller(bob.uin);
     bool ackedFirst = false;
     ui.onMessage = [&] { ackedFirst = peer->available() > 0; };
-    peer->write(frame(packet(TCP_MSG, bob.uin, tcpMsg(0xFFFFFFF0, MSG_TEXT, 1234,
-                                                        "hi\xFF" "Sans\xFF" "9\xFF" "255\xFF" "1"))));
+    peer->write(frame(packet(TCP_MSG, bob.uin,
+                             tcpMsg(0xFFFFFFF0, MSG_TEXT, 1234,
+                                    "hi\xFF"
+                                    "Sans\xFF"
+                                    "9\xFF"
+                                    "255\xFF"
+                                    "1"))));
     ASSERT_TRUE(pumpUntil([&] { return !ui.messages.empty(); }));
     EXPECT_TRUE(ackedFirst);
     const PeerPacket ack(peer->readFrame());

@@ -36,8 +36,8 @@ struct Recorder final : TcpSessionListener {
     void onSend() override { events.push_back("send"); }
     void onClose(bool byPeer) override { events.push_back(byPeer ? "close peer" : "close link"); }
     bool onPacketReceived(TcpInPacket &packet) override {
-        packets.emplace_back(std::string(reinterpret_cast<const char *>(packet.getData()),
-                                         packet.getLength()));
+        packets.emplace_back(
+            std::string(reinterpret_cast<const char *>(packet.getData()), packet.getLength()));
         return true;
     }
     std::vector<std::string> events;
@@ -110,9 +110,9 @@ protected:
 TEST_F(PeerSessions, ConnectRuleChoosesTheLanAddressTheReportedOneTheProxyOrNothing) {
     struct Case {
         const char *name;
-        uint32_t ip;      // the peer's address as the server saw it
-        uint32_t realIp;  // its own LAN address
-        int proxy;        // -1 none, else the proxy type
+        uint32_t ip;        // the peer's address as the server saw it
+        uint32_t realIp;    // its own LAN address
+        int proxy;          // -1 none, else the proxy type
         uint32_t expectAt;  // where the connection arrives, 0: connect fails at once
         bool viaSocks;
     };
@@ -240,11 +240,17 @@ TEST_F(PeerSessions, SocksRefusalOrMalformedReplyStopsTheSessionWhereItIs) {
         {"no acceptable method", "", {bytes({5, 0xFF})}, TcpSession::SESSION_SOCKS_METHOD},
         {"method reply too long", "", {bytes({5, 0, 0})}, TcpSession::SESSION_SOCKS_METHOD},
         {"wrong version", "", {bytes({4, 0})}, TcpSession::SESSION_SOCKS_METHOD},
-        {"password refused", "carol", {bytes({5, 2}), bytes({1, 1})},
+        {"password refused",
+         "carol",
+         {bytes({5, 2}), bytes({1, 1})},
          TcpSession::SESSION_SOCKS_AUTH},
-        {"connect refused", "", {bytes({5, 0}), bytes({5, 5, 0, 1, 0, 0, 0, 0, 0, 0})},
+        {"connect refused",
+         "",
+         {bytes({5, 0}), bytes({5, 5, 0, 1, 0, 0, 0, 0, 0, 0})},
          TcpSession::SESSION_SOCKS_CONNECT},
-        {"connect reply short", "", {bytes({5, 0}), bytes({5, 0, 0, 1})},
+        {"connect reply short",
+         "",
+         {bytes({5, 0}), bytes({5, 0, 0, 1})},
          TcpSession::SESSION_SOCKS_CONNECT},
     };
     for (const Case &each : cases) {
@@ -478,8 +484,8 @@ TEST_F(AcceptedSession, PacketsBeforeTheHelloAreIgnoredAndTheHelloNamesThePeer) 
     auto caller = call(kLoopback3);
     TcpSession *session = last();
     EXPECT_EQ(session->state(), TcpSession::SESSION_ACCEPTED);
-    caller->write(frame(packet(TCP_MSG, bob.uin, u32(0xFFFFFFFE) + u8(MSG_TEXT) + u32(0) +
-                                                     text("too early"))));
+    caller->write(frame(
+        packet(TCP_MSG, bob.uin, u32(0xFFFFFFFE) + u8(MSG_TEXT) + u32(0) + text("too early"))));
     EXPECT_TRUE(caller->silent());
     EXPECT_TRUE(ui.messages.empty());
 
@@ -546,8 +552,7 @@ struct PluginSide {
     static TalvoSessionListener *create(TalvoSession *session) {
         PluginSide &side = *current;
         side.session = session;
-        side.listener = {&side, &PluginSide::onSend, &PluginSide::onClose,
-                         &PluginSide::onPacket};
+        side.listener = {&side, &PluginSide::onSend, &PluginSide::onClose, &PluginSide::onPacket};
         return &side.listener;
     }
     static void onSend(void *self) { static_cast<PluginSide *>(self)->events.push_back("send"); }
@@ -556,10 +561,9 @@ struct PluginSide {
     }
     static int onPacket(void *self, const TalvoPacket *packet) {
         auto &side = *static_cast<PluginSide *>(self);
-        side.events.push_back("packet " + std::to_string(packet->command) + " " +
-                              std::to_string(packet->senderUin) + " " +
-                              std::string(reinterpret_cast<const char *>(packet->body),
-                                          packet->bodySize));
+        side.events.push_back(
+            "packet " + std::to_string(packet->command) + " " + std::to_string(packet->senderUin) +
+            " " + std::string(reinterpret_cast<const char *>(packet->body), packet->bodySize));
         return 1;
     }
 
@@ -598,8 +602,8 @@ TEST_F(PluginSessions, AcceptedSessionGetsThePluginsListenerOnceTheHelloNamesThe
     const TalvoSessionCalls &calls = *side.session->calls;
     EXPECT_EQ(calls.getRemoteQid(side.session).uin, bob.uin);
     EXPECT_EQ(calls.isSender(side.session), 0);
-    EXPECT_EQ(side.events, (std::vector<std::string>{"packet 1 2002 " + u8(1),
-                                                       "packet 12288 2002 abc"}));
+    EXPECT_EQ(side.events,
+              (std::vector<std::string>{"packet 1 2002 " + u8(1), "packet 12288 2002 abc"}));
 
     const unsigned char reply[] = {'o', 'k'};
     EXPECT_EQ(calls.sendPacket(side.session, 0x3001, reply, sizeof reply), 1);

@@ -352,9 +352,12 @@ TEST_F(UdpCommandsTest, RegistrationAndLoginGoInClearUnderANewSessionAndKey) {
     datagram = session->sent.at(0);
     EXPECT_EQ(datagram[18], 0);
     EXPECT_EQ(datagram[19], 0);
-    // No listener yet for the message session: port 0.
+    // The port of the message session's listener, which the login made.
+    const uint16_t port = link.getListenPort("message");
+    EXPECT_NE(port, 0);
     EXPECT_EQ(plainBody(datagram, UDP_LOGIN, seq, false, 0),
-              text("other") + u32(STATUS_INVISIBLE) + u16(1) + u32(session->localIP()) + u16(0));
+              text("other") + u32(STATUS_INVISIBLE) + u16(1) + u32(session->localIP()) +
+                  u16(port));
     EXPECT_EQ(session->sendQueue().size(), 1u) << "the new session forgot the old requests";
 }
 

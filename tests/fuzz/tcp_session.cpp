@@ -3,6 +3,8 @@
 // outgoing one through a SOCKS5 proxy, which waits for the proxy's replies and then
 // carries frames); then each read is a u16 big-endian length and that many bytes. A
 // contact numbered 2002 sits at 127.0.0.1, so its hellos are believed.
+#include "core/tcp_session.h"
+
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,7 +16,6 @@
 #include "core/link.h"
 #include "core/msg_session.h"
 #include "core/socket_layer.h"
-#include "core/tcp_session.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/fake_peer.h"
@@ -72,8 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     FakePeer proxy(kLoopback);
     std::unique_ptr<FakePeer> caller;
-    TcpSession *session =
-        (data[0] & 1) ? socksSession(link, proxy) : acceptedSession(link, caller);
+    TcpSession *session = (data[0] & 1) ? socksSession(link, proxy) : acceptedSession(link, caller);
     if (!session) {
         std::fprintf(stderr, "no session to feed\n");
         std::abort();
