@@ -20,6 +20,8 @@ constexpr char kMagic[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '1'};
 constexpr uint64_t kNoFile = ~uint64_t{0};
 constexpr size_t kHeaderSize = sizeof(kMagic) + 8;
 constexpr size_t kRecordHeaderSize = 8 + 4 + 4;
+// What a truncation cuts off is kept in pieces of a page.
+constexpr uint64_t kTruncatedChunk = 4096;
 
 WriteJournal *activeJournal = nullptr;
 PageWriter pageWriter = ::pwrite;
@@ -96,6 +98,26 @@ ssize_t journalingPwrite(int fd, const void *data, size_t size, off_t offset) {
     return pageWriter(fd, data, size, offset);
 }
 
+// The library falls back to seek and write when a pwrite does not write everything; that
+// way goes through the journal too.
+ssize_t journalingWrite(int fd, const void *data, size_t size) {
+    off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    if (offset < 0) return ::write(fd, data, size);
+    ssize_t written = journalingPwrite(fd, data, size, offset);
+    if (written > 0) ::lseek(fd, offset + written, SEEK_SET);
+    return written;
+}
+
+// Freeing the last pages of a file shortens it.
+int journalingTruncate(int fd, off_t length) {
+    if (activeJournal != nullptr &&
+        !activeJournal->beforeTruncate(fd, static_cast<uint64_t>(length))) {
+        errno = EIO;
+        return -1;
+    }
+    return ::ftruncate(fd, length);
+}
+
 int journalingSync(int fd) {
     if (activeJournal != nullptr && !activeJournal->syncNeeded(fd)) return 0;
     int result = ::fdatasync(fd);
@@ -106,6 +128,8 @@ int journalingSync(int fd) {
 void installWriteHook() {
     static const bool installed = [] {
         db_env_set_func_pwrite(journalingPwrite);
+        db_env_set_func_write(journalingWrite);
+        db_env_set_func_ftruncate(journalingTruncate);
         db_env_set_func_fsync(journalingSync);
         return true;
     }();
@@ -269,8 +293,26 @@ bool WriteJournal::beforeWrite(int fd, uint64_t offset, size_t size) {
     if (committed_ || !isTarget(fd)) return true;
     clean_ = false;
     if (journalFd_ < 0 && !startJournal()) return false;
-    if (!existed_ || offset >= originalSize_ || saved_.count(offset) != 0) return true;
+    return keepOldBytes(fd, offset, size);
+}
 
+bool WriteJournal::beforeTruncate(int fd, uint64_t length) {
+    if (committed_ || !isTarget(fd)) return true;
+    clean_ = false;
+    if (journalFd_ < 0 && !startJournal()) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return false;
+    uint64_t end = std::min<uint64_t>(static_cast<uint64_t>(st.st_size), originalSize_);
+    for (uint64_t offset = length; offset < end; offset += kTruncatedChunk) {
+        if (!keepOldBytes(fd, offset, std::min<uint64_t>(kTruncatedChunk, end - offset))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteJournal::keepOldBytes(int fd, uint64_t offset, uint64_t size) {
+    if (!existed_ || offset >= originalSize_ || saved_.count(offset) != 0) return true;
     uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(size, originalSize_ - offset));
     std::vector<uint8_t> record(kRecordHeaderSize + length);
     uint8_t *old = record.data() + kRecordHeaderSize;

@@ -13,8 +13,8 @@
 // that disagree: a key's duplicate tree with wrong record counts, or a hash bucket split
 // half done, which loses values stored long before. So an operation that changes a
 // database keeps a rollback journal beside it, "<file>-journal": before a page of the
-// file is first overwritten, its old bytes go to the journal, and the journal is deleted
-// once the database has closed cleanly. Opening a database that has a journal beside it
+// file is first overwritten or cut off, its old bytes go to the journal, and the journal
+// is deleted once the database has closed cleanly. Opening a database that has a journal beside it
 // writes the old pages back, giving the file as it was before the operation that was
 // cut short; the file is then verified and, should it still be damaged, rebuilt from
 // what the library's salvage finds, the damaged file being kept as "<file>.damaged".
@@ -24,8 +24,8 @@
 
 std::string journalPath(const std::string &dbPath);
 
-// Where the library's page writes go once journaled: pwrite, unless a test hands in one
-// that counts them (to die at a chosen write, say).
+// Where the library's writes go once journaled, as pwrite would take them: pwrite, unless
+// a test hands in one that counts them (to die or fail at a chosen write, say).
 using PageWriter = ssize_t (*)(int fd, const void *data, size_t size, off_t offset);
 void setPageWriter(PageWriter writer);
 
@@ -44,6 +44,8 @@ public:
     // Called before every page write of the library. False when the old bytes could not
     // be kept, and then the page must not be written.
     bool beforeWrite(int fd, uint64_t offset, size_t size);
+    // Called before the library shortens a file; the same for the bytes cut off.
+    bool beforeTruncate(int fd, uint64_t length);
 
     // Closing a database syncs its file twice: once after writing the pages, and again
     // when the library lets go of the file, which reopens it by name. The second finds
@@ -54,6 +56,7 @@ public:
 private:
     bool isTarget(int fd);
     bool startJournal();
+    bool keepOldBytes(int fd, uint64_t offset, uint64_t size);
 
     std::string dbPath_;
     std::string journalPath_;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -52,6 +53,16 @@ ZynMsg messageFor(long serial) {
 
 long serialOf(const ZynMsg &msg) {
     return std::atol(msg.text.c_str() + 1);
+}
+
+long writesBeforeFailure = 0;
+
+ssize_t failingPageWriter(int fd, const void *data, size_t size, off_t offset) {
+    if (--writesBeforeFailure < 0) {
+        errno = EIO;
+        return -1;
+    }
+    return ::pwrite(fd, data, size, offset);
 }
 
 bool verifies(const std::string &path) {
@@ -205,6 +216,36 @@ TEST_F(StorageCrashTest, EveryReturnedSaveSurvivesTheKill) {
     std::printf("%d kills, %d of them between page writes, %ld messages\n", rounds, cutMidWrite,
                 next);
     EXPECT_GT(cutMidWrite, 0);
+}
+
+TEST_F(StorageCrashTest, AFailedPageWriteLeavesTheHistoryAsItWas) {
+    prepopulate(1000);
+    std::string pristine = history + ".pristine";
+    fs::copy_file(history, pristine);
+    std::set<long> before = storedSerials(true);
+    QID busy = messageFor(0).qid;
+    std::pair<const char *, std::function<bool()>> operations[] = {
+        {"saveMsg", [] { return saveMsg(messageFor(5000)); }},
+        {"delMsg", [&busy] { return delMsg(&busy, 100); }},
+        {"delMsgs", [&busy] { return delMsgs(&busy); }},
+    };
+    int undone = 0;
+    for (const auto &[name, operation] : operations) {
+        for (long failAfter : {0, 1, 2, 5, 20}) {
+            fs::copy_file(pristine, history, fs::copy_options::overwrite_existing);
+            writesBeforeFailure = failAfter;
+            setPageWriter(failingPageWriter);
+            bool done = operation();
+            setPageWriter(::pwrite);
+            EXPECT_FALSE(fs::exists(journalPath(history)));
+            ASSERT_TRUE(verifies(history)) << name << " failing after " << failAfter;
+            if (!done) {
+                EXPECT_EQ(storedSerials(true), before) << name << " failing after " << failAfter;
+                if (failAfter > 0) ++undone;
+            }
+        }
+    }
+    EXPECT_GT(undone, 0);
 }
 
 TEST_F(StorageCrashTest, DamagedHistoryIsRebuiltFromSalvage) {
