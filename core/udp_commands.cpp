@@ -71,7 +71,9 @@ uint16_t UdpSession::sendGroupId(uint16_t cmd, uint32_t groupId) {
     return sendPacket(std::move(packet));
 }
 
-uint16_t UdpSession::getContactList() { return sendPacket(createPacket(UDP_GET_CONTACTLIST)); }
+uint16_t UdpSession::getContactList() {
+    return sendPacket(createPacket(UDP_GET_CONTACTLIST));
+}
 
 uint16_t UdpSession::changeStatus(uint32_t status) {
     auto packet = createPacket(UDP_CHANGE_STATUS);
@@ -79,7 +81,9 @@ uint16_t UdpSession::changeStatus(uint32_t status) {
     return sendPacket(std::move(packet));
 }
 
-uint16_t UdpSession::getUserInfo(const QID &qid) { return sendQid(UDP_GET_USER_INFO, qid); }
+uint16_t UdpSession::getUserInfo(const QID &qid) {
+    return sendQid(UDP_GET_USER_INFO, qid);
+}
 
 uint16_t UdpSession::updateInfo(const ZynUser &user, bool newPassword) {
     auto packet = createPacket(UDP_UPDATE_INFO);
@@ -89,7 +93,9 @@ uint16_t UdpSession::updateInfo(const ZynUser &user, bool newPassword) {
     return sendPacket(std::move(packet));
 }
 
-uint16_t UdpSession::getMyInfo() { return sendPacket(createPacket(UDP_GET_MY_INFO)); }
+uint16_t UdpSession::getMyInfo() {
+    return sendPacket(createPacket(UDP_GET_MY_INFO));
+}
 
 uint16_t UdpSession::sendMessage(uint8_t type, const QID &qid, const std::string &text) {
     auto packet = createPacket(UDP_SEND_MSG);
@@ -103,7 +109,9 @@ uint16_t UdpSession::searchOnline(const std::string &domain) {
     return sendPacket(std::move(packet));
 }
 
-uint16_t UdpSession::searchUin(const QID &qid) { return sendQid(UDP_SEARCH_CUSTOM, qid); }
+uint16_t UdpSession::searchUin(const QID &qid) {
+    return sendQid(UDP_SEARCH_CUSTOM, qid);
+}
 
 uint16_t UdpSession::searchCustom(const std::string &nick, const std::string &email,
                                   uint32_t startUin) {
@@ -113,9 +121,13 @@ uint16_t UdpSession::searchCustom(const std::string &nick, const std::string &em
     return sendPacket(std::move(packet));
 }
 
-uint16_t UdpSession::addFriend(const QID &qid) { return sendQid(UDP_ADD_FRIEND, qid); }
+uint16_t UdpSession::addFriend(const QID &qid) {
+    return sendQid(UDP_ADD_FRIEND, qid);
+}
 
-uint16_t UdpSession::delFriend(const QID &qid) { return sendQid(UDP_DEL_FRIEND, qid); }
+uint16_t UdpSession::delFriend(const QID &qid) {
+    return sendQid(UDP_DEL_FRIEND, qid);
+}
 
 uint16_t UdpSession::broadcastMessage(uint8_t type, const std::string &text) {
     auto packet = createPacket(UDP_BROADCAST_MSG);
@@ -123,7 +135,9 @@ uint16_t UdpSession::broadcastMessage(uint8_t type, const std::string &text) {
     return sendPacket(std::move(packet));
 }
 
-uint16_t UdpSession::getServerList() { return sendPacket(createPacket(UDP_GET_SERVER_LIST)); }
+uint16_t UdpSession::getServerList() {
+    return sendPacket(createPacket(UDP_GET_SERVER_LIST));
+}
 
 uint16_t UdpSession::getGroupList(uint16_t type) {
     auto packet = createPacket(UDP_GET_GROUP_LIST);
@@ -152,7 +166,9 @@ uint16_t UdpSession::enterGroup(uint32_t groupId, const std::string &password) {
     return sendPacket(std::move(packet));
 }
 
-uint16_t UdpSession::exitGroup(uint32_t groupId) { return sendGroupId(UDP_EXIT_GROUP, groupId); }
+uint16_t UdpSession::exitGroup(uint32_t groupId) {
+    return sendGroupId(UDP_EXIT_GROUP, groupId);
+}
 
 uint16_t UdpSession::startGroup(uint32_t groupId) {
     return sendGroupId(UDP_START_GROUP, groupId);

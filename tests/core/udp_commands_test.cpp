@@ -31,9 +31,15 @@ Bytes operator+(Bytes a, const Bytes &b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-Bytes u8(uint8_t v) { return {v}; }
-Bytes u16(uint16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
-Bytes u32(uint32_t v) { return u16(static_cast<uint16_t>(v >> 16)) + u16(static_cast<uint16_t>(v)); }
+Bytes u8(uint8_t v) {
+    return {v};
+}
+Bytes u16(uint16_t v) {
+    return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
+Bytes u32(uint32_t v) {
+    return u16(static_cast<uint16_t>(v >> 16)) + u16(static_cast<uint16_t>(v));
+}
 Bytes text(const std::string &s) {
     return u16(static_cast<uint16_t>(s.size() + 1)) + Bytes(s.begin(), s.end()) + u8(0);
 }
@@ -138,7 +144,9 @@ class RecordingLink : public ZynLink {
 public:
     explicit RecordingLink(DetailUi &ui) : ZynLink(ui), log_(ui) {}
 
-    void onMyInfo() override { log_.log("onMyInfo " + myInfo.nick + " " + std::to_string(myInfo.auth)); }
+    void onMyInfo() override {
+        log_.log("onMyInfo " + myInfo.nick + " " + std::to_string(myInfo.auth));
+    }
     void setGroupTypes(std::vector<GroupTypeInfo *> types) override {
         std::string line = "setGroupTypes";
         for (GroupTypeInfo *type : types) {
@@ -147,7 +155,8 @@ public:
         }
         log_.log(line);
     }
-    void onMemberEntered(uint32_t id, uint32_t uin, uint8_t face, const std::string &nick) override {
+    void onMemberEntered(uint32_t id, uint32_t uin, uint8_t face,
+                         const std::string &nick) override {
         log_.log("onMemberEntered " + std::to_string(id) + " " + std::to_string(uin) + " " +
                  std::to_string(face) + " " + nick);
     }
@@ -218,8 +227,7 @@ protected:
     }
 
     Bytes serverPacket(uint16_t cmd, uint16_t seq, uint16_t ackseq, const Bytes &body) {
-        return u16(1) + u32(0) + u32(0) + u32(kSession) + u16(cmd) + u16(seq) + u16(ackseq) +
-               body;
+        return u16(1) + u32(0) + u32(0) + u32(kSession) + u16(cmd) + u16(seq) + u16(ackseq) + body;
     }
     // Hands the packet to the session and returns what reached the link, in order.
     std::vector<std::string> receive(uint16_t cmd, const Bytes &body, uint16_t ackseq = 0) {
@@ -252,8 +260,8 @@ TEST_F(UdpCommandsTest, EveryRequestCarriesItsBodyAsTheTableGivesIt) {
         bool encrypted;
     } cases[] = {
         {"contacts", UDP_GET_CONTACTLIST, [&] { return session->getContactList(); }, {}, true},
-        {"status", UDP_CHANGE_STATUS, [&] { return session->changeStatus(STATUS_AWAY); },
-         u32(2), true},
+        {"status", UDP_CHANGE_STATUS, [&] { return session->changeStatus(STATUS_AWAY); }, u32(2),
+         true},
         {"user info", UDP_GET_USER_INFO, [&] { return session->getUserInfo(other); },
          u32(10002) + text("b.org"), true},
         {"update", UDP_UPDATE_INFO, [&] { return session->updateInfo(user, false); },
@@ -278,12 +286,14 @@ TEST_F(UdpCommandsTest, EveryRequestCarriesItsBodyAsTheTableGivesIt) {
         {"broadcast", UDP_BROADCAST_MSG, [&] { return session->broadcastMessage(0, "all"); },
          u8(0) + text("all"), true},
         {"servers", UDP_GET_SERVER_LIST, [&] { return session->getServerList(); }, {}, true},
-        {"group list", UDP_GET_GROUP_LIST, [&] { return session->getGroupList(3); }, u16(3),
-         true},
+        {"group list", UDP_GET_GROUP_LIST, [&] { return session->getGroupList(3); }, u16(3), true},
         {"search group", UDP_SEARCH_GROUP, [&] { return session->searchGroup(0x01020304); },
          u32(0x01020304), true},
-        {"remote contacts", UDP_GET_REMOTE_CONTACTLIST,
-         [&] { return session->getRemoteContactList(); }, {}, true},
+        {"remote contacts",
+         UDP_GET_REMOTE_CONTACTLIST,
+         [&] { return session->getRemoteContactList(); },
+         {},
+         true},
         {"create group", UDP_CREATE_GROUP, [&] { return session->createGroup(1, "g", "gp"); },
          u16(1) + text("g") + text("gp"), true},
         {"enter group", UDP_ENTER_GROUP, [&] { return session->enterGroup(9, ""); },
@@ -356,8 +366,7 @@ TEST_F(UdpCommandsTest, RegistrationAndLoginGoInClearUnderANewSessionAndKey) {
     const uint16_t port = link.getListenPort("message");
     EXPECT_NE(port, 0);
     EXPECT_EQ(plainBody(datagram, UDP_LOGIN, seq, false, 0),
-              text("other") + u32(STATUS_INVISIBLE) + u16(1) + u32(session->localIP()) +
-                  u16(port));
+              text("other") + u32(STATUS_INVISIBLE) + u16(1) + u32(session->localIP()) + u16(port));
     EXPECT_EQ(session->sendQueue().size(), 1u) << "the new session forgot the old requests";
 }
 
@@ -368,61 +377,86 @@ TEST_F(UdpCommandsTest, RepliesReachTheLinkWithTheirRecords) {
         Bytes body;
         std::vector<std::string> calls;
     } cases[] = {
-        {"contact list", UDP_GET_CONTACTLIST, u16(2) + u32(10002) + u32(10003),
+        {"contact list",
+         UDP_GET_CONTACTLIST,
+         u16(2) + u32(10002) + u32(10003),
          {"onContactListReply 10002 10003"}},
-        {"user info", UDP_GET_USER_INFO, u32(10002) + sampleInfoBlock() + text("b.org"),
+        {"user info",
+         UDP_GET_USER_INFO,
+         u32(10002) + sampleInfoBlock() + text("b.org"),
          {"onUserInfo 10002@b.org nick de"}},
-        {"add friend", UDP_ADD_FRIEND, u32(10002) + u8(1) + text("b.org"),
+        {"add friend",
+         UDP_ADD_FRIEND,
+         u32(10002) + u8(1) + text("b.org"),
          {"onAddFriendReply 10002@b.org 1"}},
-        {"server list", UDP_GET_SERVER_LIST,
+        {"server list",
+         UDP_GET_SERVER_LIST,
          u16(2) + text("a.org") + text("A") + u32(5) + text("b.org") + text("B") + u32(0),
          {"onServerListReply 2 a.org/A/5 b.org/B/0"}},
         {"empty server list", UDP_GET_SERVER_LIST, u16(0), {"onServerListReply 0"}},
-        {"group list", UDP_GET_GROUP_LIST,
+        {"group list",
+         UDP_GET_GROUP_LIST,
          u16(2) + u32(7) + text("g7") + u16(3) + u32(8) + text("g8") + u16(1),
          {"onGroupListReply 2 7/g7/0/3 8/g8/0/1"}},
-        {"search group", UDP_SEARCH_GROUP, u32(7) + text("g7") + u16(2) + u16(3),
+        {"search group",
+         UDP_SEARCH_GROUP,
+         u32(7) + text("g7") + u16(2) + u16(3),
          {"onSearchGroupReply 7/g7/2/3"}},
-        {"remote contacts", UDP_GET_REMOTE_CONTACTLIST,
+        {"remote contacts",
+         UDP_GET_REMOTE_CONTACTLIST,
          text("home.org") + u16(3) + u32(5) + text("a.org") + u32(6) + text("") + u32(7) +
              text("b.org"),
          {"onRemoteContactListReply home.org 5@a.org 7@b.org"}},
         {"create group", UDP_CREATE_GROUP, u32(0), {"onCreateGroupReply 0"}},
-        {"enter group", UDP_ENTER_GROUP,
+        {"enter group",
+         UDP_ENTER_GROUP,
          u32(7) + u16(0) + u16(2) + u32(10002) + u8(4) + text("bo") + u32(10003) + u8(5) +
              text("cy"),
          {"onEnterGroupReply 7 0", "onMemberEntered 7 10002 4 bo", "onMemberEntered 7 10003 5 cy"}},
         // A refusal carries no member list: whatever follows is not read as one.
-        {"group full", UDP_ENTER_GROUP, u32(7) + u16(5) + u16(1) + u32(10002) + u8(4) + text("bo"),
+        {"group full",
+         UDP_ENTER_GROUP,
+         u32(7) + u16(5) + u16(1) + u32(10002) + u8(4) + text("bo"),
          {"onEnterGroupReply 7 5"}},
         {"start group", UDP_START_GROUP, u32(7), {"onStartGroupReply 7"}},
-        {"group message", UDP_GROUP_MSG, u32(7) + u32(10002) + u32(1700000000) + text("hi all"),
+        {"group message",
+         UDP_GROUP_MSG,
+         u32(7) + u32(10002) + u32(1700000000) + text("hi all"),
          {"onRecvGroupMessage 7 10002 1700000000 hi all"}},
         {"group command", UDP_GROUP_CMD, u32(7) + u16(3) + u32(99), {"onGroupCmd 7 3 99"}},
-        {"user online", UDP_SRV_USER_ONLINE,
+        {"user online",
+         UDP_SRV_USER_ONLINE,
          u32(10002) + u32(2) + u32(0x01020304) + u16(4000) + u32(0x0A000001) + text("b.org"),
          {"onUserOnline 10002@b.org 2 16909060 4000 167772161"}},
         {"user offline", UDP_SRV_USER_OFFLINE, u32(10002) + text(""), {"onUserOffline 10002"}},
         // Entries of the online list are of this server, whatever the user's domain.
-        {"online list", UDP_SRV_MULTI_ONLINE,
+        {"online list",
+         UDP_SRV_MULTI_ONLINE,
          u16(2) + u32(10002) + u32(0) + u32(1) + u16(2) + u32(3) + u32(10003) + u32(3) + u32(0) +
              u16(0) + u32(0),
          {"onUserOnline 10002 0 1 2 3 list", "onUserOnline 10003 3 0 0 0 list"}},
-        {"status", UDP_SRV_STATUS_CHANGED, u32(10002) + u32(2) + text("b.org"),
+        {"status",
+         UDP_SRV_STATUS_CHANGED,
+         u32(10002) + u32(2) + text("b.org"),
          {"onStatusChanged 10002@b.org 2"}},
-        {"search result", UDP_SRV_SEARCH_RESULT,
+        {"search result",
+         UDP_SRV_SEARCH_RESULT,
          u16(1) + u32(10002) + u8(1) + u8(9) + text("bob") + text("here"),
          {"onSearchResult 1 10002/1/9/bob/here"}},
         {"empty search result", UDP_SRV_SEARCH_RESULT, u16(0), {"onSearchResult 0"}},
-        {"group types", UDP_SRV_GROUP_TYPES,
+        {"group types",
+         UDP_SRV_GROUP_TYPES,
          u16(2) + text("chat") + text("Chat") + text("game") + text("Game"),
          {"setGroupTypes chat/Chat game/Game"}},
         {"no group types", UDP_SRV_GROUP_TYPES, u16(0), {}},
-        {"member entered", UDP_SRV_MEMBER_ENTERED, u32(7) + u32(10004) + u8(6) + text("di"),
+        {"member entered",
+         UDP_SRV_MEMBER_ENTERED,
+         u32(7) + u32(10004) + u8(6) + text("di"),
          {"onMemberEntered 7 10004 6 di"}},
-        {"member exited", UDP_SRV_MEMBER_EXITED, u32(7) + u32(10004),
-         {"onMemberExited 7 10004"}},
-        {"web message", UDP_SRV_WEB_MSG, u32(555) + text("hello") + u32(1700000001),
+        {"member exited", UDP_SRV_MEMBER_EXITED, u32(7) + u32(10004), {"onMemberExited 7 10004"}},
+        {"web message",
+         UDP_SRV_WEB_MSG,
+         u32(555) + text("hello") + u32(1700000001),
          {"onWebMessage 555 hello 1700000001"}},
         // Fields missing at the end read as 0 and the empty text; the link hears all the
         // same.
