@@ -4,13 +4,16 @@
 // is why everything that binds it is in this one program); skipped otherwise.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +58,21 @@ struct DatagramReader final : SocketListener {
     }
     int handle = -1;
     std::vector<Bytes> received;
+};
+
+// Port 443 is one per machine: test runs that need it (builds side by side) take
+// turns while they hold this.
+class Port443Turn {
+public:
+    Port443Turn() : fd_(open("/tmp/talvo-port-443.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        if (fd_ >= 0) flock(fd_, LOCK_EX);
+    }
+    ~Port443Turn() {
+        if (fd_ >= 0) close(fd_);
+    }
+
+private:
+    int fd_;
 };
 
 ProxyInfo proxyAt(uint16_t port, const std::string &user = "", const std::string &passwd = "") {
@@ -187,6 +205,7 @@ protected:
     void SetUp() override {
         RealProxyTest::SetUp();
         if (IsSkipped()) return;
+        turn = std::make_unique<Port443Turn>();
         std::string error;
         ASSERT_TRUE(tunnel.open(HttpProxy::kTunnelPort, error)) << error;
         tunnel.setReceiver([this](const uint8_t *data, size_t length, const sockaddr_in &from) {
@@ -196,6 +215,7 @@ protected:
         });
     }
 
+    std::unique_ptr<Port443Turn> turn;
     struct NoUdp final : DatagramSender {
         void sendTo(const uint8_t *, size_t, const sockaddr_in &) override {}
     } noUdp;
@@ -357,6 +377,7 @@ protected:
 TEST_F(ProxyLoginTest, RegisterAndLogInThroughEachProxyOnALossyLine) {
     SystemAccount account("talvopx", kPassword);
     ASSERT_TRUE(account.ok() && account.name() == kUserName) << "no throwaway account";
+    Port443Turn turn;
     ServerProcess server(TALVO_SERVER_PATH, {"--loss", "0.2", "--seed", "11", "--http-port",
                                              std::to_string(HttpProxy::kTunnelPort)});
     ASSERT_TRUE(server.waitUntilListening()) << server.output();
