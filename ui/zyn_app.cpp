@@ -19,6 +19,7 @@
 #include "core/records.h"
 #include "core/storage.h"
 #include "platform/gui/host_lookup.h"
+#include "platform/gui/menu_ids.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "res/strings.h"
@@ -138,6 +139,13 @@ void IconCache::Free() {
 
 CZynApp::CZynApp() : startMainWindow(StartMainWindow) {
     theApp = this;
+    // A command no window took ends up here, as it reaches the application last.
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent &) {
+            if (wxWindow *main = GetTopWindow()) main->Close();
+        },
+        CommandToMenuId(ID_APP_EXIT));
 }
 
 CZynApp::~CZynApp() {

@@ -39,6 +39,9 @@ private:
     std::vector<std::unique_ptr<wxIcon>> icons_;
 };
 
+// The framework's exit command (the main menu's "退出"): closes the main window.
+constexpr int ID_APP_EXIT = 57665;
+
 // Face pictures: 85 faces, each in three variants (0 online, 1 offline, 2 away); the
 // picture of a face in a variant is image variant * 85 + face of either face list.
 constexpr int kFaceCount = 85;

@@ -8,6 +8,7 @@
 
 #include "core/group.h"
 #include "core/records.h"
+#include "platform/gui/menu_ids.h"
 #include "tests/support/fake_message_boxes.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
@@ -279,4 +280,19 @@ TEST(AppHelpers, GroupIconIsThePluginsPictureOrTheDefault) {
     EXPECT_EQ(theApp->GetGroupIcon(&unreadable), &theApp->groupIcon);
     EXPECT_EQ(theApp->GetGroupIcon(&plain), &theApp->groupIcon);
     EXPECT_EQ(centreOf(theApp->groupIcon), TestProgramFolder::IconColour(244));
+}
+
+TEST(AppHelpers, TheExitCommandClosesTheMainWindow) {
+    auto *main = new wxFrame(nullptr, wxID_ANY, "main");
+    bool closed = false;
+    main->Bind(wxEVT_CLOSE_WINDOW, [&closed, main](wxCloseEvent &) {
+        closed = true;
+        main->Destroy();
+    });
+    theApp->SetTopWindow(main);
+    wxCommandEvent exit(wxEVT_MENU, CommandToMenuId(ID_APP_EXIT));
+    main->ProcessWindowEvent(exit);  // no window handles it: it reaches the application
+    EXPECT_TRUE(closed);
+    theApp->SetTopWindow(nullptr);
+    pumpPending();
 }

@@ -159,6 +159,15 @@ TEST_F(ButtonST, ACaptionTooWideForItsAreaIsLeftOut) {
     saveBitmapShot(wxBitmap(fits), "button_caption");
 }
 
+TEST_F(ButtonST, TooltipTextComesFromTheTextOrTheStringTable) {
+    button->SetTooltipText(999999);  // no such string: nothing
+    EXPECT_EQ(button->GetToolTipText(), "");
+    button->SetTooltipText(149);
+    EXPECT_EQ(button->GetToolTipText(), StringFromId(149));
+    button->SetTooltipText("Talvo");
+    EXPECT_EQ(button->GetToolTipText(), "Talvo");
+}
+
 TEST_F(ButtonST, AnInvalidIconLeavesTheButtonWithoutIcons) {
     EXPECT_EQ(button->SetIcon(wxNullIcon), 1);
     wxImage image = Render();

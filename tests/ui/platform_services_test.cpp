@@ -5,8 +5,12 @@
 #include "platform/gui/colorref.h"
 #include "platform/gui/host_lookup.h"
 #include "platform/gui/link_opener.h"
+#include "platform/gui/screen.h"
 #include "platform/gui/window_slot.h"
+#include "tests/support/fake_choosers.h"
+#include "tests/support/fake_link_opener.h"
 #include "tests/support/fake_resolver.h"
+#include "tests/support/fake_screen.h"
 #include "tests/ui/harness.h"
 
 TEST(LinkOpener, OpensOnlyWebAndMailLinks) {
@@ -90,4 +94,30 @@ TEST(WindowSlot, OpensNothingUntilACreatorIsInstalled) {
     EXPECT_TRUE(slot.installed());
     slot.open(7);
     EXPECT_EQ(asked, 7);
+}
+
+TEST(Screen, ReportsTheDisplayUnlessATestChoosesOne) {
+    EXPECT_EQ(screen().size(), wxSize(1280, 1024));  // the test display
+    EXPECT_TRUE(wxRect(screen().size()).Contains(screen().workArea()));
+    {
+        FakeScreen fake(wxSize(800, 600), wxRect(0, 0, 800, 570));
+        EXPECT_EQ(screen().workArea(), wxRect(0, 0, 800, 570));
+    }
+    EXPECT_EQ(screen().size(), wxSize(1280, 1024));
+}
+
+TEST(FakeServices, ScriptedChoosersAndTheLinkRecorderStandInForTheDesktop) {
+    FakeChoosers choosers;
+    choosers.colours.push_back(wxColour(1, 2, 3));
+    EXPECT_EQ(::choosers().chooseColour(nullptr, *wxBLACK), wxColour(1, 2, 3));
+    EXPECT_EQ(::choosers().chooseColour(nullptr, *wxBLACK), std::nullopt);  // cancelled
+    FileChoice save;
+    save.save = true;
+    EXPECT_EQ(::choosers().chooseFile(save), std::nullopt);
+    EXPECT_TRUE(choosers.fileRequests.at(0).save);
+
+    FakeLinkOpener links;
+    EXPECT_TRUE(linkOpener().open("mailto:a@example.org"));
+    EXPECT_FALSE(linkOpener().open("file:///etc/passwd"));
+    EXPECT_EQ(links.opened, std::vector<wxString>{"mailto:a@example.org"});
 }
