@@ -138,12 +138,28 @@ public:
     // The contact's sessions and windows are closed; other windows keep their order.
     void closeContact(const QID &qid);
     void clearMsgSessionQueue(const QID &qid);
+
+    // Messages and session requests. Sequence numbers below 0x10000 went through the
+    // server, the others over a direct session.
+    // text is the message's text form. Over the contact's "message" session when there is
+    // one that has not failed, or one can be started towards its address; else, and
+    // always with viaServer, through the server.
+    uint32_t sendMessage(uint8_t type, const QID &qid, const std::string &text, bool viaServer);
+    // A web visitor's message goes as plain text through the server; any other as its text
+    // form, through the server when it carries MSG_FLAG_RELAYED.
+    uint32_t sendMsg(const ZynMsg &msg);
     // A message from the server (relayed) or over a peer session, text in its text
     // form. Dropped for a blacklisted contact or one whose messages are refused; a
     // contact's acceptance of a plug-in session starts that session instead; anything
     // else reaches the user interface as a message record.
     void onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const std::string &text,
                        bool relayed);
+    // Asks the contact for a session of the plug-in name; the side whose address can be
+    // reached listens.
+    uint32_t sendPluginRequest(const std::string &name, const ZynContact &contact,
+                               const std::string &note);
+    // Answers a request for a session of the plug-in name that carried port.
+    void acceptPluginRequest(const std::string &name, const ZynContact &contact, uint16_t port);
 
     // Goes offline: logout command when online, every session closed, every contact
     // without status or addresses. Windows stay open.

@@ -4,8 +4,45 @@
 
 #include "core/db_stream.h"
 #include "core/link.h"
+#include "core/msg_session.h"
 #include "core/plugin.h"
 #include "core/tcp_session.h"
+#include "core/udp_session.h"
+
+namespace {
+
+const char kMessageSession[] = "message";
+
+}  // namespace
+
+uint32_t ZynLink::sendMessage(uint8_t type, const QID &qid, const std::string &text,
+                              bool viaServer) {
+    if (!viaServer) {
+        TcpSession *session = findSession(kMessageSession, qid);
+        if (!session) {
+            const ZynContact *contact = findContact(qid, -1);
+            if (contact && contact->ip != 0) {
+                session = createSession(kMessageSession, qid);
+                session->setListener(new MsgSession(session));
+                session->connect(contact->ip, contact->port, true);
+            }
+        }
+        // A session that failed stays in the list: the contact's messages go through the
+        // server until its sessions are closed.
+        if (session && session->state() != TcpSession::SESSION_CLOSED) {
+            if (auto *direct = dynamic_cast<MsgSession *>(session->listener()))
+                return direct->sendMessage(type, text);
+        }
+    }
+    return udpSession->sendMessage(type, qid, text);
+}
+
+uint32_t ZynLink::sendMsg(const ZynMsg &msg) {
+    if (findContact(msg.qid, CONTACT_WEB)) return udpSession->sendWebMessage(msg.qid.uin, msg.text);
+    TextOutStream form;
+    msg.encodeText(form);
+    return sendMessage(msg.type, msg.qid, form.text(), (msg.flags & MSG_FLAG_RELAYED) != 0);
+}
 
 void ZynLink::onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const std::string &text,
                             bool relayed) {
@@ -34,4 +71,36 @@ void ZynLink::onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const s
     msg->when = when;
     msg->decodeText(text);
     onRecvMsg(std::move(msg));
+}
+
+uint32_t ZynLink::sendPluginRequest(const std::string &name, const ZynContact &contact,
+                                    const std::string &note) {
+    // A contact not behind an address translator, or behind ours, can be reached: it
+    // listens. Otherwise the requester does.
+    uint16_t port = 0;
+    if (contact.ip != contact.realIp && contact.ip != publicIp) port = getListenPort(name);
+    TextOutStream form;
+    form.writeString(name).writeString(note).writeU32(port);
+    return sendMessage(MSG_SESSION_REQUEST, contact.qid, form.text(), false);
+}
+
+void ZynLink::acceptPluginRequest(const std::string &name, const ZynContact &contact,
+                                  uint16_t port) {
+    const Plugin *plugin = findPlugin(name);
+    if (!plugin) return;
+    uint16_t answerPort = 0;
+    if (plugin->type == PLUGIN_EXE) {
+        static_cast<const ExePlugin *>(plugin)->launchAcceptor(contact);
+        answerPort = port;
+    } else if (plugin->type == PLUGIN_NET) {
+        if (port != 0)
+            createSession(name, contact.qid)->connect(contact.ip, port, false);
+        else
+            answerPort = getListenPort(name);
+    } else {
+        return;
+    }
+    TextOutStream form;
+    form.writeString(name).writeU32(answerPort);
+    sendMessage(MSG_SESSION_ACCEPT, contact.qid, form.text(), false);
 }
