@@ -87,13 +87,14 @@ uint16_t freeTcpPort() {
     return ntohs(address.sin_port);
 }
 
-std::unique_ptr<ProxyDaemon> ProxyDaemon::startDante(const std::string &method) {
+std::unique_ptr<ProxyDaemon> ProxyDaemon::startDante(const std::string &method,
+                                                     const std::string &templateName) {
     std::unique_ptr<ProxyDaemon> daemon(new ProxyDaemon);
     const std::string conf = daemon->folder_.path() + "/danted.conf";
     const std::string pidFile = daemon->folder_.path() + "/danted.pid";
     const char *const argv[] = {"danted",        "-f", conf.c_str(), "-p",
                                 pidFile.c_str(), "-N", "1",          nullptr};
-    if (!daemon->launch("danted.conf.in", "danted.conf", method, argv)) return nullptr;
+    if (!daemon->launch(templateName, "danted.conf", method, argv)) return nullptr;
     return daemon;
 }
 

@@ -13,8 +13,10 @@
 // stopped by its pid when the object goes.
 class ProxyDaemon {
 public:
-    // method "none", or "username" (checked against the system's accounts).
-    static std::unique_ptr<ProxyDaemon> startDante(const std::string &method);
+    // method "none", or "username" (checked against the system's accounts). The
+    // template is one of tests/proxy/.
+    static std::unique_ptr<ProxyDaemon> startDante(
+        const std::string &method, const std::string &templateName = "danted.conf.in");
     // With a user name, the proxy asks for Basic authorisation with these.
     static std::unique_ptr<ProxyDaemon> startTinyproxy(const std::string &user = "",
                                                        const std::string &password = "");
