@@ -18,6 +18,7 @@ const std::vector<MessageStore::Entry> kNoMessages;
 
 std::string encodeMessages(const std::vector<StoredMessage> &messages) {
     RecordWriter out;
+    out.u32(static_cast<uint32_t>(messages.size()));
     for (const StoredMessage &message : messages) {
         out.u8(message.type).u32(message.sender).text(message.senderDomain);
         out.u32(message.when).text(message.text);
@@ -28,13 +29,17 @@ std::string encodeMessages(const std::vector<StoredMessage> &messages) {
 bool decodeMessages(const uint8_t *data, size_t length, std::vector<StoredMessage> &messages) {
     RecordReader in(data, length);
     std::vector<StoredMessage> parsed;
-    while (in.ok() && !in.atEnd()) {
+    uint32_t count = 0;
+    in.u32(count);
+    // Each message takes at least 15 bytes, so a larger count is damage, not a list.
+    if (!in.ok() || count > length / 15) return false;
+    for (uint32_t i = 0; i < count && in.ok(); ++i) {
         StoredMessage message;
         in.u8(message.type).u32(message.sender).text(message.senderDomain);
         in.u32(message.when).text(message.text);
         parsed.push_back(std::move(message));
     }
-    if (!in.ok()) return false;
+    if (!in.ok() || !in.atEnd()) return false;
     messages = std::move(parsed);
     return true;
 }

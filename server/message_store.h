@@ -49,8 +49,8 @@ private:
     uint64_t nextId_ = 1;
 };
 
-// The stored form of one user's waiting messages: for each, byte type, u32 sender,
-// sender's domain text, u32 time, text. Decoding takes bytes and a length and fails
+// The stored form of one user's waiting messages: u32 n, then for each byte type,
+// u32 sender, sender's domain text, u32 time, text. Decoding takes bytes and a length and fails
 // on anything short or out of place.
 std::string encodeMessages(const std::vector<StoredMessage> &messages);
 bool decodeMessages(const uint8_t *data, size_t length, std::vector<StoredMessage> &messages);

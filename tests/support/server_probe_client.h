@@ -25,7 +25,8 @@ struct ProbeDatagram {
     uint32_t sessionId = 0;
 
     // A reader with the cursor on the body; valid while this datagram lives.
-    UdpInPacket reader() const { return UdpInPacket(bytes.data(), bytes.size()); }
+    UdpInPacket reader() const & { return UdpInPacket(bytes.data(), bytes.size()); }
+    UdpInPacket reader() const && = delete;
     std::vector<uint8_t> body() const {
         return std::vector<uint8_t>(bytes.begin() + UDP_HEADER_SIZE, bytes.end());
     }
