@@ -25,7 +25,7 @@ void deliverWaitingMessages(TestServer &server, ServerSession &session);
 // The client acknowledged seq: a message it carried is delivered.
 void retireDelivery(TestServer &server, ServerSession &session, uint16_t seq);
 // A message packet the client did not acknowledge goes again, same seq, while the
-// client is still heard from; false when the packet carried no message.
+// client is still heard from; any other packet is left given up.
 void retryDelivery(TestServer &server, ServerSession &session, const UdpOutPacket &packet);
 
 // group_commands.cpp.
