@@ -183,8 +183,8 @@ public:
     ZynUser myInfo;
     ZynOption options;
     ZynProfile profile;
-    std::list<TcpSession *> sessions;  // owned; a session unlinks itself when it ends
-    std::list<ZynWindow *> windows;    // not owned
+    std::list<TcpSession *> sessions;       // owned; a session unlinks itself when it ends
+    std::list<ZynWindow *> windows;         // not owned
     std::list<GroupWindow *> groupWindows;  // not owned
     std::list<std::unique_ptr<ZynMsg>> pendingMsgs;
     std::vector<GroupTypeInfo *> groupTypes;  // owned; index = group type on the wire

@@ -66,7 +66,8 @@ bool ZynMsg::isSysMsg() const {
 
 void ZynMsg::encodeText(TextOutStream &out) const {
     out.writeString(text);
-    if (type == MSG_TEXT) out.writeString(fontName).writeU32(fontSize).writeU32(fontColor).writeU32(fontStyle);
+    if (type == MSG_TEXT)
+        out.writeString(fontName).writeU32(fontSize).writeU32(fontColor).writeU32(fontStyle);
 }
 
 void ZynMsg::decodeText(std::string_view received) {
@@ -126,4 +127,6 @@ void ZynOption::playSound(int event, const ZynContact *contact) const {
     playSoundFile(sounds[event]);
 }
 
-bool ZynOption::playSoundFile(const std::string &file) const { return soundPlayer().play(file); }
+bool ZynOption::playSoundFile(const std::string &file) const {
+    return soundPlayer().play(file);
+}

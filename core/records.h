@@ -135,13 +135,13 @@ public:
     uint32_t groupId = 0;
     uint8_t type = MSG_TEXT;
     uint8_t flags = 0;
-    QID qid;  // the other party; the key of the history
+    QID qid;            // the other party; the key of the history
     uint32_t when = 0;  // seconds since 1970, UTC
     std::string text;
     std::string fontName;
-    uint8_t fontSize = 0;  // points; 0 = no font information
+    uint8_t fontSize = 0;    // points; 0 = no font information
     uint32_t fontColor = 0;  // 0x00BBGGRR
-    uint8_t fontStyle = 0;  // 1 bold, 2 italic, 4 underline
+    uint8_t fontStyle = 0;   // 1 bold, 2 italic, 4 underline
 };
 
 enum : uint8_t {

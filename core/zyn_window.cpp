@@ -6,7 +6,9 @@ ZynWindow::ZynWindow(int type, const QID *qid) : type(type), qid(qid ? *qid : QI
     if (theLink) theLink->windows.push_back(this);
 }
 
-ZynWindow::~ZynWindow() { unregister(); }
+ZynWindow::~ZynWindow() {
+    unregister();
+}
 
 void ZynWindow::unregister() {
     if (theLink) theLink->windows.remove(this);
@@ -16,7 +18,9 @@ GroupWindow::GroupWindow(uint32_t groupId) : groupId(groupId) {
     if (theLink) theLink->groupWindows.push_back(this);
 }
 
-GroupWindow::~GroupWindow() { unregister(); }
+GroupWindow::~GroupWindow() {
+    unregister();
+}
 
 void GroupWindow::unregister() {
     if (theLink) theLink->groupWindows.remove(this);

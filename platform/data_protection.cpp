@@ -56,7 +56,9 @@ DataProtection &dataProtection() {
     return standard;
 }
 
-void setDataProtection(DataProtection *protection) { installed = protection; }
+void setDataProtection(DataProtection *protection) {
+    installed = protection;
+}
 
 SodiumDataProtection::SodiumDataProtection(std::string keyFolder)
     : keyFolder_(std::move(keyFolder)) {}

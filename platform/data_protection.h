@@ -29,7 +29,9 @@ void setDataProtection(DataProtection *protection);
 // Unix user.
 class SodiumDataProtection : public DataProtection {
 public:
-    static constexpr std::string_view kMarker = "\x01" "dp1:";
+    static constexpr std::string_view kMarker =
+        "\x01"
+        "dp1:";
 
     // The key file lives in keyFolder (made with mode 0700 when missing).
     explicit SodiumDataProtection(std::string keyFolder);

@@ -25,9 +25,13 @@ Resolver *current = &systemResolver;
 
 }  // namespace
 
-Resolver &blockingResolver() { return *current; }
+Resolver &blockingResolver() {
+    return *current;
+}
 
-void setBlockingResolver(Resolver *resolver) { current = resolver ? resolver : &systemResolver; }
+void setBlockingResolver(Resolver *resolver) {
+    current = resolver ? resolver : &systemResolver;
+}
 
 std::string formatIPv4(uint32_t address) {
     in_addr in{htonl(address)};

@@ -55,6 +55,10 @@ SoundPlayer *current = &processPlayer;
 
 }  // namespace
 
-SoundPlayer &soundPlayer() { return *current; }
+SoundPlayer &soundPlayer() {
+    return *current;
+}
 
-void setSoundPlayer(SoundPlayer *player) { current = player ? player : &processPlayer; }
+void setSoundPlayer(SoundPlayer *player) {
+    current = player ? player : &processPlayer;
+}

@@ -9,13 +9,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytesOf(const DBOutStream &out) { return Bytes(out.data(), out.data() + out.size()); }
+Bytes bytesOf(const DBOutStream &out) {
+    return Bytes(out.data(), out.data() + out.size());
+}
 
 TEST(DBOutStream, EncodesLittleEndianAndCountedTexts) {
     DBOutStream out;
     out.writeU8(0xAB).writeU16(0x1234).writeU32(0xDEADBEEF).writeString("").writeString("ab");
-    EXPECT_EQ(bytesOf(out), (Bytes{0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE, 0x01, 0x00, 0x00,
-                                   0x03, 0x00, 'a', 'b', 0x00}));
+    EXPECT_EQ(bytesOf(out), (Bytes{0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE, 0x01, 0x00, 0x00, 0x03,
+                                   0x00, 'a', 'b', 0x00}));
 }
 
 TEST(DBOutStream, KeepsBytesOfCodePage936Unchanged) {
@@ -34,9 +36,8 @@ struct FitCase {
 
 TEST(DBOutStream, WritesAValueOnlyWhenAllOfItFits) {
     const FitCase cases[] = {
-        {0, 1, 0, false}, {1, 1, 0, true},  {1, 2, 0, false}, {2, 2, 0, true},
-        {3, 4, 0, false}, {4, 4, 0, true},  {2, 0, 0, false}, {3, 0, 0, true},
-        {5, 0, 3, false}, {6, 0, 3, true},
+        {0, 1, 0, false}, {1, 1, 0, true},  {1, 2, 0, false}, {2, 2, 0, true},  {3, 4, 0, false},
+        {4, 4, 0, true},  {2, 0, 0, false}, {3, 0, 0, true},  {5, 0, 3, false}, {6, 0, 3, true},
     };
     for (const auto &c : cases) {
         DBOutStream out;
@@ -44,10 +45,18 @@ TEST(DBOutStream, WritesAValueOnlyWhenAllOfItFits) {
         out.writeString(filler);
         ASSERT_EQ(out.size(), DBOutStream::kCapacity - c.left);
         switch (c.width) {
-            case 1: out.writeU8(1); break;
-            case 2: out.writeU16(1); break;
-            case 4: out.writeU32(1); break;
-            default: out.writeString(std::string(c.textLength, 't')); break;
+            case 1:
+                out.writeU8(1);
+                break;
+            case 2:
+                out.writeU16(1);
+                break;
+            case 4:
+                out.writeU32(1);
+                break;
+            default:
+                out.writeString(std::string(c.textLength, 't'));
+                break;
         }
         size_t expected = c.width ? size_t(c.width) : c.textLength + 3;
         EXPECT_EQ(out.size(), DBOutStream::kCapacity - c.left + (c.written ? expected : 0))
@@ -69,7 +78,11 @@ TEST(DBOutStream, SkippedValueLetsALaterSmallerOneIn) {
 
 TEST(DBInStream, ReadsWhatTheOutStreamWrote) {
     DBOutStream out;
-    out.writeU8(200).writeU16(65535).writeU32(4000000000u).writeString("\xC4\xE3 hi").writeString("");
+    out.writeU8(200)
+        .writeU16(65535)
+        .writeU32(4000000000u)
+        .writeString("\xC4\xE3 hi")
+        .writeString("");
     DBInStream in(out.data(), out.size());
     uint8_t b = 0;
     uint16_t w = 0;
@@ -129,7 +142,12 @@ TEST(DBInStream, TextRules) {
 TEST(TextOutStream, JoinsFieldsWithSeparatorAndEndsWithZero) {
     TextOutStream out;
     out.writeString("abc").writeString("Arial").writeU32(12).writeU32(255).writeU32(1);
-    EXPECT_EQ(out.text(), "abc\xFF" "Arial\xFF" "12\xFF" "255\xFF" "1");
+    EXPECT_EQ(out.text(),
+              "abc\xFF"
+              "Arial\xFF"
+              "12\xFF"
+              "255\xFF"
+              "1");
     EXPECT_EQ(TextOutStream().text(), "");
     TextOutStream leadingEmpty;
     leadingEmpty.writeString("").writeString("x");
@@ -141,11 +159,11 @@ TEST(TextOutStream, JoinsFieldsWithSeparatorAndEndsWithZero) {
 
 TEST(TextOutStream, DropsAFieldThatDoesNotFitWhole) {
     TextOutStream out;
-    out.writeString(std::string(1000, 'a'));       // 1001 bytes with its zero
-    out.writeString(std::string(30, 'b'));         // would need 1032: dropped
-    out.writeString(std::string(23, 'c'));         // 1001 + 24 = 1025: dropped
-    out.writeString(std::string(22, 'd'));         // exactly 1024
-    out.writeString("");                           // nothing left, even for a zero
+    out.writeString(std::string(1000, 'a'));  // 1001 bytes with its zero
+    out.writeString(std::string(30, 'b'));    // would need 1032: dropped
+    out.writeString(std::string(23, 'c'));    // 1001 + 24 = 1025: dropped
+    out.writeString(std::string(22, 'd'));    // exactly 1024
+    out.writeString("");                      // nothing left, even for a zero
     EXPECT_EQ(out.text(), std::string(1000, 'a') + "\xFF" + std::string(22, 'd'));
     TextOutStream single;
     single.writeString(std::string(1024, 'z'));
@@ -155,7 +173,11 @@ TEST(TextOutStream, DropsAFieldThatDoesNotFitWhole) {
 }
 
 TEST(TextInStream, ReadsFieldsAndPastTheEnd) {
-    std::string form = "abc\xFF\xFF" "12\xFF" "x7\xFF" "300";
+    std::string form =
+        "abc\xFF\xFF"
+        "12\xFF"
+        "x7\xFF"
+        "300";
     TextInStream in(form);
     std::string a, empty, after;
     uint32_t twelve = 0, notNumber = 9, past = 9;
@@ -173,8 +195,8 @@ TEST(TextInStream, ReadsFieldsAndPastTheEnd) {
 
 TEST(TextInStream, NumbersReadLikeAtol) {
     const std::pair<const char *, uint32_t> cases[] = {
-        {"42", 42}, {"  42", 42}, {"+7", 7}, {"12ab", 12}, {"-1", 0xFFFFFFFFu},
-        {"", 0},    {"ab", 0},    {"4294967295", 4294967295u},
+        {"42", 42},          {"  42", 42}, {"+7", 7}, {"12ab", 12},
+        {"-1", 0xFFFFFFFFu}, {"", 0},      {"ab", 0}, {"4294967295", 4294967295u},
     };
     for (const auto &[text, expected] : cases) {
         TextInStream in(text, std::strlen(text));

@@ -67,7 +67,6 @@ TEST_F(Link, SystemMessagesQueueBeforeTheOthersInArrivalOrder) {
     link.addPendingMsg(message("S3", bob, MSG_ADDED));
     link.addPendingMsg(message("M3", alice));
     EXPECT_EQ(pendingTexts(), (std::vector<std::string>{"S1", "S2", "S3", "M1", "M2", "M3"}));
-
 }
 
 TEST_F(Link, FindPendingMessage) {
@@ -216,8 +215,8 @@ TEST_F(Link, CloseContactClosesItsWindowsAndKeepsTheOthersInOrder) {
     FakeWindow b2(log, "b2", WINDOW_VIEW_DETAIL, &bob);
 
     link.closeContact(alice);
-    EXPECT_EQ(log, (std::vector<std::string>{"a1 closed", "a2 closed", "a2 destroyed",
-                                             "a3 closed"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a1 closed", "a2 closed", "a2 destroyed", "a3 closed"}));
     EXPECT_EQ(link.windows, (std::list<ZynWindow *>{&b1, &none, &b2}));
 }
 
@@ -231,12 +230,12 @@ TEST_F(Link, UserInterfaceOperationsReachTheUserInterface) {
     link.onWebMessage(20000, "hello", 99);
     link.onRecvMsg(message("M", alice));
     link.popupMsg(link.getFaceIcon(3, 1), "text", 5);
-    EXPECT_EQ(ui.calls, (std::vector<std::string>{
-                            "onNewUIN 10005", "onLoginReply 0 2130706433", "onConnect false",
-                            "onStatusChanged 10001 2",
-                            "onUserOnline 10002@other.server 0 1 2 3 list",
-                            "onAddFriendReply 10001 1", "onWebMessage 20000 hello 99",
-                            "onRecvMsg 10001", "popupMsg face/88.png text 5"}));
+    EXPECT_EQ(ui.calls,
+              (std::vector<std::string>{"onNewUIN 10005", "onLoginReply 0 2130706433",
+                                        "onConnect false", "onStatusChanged 10001 2",
+                                        "onUserOnline 10002@other.server 0 1 2 3 list",
+                                        "onAddFriendReply 10001 1", "onWebMessage 20000 hello 99",
+                                        "onRecvMsg 10001", "popupMsg face/88.png text 5"}));
     ASSERT_EQ(ui.messages.size(), 1u);
 }
 

@@ -238,11 +238,21 @@ TEST(ZynMsg, TextFormCarriesFontFieldsForTypeZeroOnly) {
     msg.fontStyle = 1;
     TextOutStream out;
     msg.encodeText(out);
-    EXPECT_EQ(out.text(), "abc\xFF" "Arial\xFF" "12\xFF" "255\xFF" "1");
+    EXPECT_EQ(out.text(),
+              "abc\xFF"
+              "Arial\xFF"
+              "12\xFF"
+              "255\xFF"
+              "1");
 
     ZynMsg received;
     received.type = MSG_TEXT;
-    received.decodeText("abc\xFF" "Arial\xFF" "268\xFF" "255\xFF" "257");
+    received.decodeText(
+        "abc\xFF"
+        "Arial\xFF"
+        "268\xFF"
+        "255\xFF"
+        "257");
     EXPECT_EQ(received.text, "abc");
     EXPECT_EQ(received.fontName, "Arial");
     EXPECT_EQ(received.fontSize, 12);  // low 8 bits

@@ -91,7 +91,7 @@ TEST_F(WindowRegistry, AcknowledgementGoesToTheFirstWaitingWindowOnly) {
 
     link.onAck(300);
     link.onSendError(300);
-    link.onAck(400);        // the window's own list beats the group window
+    link.onAck(400);         // the window's own list beats the group window
     link.onAck(0xFFFFFFFE);  // a direct-message number
     link.onAck(12345);       // nobody waits: nothing happens
     EXPECT_EQ(log, (std::vector<std::string>{"first ack 300", "first error 300", "multi ack 400",

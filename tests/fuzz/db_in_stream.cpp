@@ -41,11 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint8_t *record = data + 1;
     size_t recordSize = size - 1;
     switch (data[0] % 5) {
-        case 0: roundTrip<ZynInfo>(record, recordSize); break;
-        case 1: roundTrip<ZynUser>(record, recordSize); break;
-        case 2: roundTrip<ZynContact>(record, recordSize); break;
-        case 3: roundTrip<ZynMsg>(record, recordSize); break;
-        default: roundTrip<ZynOption>(record, recordSize); break;
+        case 0:
+            roundTrip<ZynInfo>(record, recordSize);
+            break;
+        case 1:
+            roundTrip<ZynUser>(record, recordSize);
+            break;
+        case 2:
+            roundTrip<ZynContact>(record, recordSize);
+            break;
+        case 3:
+            roundTrip<ZynMsg>(record, recordSize);
+            break;
+        default:
+            roundTrip<ZynOption>(record, recordSize);
+            break;
     }
     return 0;
 }

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string keyFile(const std::string &folder) { return folder + "/secret.key"; }
+std::string keyFile(const std::string &folder) {
+    return folder + "/secret.key";
+}
 
 TEST(SodiumDataProtection, SealsUnderAPrivateKeyAndOpensAgain) {
     TempFolder temp;
@@ -37,7 +39,10 @@ TEST(SodiumDataProtection, SealsUnderAPrivateKeyAndOpensAgain) {
 TEST(SodiumDataProtection, ClearTextsOfOlderRecordsComeBackUnchanged) {
     TempFolder temp;
     SodiumDataProtection protection(temp.path());
-    for (const char *clear : {"", "secret", "\x01" "dp", "\xC4\xE3"})
+    for (const char *clear : {"", "secret",
+                              "\x01"
+                              "dp",
+                              "\xC4\xE3"})
         EXPECT_EQ(protection.unprotect(clear), clear);
     EXPECT_EQ(protection.protect(""), "");
     // Reading clear texts makes no key.
@@ -85,7 +90,8 @@ TEST(DataProtection, DefaultFolderFollowsXdgConfigHome) {
     std::string restore = saved ? saved : "";
     setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
     EXPECT_EQ(SodiumDataProtection::defaultKeyFolder(), "/tmp/cfg/talvo");
-    setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the base-directory rules say
+    setenv("XDG_CONFIG_HOME", "relative",
+           1);  // not absolute: ignored, as the base-directory rules say
     EXPECT_TRUE(SodiumDataProtection::defaultKeyFolder().ends_with("/.config/talvo"));
     if (saved)
         setenv("XDG_CONFIG_HOME", restore.c_str(), 1);

@@ -10,7 +10,9 @@
 // it lives.
 class FakeDataProtection : public DataProtection {
 public:
-    static constexpr std::string_view kMarker = "\x01" "fake:";
+    static constexpr std::string_view kMarker =
+        "\x01"
+        "fake:";
 
     FakeDataProtection() { setDataProtection(this); }
     ~FakeDataProtection() override { setDataProtection(nullptr); }

@@ -37,8 +37,8 @@ public:
     }
     void onUserInfo(const ZynInfo &info) override { log("onUserInfo " + info.qid.toString()); }
     void onMyInfo() override { log("onMyInfo"); }
-    void onUserOnline(const QID &qid, uint32_t status, uint32_t ip, uint16_t port,
-                      uint32_t realIp, bool fromList) override {
+    void onUserOnline(const QID &qid, uint32_t status, uint32_t ip, uint16_t port, uint32_t realIp,
+                      bool fromList) override {
         log("onUserOnline " + qid.toString() + " " + std::to_string(status) + " " +
             std::to_string(ip) + " " + std::to_string(port) + " " + std::to_string(realIp) +
             (fromList ? " list" : ""));
@@ -54,9 +54,7 @@ public:
         log("onAddFriendReply " + qid.toString() + " " + std::to_string(result));
     }
     void onConnect(bool ok) override { log(ok ? "onConnect true" : "onConnect false"); }
-    void onServerListReply(const std::vector<ServerInfo> &) override {
-        log("onServerListReply");
-    }
+    void onServerListReply(const std::vector<ServerInfo> &) override { log("onServerListReply"); }
     void onGroupListReply(std::vector<std::unique_ptr<GroupInfo>> &&groups) override {
         log("onGroupListReply " + std::to_string(groups.size()));
     }
