@@ -6,6 +6,7 @@
 #include "core/des.h"
 #include "core/plugin.h"
 #include "core/socket_layer.h"
+#include "core/udp_session.h"
 #include "core/zyn_window.h"
 
 ZynLink *theLink = nullptr;
@@ -14,11 +15,14 @@ ZynLink::ZynLink(LinkUi &ui)
     : generator(static_cast<uint32_t>(std::time(nullptr))), ui(ui) {
     theLink = this;
     desInit(0);
+    udpSession = std::make_unique<UdpSession>(this, generator);
 }
 
 ZynLink::~ZynLink() {
+    // The logout request has no body, so it needs no cipher tables.
     desFree();
     unloadUser();
+    udpSession.reset();
     releaseGroups();
     closeAllSockets();
     clearPlugins();
@@ -217,7 +221,10 @@ void ZynLink::closeContact(const QID &qid) {
 }
 
 void ZynLink::logout() {
-    if (myInfo.status != STATUS_OFFLINE) myInfo.status = STATUS_OFFLINE;
+    if (myInfo.status != STATUS_OFFLINE) {
+        udpSession->logout();
+        myInfo.status = STATUS_OFFLINE;
+    }
     closeAllSessions();
     for (const auto &contact : contacts) {
         contact->status = STATUS_OFFLINE;

@@ -188,7 +188,7 @@ public:
     std::list<GroupWindow *> groupWindows;  // not owned
     std::list<std::unique_ptr<ZynMsg>> pendingMsgs;
     std::vector<GroupTypeInfo *> groupTypes;  // owned; index = group type on the wire
-    UdpSession *udpSession = nullptr;         // owned
+    std::unique_ptr<UdpSession> udpSession;
     int registerMode = 0;  // registration wizard: 0 new number, 1 existing number
     std::list<std::unique_ptr<ZynContact>> contacts;
     std::list<ZynGroup *> groups;  // owned

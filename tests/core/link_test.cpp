@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/udp_session.h"
 #include "core/zyn_window.h"
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/fake_window.h"
@@ -152,6 +153,17 @@ TEST_F(Link, UserOfflineChangesFriendsOnly) {
     EXPECT_EQ(stranger->ip, 0x0A000001u);
     EXPECT_EQ(ui.calls, (std::vector<std::string>{"onUserOffline 10001",
                                                   "onUserOffline 10002@other.server"}));
+}
+
+TEST_F(Link, LogoutSendsTheCommandOnlyWhileOnline) {
+    // Logging out drops every queued request; without a logout the queue stays.
+    link.udpSession->sendKeepAlive();
+    link.logout();
+    EXPECT_EQ(link.udpSession->sendQueue().size(), 1u);
+    link.myInfo.status = STATUS_INVISIBLE;
+    link.logout();
+    EXPECT_TRUE(link.udpSession->sendQueue().empty());
+    EXPECT_EQ(link.myInfo.status, STATUS_OFFLINE);
 }
 
 TEST_F(Link, LogoutClearsEveryContactButLeavesWindowsOpen) {
