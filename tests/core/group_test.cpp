@@ -212,11 +212,7 @@ protected:
         GroupTest::SetUp();
         setGroupPluginFolder(TALVO_FIXTURE_DIR "/groups");
         link.myInfo.qid = QID(500);
-        if (!link.udpSession) link.udpSession = new UdpSession(&link, random);
-    }
-    void TearDown() override {
-        delete link.udpSession;
-        link.udpSession = nullptr;
+        if (!link.udpSession) link.udpSession = std::make_unique<UdpSession>(&link, random);
     }
     size_t queued(uint16_t cmd) const {
         size_t n = 0;
