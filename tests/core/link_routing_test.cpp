@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "core/db_stream.h"
@@ -37,7 +36,6 @@ protected:
         link.myInfo.qid = QID(1001);
         link.myInfo.status = STATUS_ONLINE;
         link.publicIp = kLoopback1;
-        giveServerSession(link.udpSession);
     }
     void TearDown() override {
         link.logout();
@@ -70,22 +68,12 @@ protected:
         // Number, type, time, then the text with its length and zero byte.
         return next.body.size() > 11 ? next.body.substr(11, next.body.size() - 12) : "";
     }
-    // A link that does not make its server session itself gets one of the test's.
-    template <class Holder>
-    void giveServerSession(Holder &holder) {
-        if constexpr (std::is_pointer_v<Holder>) {
-            if (holder) return;
-            ownServerSession = std::make_unique<UdpSession>(&link, link.generator);
-            holder = ownServerSession.get();
-        }
-    }
     void registerNetPlugin(const std::string &name) {
         auto *plugin = new NetPlugin;
         plugin->name = name;
         registerPlugin(plugin);
     }
 
-    std::unique_ptr<UdpSession> ownServerSession;  // outlives the link
     FakeLinkUi ui;
     ZynLink link{ui};
     const QID bob{2002};
