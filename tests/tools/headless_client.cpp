@@ -1,0 +1,663 @@
+// talvo-headless: a client without windows for the integration tests. It connects to
+// a server, carries out commands read line by line from standard input, and prints
+// every event the link reports as one line on standard output. The session's own
+// diagnostic lines go to standard error, so that standard output holds events only.
+//
+//   talvo-headless --port N [--host ADDRESS] [--clock-scale K]
+//
+// --clock-scale K runs the session's timers K times faster (resending, time-outs and
+// keep-alives), so that tests of lost datagrams need not wait the full 10 s a round.
+//
+// Commands (QID: a number, optionally "@domain"; TEXT: the rest of the line):
+//   register PASSWORD NICK [AUTH]     login UIN PASSWORD [STATUS]     logout
+//   status STATUS   keepalive   myinfo   info QID   update NICK [NEWPASSWORD] [AUTH]
+//   msg QID TEXT    sysmsg TYPE QID TEXT   broadcast TEXT   web UIN TEXT
+//   add QID   del QID   contacts   remote   servers
+//   search QID   find NICK EMAIL START   online [DOMAIN]   ("-" is the empty text)
+//   groups TYPE   groupsearch ID   groupcreate TYPE NAME PASSWORD
+//   groupenter ID PASSWORD   groupexit ID   groupstart ID   groupmsg ID TEXT
+//   groupcmd ID SUBCOMMAND [HEXDATA]
+//   wait TEXT [MS]    takes the first event line not yet taken that contains TEXT,
+//                     waiting up to MS milliseconds (10000); prints "waited LINE" or
+//                     "timeout TEXT"; later commands wait their turn
+//   sleep MS   quit
+// Each request prints "sent COMMAND SEQ"; a plain acknowledgement of it "ack SEQ",
+// and a request given up after its last send "sendError SEQ".
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/db_stream.h"
+#include "core/group.h"
+#include "core/link.h"
+#include "core/packet.h"
+#include "core/proxy.h"
+#include "core/records.h"
+#include "core/udp_replies.h"
+#include "core/udp_session.h"
+#include "core/zyn_window.h"
+#include "platform/event_timer.h"
+#include "platform/fd_watch.h"
+
+namespace {
+
+constexpr int kResendMs = UdpSession::kResendSeconds * 1000;
+constexpr int kKeepAliveMs = 120000;
+constexpr int kDefaultWaitMs = 10000;
+
+// Event lines go out here, and wait looks back on them.
+class EventLog {
+public:
+    explicit EventLog(FILE *out) : out_(out) {}
+
+    void print(const std::string &line) {
+        std::string flat = line;
+        for (char &c : flat) {
+            if (c == '\n' || c == '\r') c = ' ';
+        }
+        std::fputs((flat + "\n").c_str(), out_);
+        std::fflush(out_);
+        untaken_.push_back(flat);
+        if (onEvent_) onEvent_();
+    }
+    // Prints without offering the line to wait (answers to the script itself).
+    void answer(const std::string &line) {
+        std::fputs((line + "\n").c_str(), out_);
+        std::fflush(out_);
+    }
+    // The first line not yet taken that contains text, taken now.
+    bool take(const std::string &text, std::string &line) {
+        for (auto it = untaken_.begin(); it != untaken_.end(); ++it) {
+            if (it->find(text) != std::string::npos) {
+                line = *it;
+                untaken_.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+    void setListener(std::function<void()> onEvent) { onEvent_ = std::move(onEvent); }
+
+private:
+    FILE *out_;
+    std::deque<std::string> untaken_;
+    std::function<void()> onEvent_;
+};
+
+std::string qidList(const std::vector<QID> &list) {
+    std::string text;
+    for (const QID &qid : list) text += " " + qid.toString();
+    return text;
+}
+
+// The user interface of the link, as printed lines.
+class EventPrinter : public LinkUi {
+public:
+    explicit EventPrinter(EventLog &log) : log_(log) {}
+
+    Picture getFaceIcon(int, int) override { return {}; }
+    void popupMsg(const Picture &, const std::string &text, int) override {
+        log_.print("popupMsg " + text);
+    }
+    void onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
+        log_.print("onRecvMsg " + std::to_string(msg->type) + " " + msg->qid.toString() + " " +
+                   std::to_string(msg->flags) + " " + std::to_string(msg->when) + " " + msg->text);
+    }
+    void onNewUIN(const QID &qid) override { log_.print("onNewUIN " + qid.toString()); }
+    void onContactListReply(const std::vector<QID> &contacts) override {
+        log_.print("onContactListReply " + std::to_string(contacts.size()) + qidList(contacts));
+    }
+    void onRemoteContactListReply(const std::string &domain,
+                                  const std::vector<QID> &contacts) override {
+        log_.print("onRemoteContactListReply " + (domain.empty() ? "-" : domain) + " " +
+                   std::to_string(contacts.size()) + qidList(contacts));
+    }
+    void onLoginReply(uint8_t error, uint32_t publicIp) override {
+        if (onLogin) onLogin(error, publicIp);
+        log_.print("onLoginReply " + std::to_string(error) + " " + std::to_string(publicIp));
+    }
+    void onUserInfo(const ZynInfo &info) override {
+        log_.print("onUserInfo " + info.qid.toString() + " " + std::to_string(info.face) +
+                   " nick=" + info.nick + " email=" + info.email);
+    }
+    void onMyInfo() override {}
+    void onUserOnline(const QID &qid, uint32_t status, uint32_t ip, uint16_t port, uint32_t realIp,
+                      bool fromList) override {
+        log_.print("onUserOnline " + qid.toString() + " " + std::to_string(status) + " " +
+                   std::to_string(ip) + " " + std::to_string(port) + " " + std::to_string(realIp) +
+                   (fromList ? " list" : " single"));
+    }
+    void onUserOffline(const QID &qid) override { log_.print("onUserOffline " + qid.toString()); }
+    void onStatusChanged(const QID &qid, uint32_t status) override {
+        log_.print("onStatusChanged " + qid.toString() + " " + std::to_string(status));
+    }
+    void onSearchResult(std::vector<std::unique_ptr<SearchResult>> &&results) override {
+        std::string line = "onSearchResult " + std::to_string(results.size());
+        for (const auto &result : results) {
+            line += " " + std::to_string(result->uin) + ":" + std::to_string(result->online) + ":" +
+                    std::to_string(result->face) + ":" + result->nick;
+        }
+        log_.print(line);
+    }
+    void onAddFriendReply(const QID &qid, uint8_t result) override {
+        log_.print("onAddFriendReply " + qid.toString() + " " + std::to_string(result));
+    }
+    void onConnect(bool ok) override { log_.print(ok ? "onConnect 1" : "onConnect 0"); }
+    void onServerListReply(const std::vector<ServerInfo> &servers) override {
+        std::string line = "onServerListReply " + std::to_string(servers.size());
+        for (const ServerInfo &server : servers) {
+            line += " " + (server.domain.empty() ? "-" : server.domain) + ":" +
+                    std::to_string(server.numUsers);
+        }
+        log_.print(line);
+    }
+    void onGroupListReply(std::vector<std::unique_ptr<GroupInfo>> &&groups) override {
+        std::string line = "onGroupListReply " + std::to_string(groups.size());
+        for (const auto &group : groups) {
+            line += " " + std::to_string(group->id) + ":" + group->name + ":" +
+                    std::to_string(group->numMembers);
+        }
+        log_.print(line);
+    }
+    void onSearchGroupReply(std::unique_ptr<GroupInfo> &&group) override {
+        log_.print("onSearchGroupReply " + std::to_string(group->id) + " " + group->name + " " +
+                   std::to_string(group->type) + " " + std::to_string(group->numMembers));
+    }
+    void onCreateGroupReply(uint32_t groupId) override {
+        log_.print("onCreateGroupReply " + std::to_string(groupId));
+    }
+    void onEnterGroupReply(uint32_t groupId, uint16_t error) override {
+        log_.print("onEnterGroupReply " + std::to_string(groupId) + " " + std::to_string(error));
+    }
+    void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) override {
+        log_.print("onRecvGroupMsg " + std::to_string(msg->groupId) + " " + msg->qid.toString() +
+                   " " + msg->text);
+    }
+    void onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override {
+        log_.print("onWebMessage " + std::to_string(uin) + " " + std::to_string(when) + " " + text);
+    }
+    void exitGroup(ZynGroup &group) override {
+        log_.print("exitGroup " + std::to_string(group.id));
+    }
+
+    std::function<void(uint8_t, uint32_t)> onLogin;
+
+private:
+    EventLog &log_;
+};
+
+// The link with the group events printed too: without a window that joined the group
+// they would reach nobody.
+class HeadlessLink : public ZynLink {
+public:
+    HeadlessLink(EventPrinter &ui, EventLog &log) : ZynLink(ui), log_(log) {}
+
+    void onMyInfo() override {
+        log_.print("onMyInfo nick=" + myInfo.nick + " email=" + myInfo.email +
+                   " auth=" + std::to_string(myInfo.auth));
+        ZynLink::onMyInfo();
+    }
+    void setGroupTypes(std::vector<GroupTypeInfo *> types) override {
+        std::string line = "setGroupTypes " + std::to_string(types.size());
+        for (const GroupTypeInfo *type : types) line += " " + type->pluginName;
+        log_.print(line);
+        ZynLink::setGroupTypes(std::move(types));
+    }
+    void onMemberEntered(uint32_t groupId, uint32_t uin, uint8_t face,
+                         const std::string &nick) override {
+        log_.print("onMemberEntered " + std::to_string(groupId) + " " + std::to_string(uin) + " " +
+                   std::to_string(face) + " " + nick);
+        ZynLink::onMemberEntered(groupId, uin, face, nick);
+    }
+    void onMemberExited(uint32_t groupId, uint32_t uin) override {
+        log_.print("onMemberExited " + std::to_string(groupId) + " " + std::to_string(uin));
+        ZynLink::onMemberExited(groupId, uin);
+    }
+    void onStartGroupReply(uint32_t groupId) override {
+        log_.print("onStartGroupReply " + std::to_string(groupId));
+        ZynLink::onStartGroupReply(groupId);
+    }
+    void onGroupCmd(uint32_t groupId, ZynInPacket &packet) override {
+        log_.print("onGroupCmd " + std::to_string(groupId));
+        ZynLink::onGroupCmd(groupId, packet);
+    }
+    void onRecvGroupMessage(uint32_t groupId, uint32_t uin, uint32_t when,
+                            const std::string &text) override {
+        log_.print("onRecvGroupMessage " + std::to_string(groupId) + " " + std::to_string(uin) +
+                   " " + std::to_string(when) + " " + text);
+        ZynLink::onRecvGroupMessage(groupId, uin, when, text);
+    }
+
+private:
+    EventLog &log_;
+};
+
+// Stands for every window that waits for an answer: it waits for all requests sent.
+class WaitingRequests : public ZynWindow {
+public:
+    explicit WaitingRequests(EventLog &log) : ZynWindow(WINDOW_SEND_MSG, nullptr), log_(log) {}
+
+    void add(uint32_t seq) { waiting_.insert(seq); }
+    bool isSeq(uint32_t seq) const override { return waiting_.count(seq) != 0; }
+    void onAck(uint32_t seq) override {
+        waiting_.erase(seq);
+        log_.print("ack " + std::to_string(seq));
+    }
+    void onSendError(uint32_t seq) override {
+        waiting_.erase(seq);
+        log_.print("sendError " + std::to_string(seq));
+    }
+    void close() override { unregister(); }
+
+private:
+    EventLog &log_;
+    std::set<uint32_t> waiting_;
+};
+
+// Seconds that pass scale times faster than real ones.
+class ScaledClock : public Clock {
+public:
+    explicit ScaledClock(int scale) : scale_(scale) {}
+    int64_t nowSeconds() override {
+        auto elapsed = std::chrono::steady_clock::now() - start_;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() * scale_ /
+               1000;
+    }
+
+private:
+    int scale_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+struct Options {
+    std::string host = "127.0.0.1";
+    uint16_t port = 0;
+    int clockScale = 1;
+};
+
+bool parseOptions(int argc, char **argv, Options &options) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string name = argv[i];
+        std::string value = argv[i + 1];
+        char *end = nullptr;
+        unsigned long number = std::strtoul(value.c_str(), &end, 10);
+        bool isNumber = !value.empty() && *end == '\0';
+        if (name == "--host") {
+            options.host = value;
+        } else if (name == "--port" && isNumber && number > 0 && number < 65536) {
+            options.port = static_cast<uint16_t>(number);
+        } else if (name == "--clock-scale" && isNumber && number > 0 && number <= 1000) {
+            options.clockScale = static_cast<int>(number);
+        } else {
+            return false;
+        }
+    }
+    return argc % 2 == 1 && options.port != 0;
+}
+
+uint32_t toNumber(const std::string &word) {
+    return static_cast<uint32_t>(std::strtoul(word.c_str(), nullptr, 10));
+}
+
+// "-" stands for the empty text.
+std::string textArg(const std::string &word) {
+    return word == "-" ? std::string() : word;
+}
+
+std::vector<uint8_t> hexBytes(const std::string &hex) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+    return bytes;
+}
+
+// Reads the commands and carries them out one after the other.
+class Script : public FdWatchListener {
+public:
+    Script(HeadlessLink &link, UdpSession &session, EventLog &log, const Options &options,
+           wxEventLoopBase &loop)
+        : link_(link),
+          session_(session),
+          log_(log),
+          waiting_(log),
+          loop_(loop),
+          options_(options),
+          resend_([this] { session_.checkSendQueue(); }),
+          keepAlive_([this] { session_.sendKeepAlive(); }),
+          pause_([this] { endPause(); }) {
+        log_.setListener([this] { checkWait(); });
+    }
+
+    void start() {
+        resend_.start(kResendMs / options_.clockScale);
+        struct stat info {};
+        if (::fstat(0, &info) == 0 && S_ISREG(info.st_mode)) {
+            // A file cannot be watched: it is read whole at once.
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(0, buffer, sizeof buffer)) > 0)
+                input_.append(buffer, static_cast<size_t>(n));
+            inputEnded_ = true;
+        } else {
+            stdinWatch_ = std::make_unique<FdWatch>(0, *this);
+            stdinWatch_->watchInput();
+        }
+        session_.connect(options_.host, options_.port);
+        runCommands();
+    }
+
+    void onLoginReply(uint8_t error, uint32_t publicIp) {
+        if (error != 0) return;
+        // As the main window does: the address as the server saw it, the status asked
+        // for, and the keep-alive.
+        link_.publicIp = publicIp;
+        link_.myInfo.status = loginStatus_;
+        keepAlive_.start(kKeepAliveMs / options_.clockScale);
+    }
+
+    void onFdReadable() override {
+        char buffer[4096];
+        ssize_t n = ::read(0, buffer, sizeof buffer);
+        if (n > 0) {
+            input_.append(buffer, static_cast<size_t>(n));
+        } else {
+            stdinWatch_.reset();
+            inputEnded_ = true;
+        }
+        runCommands();
+    }
+    void onFdHangup() override {
+        stdinWatch_.reset();
+        inputEnded_ = true;
+        runCommands();
+    }
+
+private:
+    void runCommands() {
+        while (!busy()) {
+            size_t end = input_.find('\n');
+            if (end == std::string::npos) {
+                if (!inputEnded_) return;
+                if (input_.empty()) {
+                    quit();
+                    return;
+                }
+                end = input_.size();
+                input_ += '\n';
+            }
+            std::string line = input_.substr(0, end);
+            input_.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            run(line);
+        }
+    }
+
+    bool busy() const { return !waitFor_.empty() || pause_.isRunning() || quitting_; }
+
+    void run(const std::string &line) {
+        std::istringstream words(line);
+        std::string command;
+        if (!(words >> command) || command[0] == '#') return;
+        auto word = [&] {
+            std::string value;
+            words >> value;
+            return value;
+        };
+        auto rest = [&] {
+            std::string value;
+            std::getline(words >> std::ws, value);
+            return value;
+        };
+        auto number = [&] { return toNumber(word()); };
+        auto qid = [&] {
+            QID key;
+            if (!key.parse(word())) key = QID();
+            return key;
+        };
+
+        if (command == "register") {
+            link_.myInfo = ZynUser();
+            link_.myInfo.passwd = word();
+            link_.myInfo.nick = word();
+            link_.myInfo.auth = static_cast<uint8_t>(number());
+            sent(command, session_.registerNewUin(link_.myInfo));
+        } else if (command == "login") {
+            link_.myInfo.qid = QID(number());
+            link_.myInfo.passwd = word();
+            std::string status = word();
+            loginStatus_ = status.empty() ? STATUS_ONLINE : toNumber(status);
+            keepAlive_.stop();
+            sent(command, session_.login(link_.myInfo.passwd, loginStatus_));
+        } else if (command == "logout") {
+            keepAlive_.stop();
+            link_.logout();
+            log_.answer("loggedOut");
+        } else if (command == "status") {
+            uint32_t status = number();
+            link_.myInfo.status = status;
+            sent(command, session_.changeStatus(status));
+        } else if (command == "keepalive") {
+            sent(command, session_.sendKeepAlive());
+        } else if (command == "myinfo") {
+            sent(command, session_.getMyInfo());
+        } else if (command == "info") {
+            sent(command, session_.getUserInfo(qid()));
+        } else if (command == "update") {
+            link_.myInfo.nick = word();
+            std::string password = word();
+            std::string auth = word();
+            if (!auth.empty()) link_.myInfo.auth = static_cast<uint8_t>(toNumber(auth));
+            bool newPassword = !password.empty() && password != "-";
+            if (newPassword) link_.myInfo.passwd = password;
+            sent(command, session_.updateInfo(link_.myInfo, newPassword));
+        } else if (command == "msg") {
+            QID to = qid();
+            ZynMsg msg;
+            msg.text = rest();
+            TextOutStream form;
+            msg.encodeText(form);
+            sent(command, session_.sendMessage(MSG_TEXT, to, form.text()));
+        } else if (command == "sysmsg") {
+            auto type = static_cast<uint8_t>(number());
+            QID to = qid();
+            sent(command, session_.sendMessage(type, to, rest()));
+        } else if (command == "broadcast") {
+            ZynMsg msg;
+            msg.text = rest();
+            TextOutStream form;
+            msg.encodeText(form);
+            sent(command, session_.broadcastMessage(MSG_TEXT, form.text()));
+        } else if (command == "web") {
+            uint32_t uin = number();
+            sent(command, session_.sendWebMessage(uin, rest()));
+        } else if (command == "add") {
+            sent(command, session_.addFriend(qid()));
+        } else if (command == "del") {
+            sent(command, session_.delFriend(qid()));
+        } else if (command == "contacts") {
+            sent(command, session_.getContactList());
+        } else if (command == "remote") {
+            sent(command, session_.getRemoteContactList());
+        } else if (command == "servers") {
+            sent(command, session_.getServerList());
+        } else if (command == "search") {
+            sent(command, session_.searchUin(qid()));
+        } else if (command == "find") {
+            std::string nick = textArg(word());
+            std::string email = textArg(word());
+            sent(command, session_.searchCustom(nick, email, number()));
+        } else if (command == "online") {
+            sent(command, session_.searchOnline(word()));
+        } else if (command == "groups") {
+            sent(command, session_.getGroupList(static_cast<uint16_t>(number())));
+        } else if (command == "groupsearch") {
+            sent(command, session_.searchGroup(number()));
+        } else if (command == "groupcreate") {
+            auto type = static_cast<uint16_t>(number());
+            std::string name = word();
+            sent(command, session_.createGroup(type, name, textArg(word())));
+        } else if (command == "groupenter") {
+            uint32_t id = number();
+            sent(command, session_.enterGroup(id, textArg(word())));
+        } else if (command == "groupexit") {
+            sent(command, session_.exitGroup(number()));
+        } else if (command == "groupstart") {
+            sent(command, session_.startGroup(number()));
+        } else if (command == "groupmsg") {
+            uint32_t id = number();
+            sent(command, session_.sendGroupMessage(id, rest()));
+        } else if (command == "groupcmd") {
+            uint32_t id = number();
+            auto packet = session_.createGroupPacket(id);
+            packet->writeU16(static_cast<uint16_t>(number()));
+            std::vector<uint8_t> data = hexBytes(word());
+            packet->writeData(data.data(), data.size());
+            sent(command, session_.sendPacket(std::move(packet)));
+        } else if (command == "wait") {
+            waitFor_ = word();
+            std::string ms = word();
+            waitTimeout_.startOnce(ms.empty() ? kDefaultWaitMs : static_cast<int>(toNumber(ms)));
+            checkWait();
+        } else if (command == "sleep") {
+            pause_.startOnce(static_cast<int>(number()));
+        } else if (command == "quit") {
+            quit();
+        } else {
+            log_.answer("unknown command " + command);
+        }
+    }
+
+    void sent(const std::string &command, uint16_t seq) {
+        waiting_.add(seq);
+        log_.answer("sent " + command + " " + std::to_string(seq));
+    }
+
+    void checkWait() {
+        std::string line;
+        if (waitFor_.empty() || !log_.take(waitFor_, line)) return;
+        waitTimeout_.stop();
+        waitFor_.clear();
+        log_.answer("waited " + line);
+        runLater();
+    }
+    void endWait() {
+        log_.answer("timeout " + waitFor_);
+        waitFor_.clear();
+        runCommands();
+    }
+    void endPause() { runCommands(); }
+    // A wait ends inside the printing of an event: go on once that call is done.
+    void runLater() { pause_.startOnce(0); }
+
+    void quit() {
+        if (quitting_) return;
+        quitting_ = true;
+        keepAlive_.stop();
+        resend_.stop();
+        stdinWatch_.reset();
+        link_.logout();
+        loop_.Exit(0);
+    }
+
+    HeadlessLink &link_;
+    UdpSession &session_;
+    EventLog &log_;
+    WaitingRequests waiting_;
+    wxEventLoopBase &loop_;
+    Options options_;
+    EventTimer resend_;
+    EventTimer keepAlive_;
+    EventTimer pause_;
+    EventTimer waitTimeout_{[this] { endWait(); }};
+    std::unique_ptr<FdWatch> stdinWatch_;
+    std::string input_;
+    bool inputEnded_ = false;
+    bool quitting_ = false;
+    std::string waitFor_;
+    uint32_t loginStatus_ = STATUS_ONLINE;
+};
+
+// The program folder: a fresh temporary one, gone when the program ends.
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "talvo-headless-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ProgramFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::cerr << "usage: talvo-headless --port N [--host ADDRESS] [--clock-scale K]\n";
+        return 2;
+    }
+    // Events keep the standard output; the session's diagnostics move to standard error.
+    int eventsFd = ::dup(1);
+    FILE *events = eventsFd >= 0 ? ::fdopen(eventsFd, "w") : nullptr;
+    if (!events || ::dup2(2, 1) < 0) {
+        std::cerr << "talvo-headless: standard output cannot be used\n";
+        return 1;
+    }
+
+    ProgramFolder folder;
+    if (folder.path().empty()) {
+        std::cerr << "talvo-headless: no temporary folder\n";
+        return 1;
+    }
+    setProxyLogFolder(folder.path());
+
+    wxInitializer wx(argc, argv);
+    if (!wx.IsOk()) {
+        std::cerr << "talvo-headless: the event loop could not be started\n";
+        return 1;
+    }
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    std::unique_ptr<wxEventLoopBase> loop(
+        wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
+    wxEventLoopBase::SetActive(loop.get());
+
+    int result = 0;
+    {
+        ScaledClock clock(options.clockScale);
+        EventLog log(events);
+        EventPrinter printer(log);
+        HeadlessLink link(printer, log);
+        link.udpSession = std::make_unique<UdpSession>(&link, link.generator, clock);
+        Script script(link, *link.udpSession, log, options, *loop);
+        printer.onLogin = [&](uint8_t error, uint32_t ip) { script.onLoginReply(error, ip); };
+        script.start();
+        result = loop->Run();
+    }
+    std::fclose(events);
+    return result;
+}
