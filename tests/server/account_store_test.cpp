@@ -93,12 +93,12 @@ TEST(AccountCodingTest, DecodingRefusesEveryCutOfARecord) {
     account.info.nick = "n";
     std::string bytes = encodeAccount(account);
     Account decoded;
-    ASSERT_TRUE(decodeAccount(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
-                              decoded));
+    ASSERT_TRUE(
+        decodeAccount(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), decoded));
     EXPECT_EQ(decoded.password, "pw");
     for (size_t length = 0; length < bytes.size(); ++length) {
-        EXPECT_FALSE(decodeAccount(reinterpret_cast<const uint8_t *>(bytes.data()), length,
-                                   decoded))
+        EXPECT_FALSE(
+            decodeAccount(reinterpret_cast<const uint8_t *>(bytes.data()), length, decoded))
             << length;
     }
     bytes += '\0';

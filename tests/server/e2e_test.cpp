@@ -13,54 +13,14 @@
 
 #include "tests/support/headless_process.h"
 #include "tests/support/server_process.h"
+#include "tests/support/test_client.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Under loss a request may take three sends, ten (scaled) seconds apart, and the
-// server's own packets ten real seconds a round.
-constexpr int kWaitMs = 15000;
-
-class Client {
-public:
-    Client(std::string name, uint16_t port, std::vector<std::string> args = {})
-        : name(std::move(name)), process(TALVO_HEADLESS_PATH, port, std::move(args)) {}
-
-    // The next line starting with prefix; fails the test when none comes.
-    std::string expect(const std::string &prefix, int timeoutMs = kWaitMs) {
-        std::string line = process.waitFor(prefix, timeoutMs);
-        EXPECT_FALSE(line.empty()) << name << " never printed \"" << prefix << "\"\n"
-                                   << process.transcript();
-        return line;
-    }
-    void send(const std::string &command) { process.send(command); }
-    uint32_t request(const std::string &command) { return process.request(command); }
-    // The request's plain acknowledgement.
-    void acknowledged(const std::string &command) {
-        uint32_t seq = request(command);
-        ASSERT_NE(seq, 0u) << command;
-        expect("ack " + std::to_string(seq));
-    }
-
-    void registerAccount(const std::string &nick, int auth = 0) {
-        expect("onConnect 1");
-        send("register pw-" + nick + " " + nick + " " + std::to_string(auth));
-        std::string line = expect("onNewUIN ");
-        uin = line.empty() ? 0 : std::stoul(line.substr(9));
-        password = "pw-" + nick;
-    }
-    void login(int status = 0) {
-        send("login " + id() + " " + password + " " + std::to_string(status));
-        EXPECT_EQ(expect("onLoginReply "), "onLoginReply 0 2130706433") << process.transcript();
-    }
-    std::string id() const { return std::to_string(uin); }
-
-    std::string name;
-    HeadlessProcess process;
-    uint32_t uin = 0;
-    std::string password;
-};
+using Client = TestClient;
+constexpr int kWaitMs = TestClient::kWaitMs;
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -71,7 +31,7 @@ protected:
     std::unique_ptr<Client> client(const std::string &nick, int auth = 0,
                                    std::vector<std::string> args = {}) {
         auto made = std::make_unique<Client>(nick, server->port(), std::move(args));
-        made->registerAccount(nick, auth);
+        made->registerAccount(auth);
         return made;
     }
 
@@ -82,7 +42,8 @@ TEST_F(EndToEnd, FriendsSeeEachOtherComeAndGoAndChatBothWays) {
     startServer();
     auto alice = client("alice");
     auto bob = client("bob");
-    alice->login();
+    // The server tells each the address it sees.
+    EXPECT_EQ(alice->login(), "2130706433");
     bob->login();
 
     // Adding a friend who lets anyone add them: done at once, and the friend hears of it.

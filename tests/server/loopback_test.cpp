@@ -141,8 +141,7 @@ TEST_F(LoopbackTest, UnderLossAndDuplicationEveryRequestEndsExactlyOnce) {
     testing::internal::CaptureStdout();
     std::map<uint16_t, int> outcomes;
     for (int i = 0; i < 30; ++i) outcomes[session->sendKeepAlive()] = 0;
-    for (int scans = 0; !session->sendQueue().empty() && scans <= UdpSession::kMaxSends;
-         ++scans) {
+    for (int scans = 0; !session->sendQueue().empty() && scans <= UdpSession::kMaxSends; ++scans) {
         pumpFor(kQuietMs);
         clock.advance(UdpSession::kResendSeconds);
         session->checkSendQueue();

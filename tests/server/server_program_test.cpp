@@ -30,7 +30,10 @@ TEST(ServerProgramTest, PortInUseEndsWithAReason) {
 
 TEST(ServerProgramTest, UnusableDataFolderEndsWithAReason) {
     std::filesystem::path file = std::filesystem::path(TALVO_BINARY_DIR) / "server_program_file";
-    { std::FILE *f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE *f = std::fopen(file.c_str(), "w");
+        std::fclose(f);
+    }
     ServerProcess server(TALVO_SERVER_PATH, {"--data", file.string()});
     EXPECT_EQ(server.waitForExit(), 1);
     EXPECT_NE(server.output().find("cannot use the data folder"), std::string::npos)

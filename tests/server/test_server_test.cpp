@@ -205,8 +205,8 @@ TEST_F(TestServerTest, KeepAliveIsAnsweredOnceAndAgainWhenRepeated) {
     loginRequest(uin, "secret");
     deliver(request(uin, kSession, UDP_ACK, lastSent().seq));
     sender.sent.clear();
-    auto keepAlive = request(uin, kSession, UDP_KEEPALIVE, 2,
-                             [](OutPacket &out) { out.writeU32(1234); }, "secret");
+    auto keepAlive = request(
+        uin, kSession, UDP_KEEPALIVE, 2, [](OutPacket &out) { out.writeU32(1234); }, "secret");
     deliver(keepAlive);
     ASSERT_EQ(sender.sent.size(), 1u);
     UdpInPacket reply = lastSent();
@@ -256,7 +256,7 @@ TEST_F(TestServerTest, RequestsOutsideALoggedInSessionAreDropped) {
     loginRequest(uin, "secret", 1, 8888);
     sender.sent.clear();
     deliver(request(uin + 1, 8888, UDP_KEEPALIVE, 3, writeBody, "secret"));  // other uin
-    deliver(request(uin, 8888, 0x7777, 4));                                 // unknown command
+    deliver(request(uin, 8888, 0x7777, 4));                                  // unknown command
     auto wrongVersion = request(uin, 8888, UDP_KEEPALIVE, 5, writeBody, "secret");
     wrongVersion[1] = 2;
     deliver(wrongVersion);
@@ -270,7 +270,8 @@ TEST_F(TestServerTest, ASecondLoginEndsTheFirstSession) {
     loginRequest(uin, "secret", 1, 2);
     EXPECT_EQ(server.onlineCount(), 1u);
     sender.sent.clear();
-    deliver(request(uin, 1, UDP_KEEPALIVE, 2, [](OutPacket &out) { out.writeU32(1); }, "secret"));
+    deliver(request(
+        uin, 1, UDP_KEEPALIVE, 2, [](OutPacket &out) { out.writeU32(1); }, "secret"));
     EXPECT_TRUE(sender.sent.empty());
 }
 

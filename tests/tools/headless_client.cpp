@@ -4,14 +4,18 @@
 // diagnostic lines go to standard error, so that standard output holds events only.
 //
 //   talvo-headless --port N [--host ADDRESS] [--clock-scale K]
+//                  [--socks ADDRESS:PORT [--socks-user NAME --socks-password PASSWORD]]
 //
 // --clock-scale K runs the session's timers K times faster (resending, time-outs and
 // keep-alives), so that tests of lost datagrams need not wait the full 10 s a round.
+// --socks reaches the server, and the peers, through that SOCKS5 proxy.
 //
 // Commands (QID: a number, optionally "@domain"; TEXT: the rest of the line):
 //   register PASSWORD NICK [AUTH]     login UIN PASSWORD [STATUS]     logout
 //   status STATUS   keepalive   myinfo   info QID   update NICK [NEWPASSWORD] [AUTH]
 //   msg QID TEXT    sysmsg TYPE QID TEXT   broadcast TEXT   web UIN TEXT
+//   friend QID      keeps the user as a friend, whose addresses each online notice sets
+//   send QID TEXT   sends a text message the way the link chooses (direct or server)
 //   add QID   del QID   contacts   remote   servers
 //   search QID   find NICK EMAIL START   online [DOMAIN]   ("-" is the empty text)
 //   groups TYPE   groupsearch ID   groupcreate TYPE NAME PASSWORD
@@ -205,11 +209,23 @@ private:
 };
 
 // The link with the group events printed too: without a window that joined the group
-// they would reach nobody.
+// they would reach nobody; and the contacts' addresses kept, so that direct messages
+// find their way.
 class HeadlessLink : public ZynLink {
 public:
     HeadlessLink(EventPrinter &ui, EventLog &log) : ZynLink(ui), log_(log) {}
 
+    // As the main window does: a contact's status and addresses follow its notices.
+    void onUserOnline(const QID &qid, uint32_t status, uint32_t ip, uint16_t port, uint32_t realIp,
+                      bool fromList) override {
+        if (ZynContact *contact = findContact(qid)) {
+            contact->status = status;
+            contact->ip = ip;
+            contact->port = port;
+            contact->realIp = realIp;
+        }
+        ZynLink::onUserOnline(qid, status, ip, port, realIp, fromList);
+    }
     void onMyInfo() override {
         log_.print("onMyInfo nick=" + myInfo.nick + " email=" + myInfo.email +
                    " auth=" + std::to_string(myInfo.auth));
@@ -291,7 +307,20 @@ struct Options {
     std::string host = "127.0.0.1";
     uint16_t port = 0;
     int clockScale = 1;
+    ProxyInfo socks;  // no host: no proxy
 };
+
+// ADDRESS:PORT.
+bool parseHostPort(const std::string &value, ProxyInfo &proxy) {
+    const size_t colon = value.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    char *end = nullptr;
+    const unsigned long number = std::strtoul(value.c_str() + colon + 1, &end, 10);
+    if (*end != '\0' || number == 0 || number > 65535) return false;
+    proxy.host = value.substr(0, colon);
+    proxy.port = static_cast<uint16_t>(number);
+    return true;
+}
 
 bool parseOptions(int argc, char **argv, Options &options) {
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -306,6 +335,11 @@ bool parseOptions(int argc, char **argv, Options &options) {
             options.port = static_cast<uint16_t>(number);
         } else if (name == "--clock-scale" && isNumber && number > 0 && number <= 1000) {
             options.clockScale = static_cast<int>(number);
+        } else if (name == "--socks" && parseHostPort(value, options.socks)) {
+        } else if (name == "--socks-user") {
+            options.socks.user = value;
+        } else if (name == "--socks-password") {
+            options.socks.passwd = value;
         } else {
             return false;
         }
@@ -468,6 +502,18 @@ private:
             bool newPassword = !password.empty() && password != "-";
             if (newPassword) link_.myInfo.passwd = password;
             sent(command, session_.updateInfo(link_.myInfo, newPassword));
+        } else if (command == "friend") {
+            QID key = qid();
+            if (!key.isEmpty() && !link_.findContact(key)) {
+                auto contact = std::make_unique<ZynContact>();
+                contact->qid = key;
+                link_.contacts.push_back(std::move(contact));
+            }
+        } else if (command == "send") {
+            ZynMsg msg;
+            msg.qid = qid();
+            msg.text = rest();
+            sent(command, link_.sendMsg(msg));
         } else if (command == "msg") {
             QID to = qid();
             ZynMsg msg;
@@ -545,7 +591,7 @@ private:
         }
     }
 
-    void sent(const std::string &command, uint16_t seq) {
+    void sent(const std::string &command, uint32_t seq) {
         waiting_.add(seq);
         log_.answer("sent " + command + " " + std::to_string(seq));
     }
@@ -618,7 +664,8 @@ private:
 int main(int argc, char **argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::cerr << "usage: talvo-headless --port N [--host ADDRESS] [--clock-scale K]\n";
+        std::cerr << "usage: talvo-headless --port N [--host ADDRESS] [--clock-scale K] "
+                     "[--socks ADDRESS:PORT [--socks-user NAME --socks-password PASSWORD]]\n";
         return 2;
     }
     // Events keep the standard output; the session's diagnostics move to standard error.
@@ -652,6 +699,14 @@ int main(int argc, char **argv) {
         EventLog log(events);
         EventPrinter printer(log);
         HeadlessLink link(printer, log);
+        if (!options.socks.host.empty()) {
+            // The relay is told the server's own address and port.
+            link.options.flags |= OPT_USE_PROXY;
+            link.options.proxyType = PROXY_SOCKS5;
+            link.options.proxies[PROXY_SOCKS5] = options.socks;
+            link.options.proxies[PROXY_SOCKS5].resolve = 1;
+            link.options.port = options.port;
+        }
         link.udpSession = std::make_unique<UdpSession>(&link, link.generator, clock);
         Script script(link, *link.udpSession, log, options, *loop);
         printer.onLogin = [&](uint8_t error, uint32_t ip) { script.onLoginReply(error, ip); };
