@@ -26,15 +26,6 @@ class Client : public TestClient {
 public:
     using TestClient::TestClient;
 
-    // Both become friends, so each learns the other's addresses when online.
-    void befriend(Client &other) {
-        send("friend " + other.id());
-        other.send("friend " + id());
-        request("add " + other.id());
-        expect("onAddFriendReply " + other.id() + " 0");
-        other.request("add " + id());
-        other.expect("onAddFriendReply " + id() + " 0");
-    }
     // Sends a text message by the link's own choice of way; its sequence number.
     uint32_t message(const Client &to, const std::string &text) {
         return request("send " + to.id() + " " + text);

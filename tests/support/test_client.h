@@ -51,6 +51,15 @@ public:
         return line.empty() ? line : line.substr(prefix.size());
     }
     std::string id() const { return std::to_string(uin); }
+    // Both become friends, so each learns the other's addresses when online.
+    void befriend(TestClient &other) {
+        send("friend " + other.id());
+        other.send("friend " + id());
+        request("add " + other.id());
+        expect("onAddFriendReply " + other.id() + " 0");
+        other.request("add " + id());
+        other.expect("onAddFriendReply " + id() + " 0");
+    }
 
     std::string name;
     HeadlessProcess process;

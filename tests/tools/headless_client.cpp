@@ -5,10 +5,13 @@
 //
 //   talvo-headless --port N [--host ADDRESS] [--clock-scale K]
 //                  [--socks ADDRESS:PORT [--socks-user NAME --socks-password PASSWORD]]
+//                  [--plugins FOLDER] [--groups FOLDER]
 //
 // --clock-scale K runs the session's timers K times faster (resending, time-outs and
 // keep-alives), so that tests of lost datagrams need not wait the full 10 s a round.
 // --socks reaches the server, and the peers, through that SOCKS5 proxy.
+// --plugins registers every service plug-in library (.so) of the folder; --groups is
+// where group plug-ins are looked for.
 //
 // Commands (QID: a number, optionally "@domain"; TEXT: the rest of the line):
 //   register PASSWORD NICK [AUTH]     login UIN PASSWORD [STATUS]     logout
@@ -19,8 +22,16 @@
 //   add QID   del QID   contacts   remote   servers
 //   search QID   find NICK EMAIL START   online [DOMAIN]   ("-" is the empty text)
 //   groups TYPE   groupsearch ID   groupcreate TYPE NAME PASSWORD
-//   groupenter ID PASSWORD   groupexit ID   groupstart ID   groupmsg ID TEXT
+//   groupenter ID PASSWORD [TYPE]   groupexit ID   groupstart ID   groupmsg ID TEXT
 //   groupcmd ID SUBCOMMAND [HEXDATA]
+//                   as the group dialogs do, a group made or entered (with a TYPE) is
+//                   joined ("joined ID" or "notJoined ID"), its creator its first member
+//   groupleave ID   leaves a joined group the way the main window does ("left ID")
+//   pluginrequest QID NAME NOTE      pluginaccept QID NAME PORT
+//                   ask a friend for a plug-in session, or accept one (a request
+//                   arrives as "onRecvMsg 6 ..." with its fields separated by "|")
+//   fixturelog LIBRARY   what a fixture plug-in library, loaded by its full path,
+//                   logged since the last call ("fixturelog TEXT")
 //   wait TEXT [MS]    takes the first event line not yet taken that contains TEXT,
 //                     waiting up to MS milliseconds (10000); prints "waited LINE" or
 //                     "timeout TEXT"; later commands wait their turn
@@ -28,6 +39,7 @@
 // Each request prints "sent COMMAND SEQ"; a plain acknowledgement of it "ack SEQ",
 // and a request given up after its last send "sendError SEQ".
 
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,13 +49,16 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,6 +68,7 @@
 #include "core/group.h"
 #include "core/link.h"
 #include "core/packet.h"
+#include "core/plugin.h"
 #include "core/proxy.h"
 #include "core/records.h"
 #include "core/udp_replies.h"
@@ -122,8 +138,10 @@ public:
         log_.print("popupMsg " + text);
     }
     void onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
+        std::string text = msg->text;
+        if (msg->type != MSG_TEXT) std::replace(text.begin(), text.end(), '\xFF', '|');
         log_.print("onRecvMsg " + std::to_string(msg->type) + " " + msg->qid.toString() + " " +
-                   std::to_string(msg->flags) + " " + std::to_string(msg->when) + " " + msg->text);
+                   std::to_string(msg->flags) + " " + std::to_string(msg->when) + " " + text);
     }
     void onNewUIN(const QID &qid) override { log_.print("onNewUIN " + qid.toString()); }
     void onContactListReply(const std::vector<QID> &contacts) override {
@@ -187,9 +205,11 @@ public:
     }
     void onCreateGroupReply(uint32_t groupId) override {
         log_.print("onCreateGroupReply " + std::to_string(groupId));
+        if (onGroupCreated) onGroupCreated(groupId);
     }
     void onEnterGroupReply(uint32_t groupId, uint16_t error) override {
         log_.print("onEnterGroupReply " + std::to_string(groupId) + " " + std::to_string(error));
+        if (error == 0 && onGroupEntered) onGroupEntered(groupId);
     }
     void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) override {
         log_.print("onRecvGroupMsg " + std::to_string(msg->groupId) + " " + msg->qid.toString() +
@@ -203,6 +223,8 @@ public:
     }
 
     std::function<void(uint8_t, uint32_t)> onLogin;
+    std::function<void(uint32_t)> onGroupCreated;
+    std::function<void(uint32_t)> onGroupEntered;
 
 private:
     EventLog &log_;
@@ -308,6 +330,8 @@ struct Options {
     uint16_t port = 0;
     int clockScale = 1;
     ProxyInfo socks;  // no host: no proxy
+    std::string pluginFolder;
+    std::string groupFolder;
 };
 
 // ADDRESS:PORT.
@@ -340,6 +364,10 @@ bool parseOptions(int argc, char **argv, Options &options) {
             options.socks.user = value;
         } else if (name == "--socks-password") {
             options.socks.passwd = value;
+        } else if (name == "--plugins") {
+            options.pluginFolder = value;
+        } else if (name == "--groups") {
+            options.groupFolder = value;
         } else {
             return false;
         }
@@ -422,6 +450,24 @@ public:
         stdinWatch_.reset();
         inputEnded_ = true;
         runCommands();
+    }
+
+    // As the group dialogs do once the server made or let the user into a group.
+    void onGroupCreated(uint32_t id) {
+        if (!creating_) return;
+        const auto [type, name] = *creating_;
+        creating_.reset();
+        if (ZynGroup *group = join(type, id)) {
+            group->name = name;
+            group->addMember(link_.myInfo.qid.uin, link_.myInfo.face, link_.myInfo.nick);
+        }
+    }
+    void onGroupEntered(uint32_t id) {
+        auto it = entering_.find(id);
+        if (it == entering_.end()) return;
+        const int type = it->second;
+        entering_.erase(it);
+        join(type, id);
     }
 
 private:
@@ -559,10 +605,35 @@ private:
         } else if (command == "groupcreate") {
             auto type = static_cast<uint16_t>(number());
             std::string name = word();
+            creating_ = {type, name};
             sent(command, session_.createGroup(type, name, textArg(word())));
         } else if (command == "groupenter") {
             uint32_t id = number();
-            sent(command, session_.enterGroup(id, textArg(word())));
+            std::string password = textArg(word());
+            std::string type = word();
+            if (!type.empty()) entering_[id] = static_cast<int>(toNumber(type));
+            sent(command, session_.enterGroup(id, password));
+        } else if (command == "groupleave") {
+            uint32_t id = number();
+            ZynGroup *group = link_.findGroup(id);
+            if (group) link_.exitGroup(group);
+            log_.answer((group ? "left " : "notJoined ") + std::to_string(id));
+        } else if (command == "pluginrequest") {
+            const ZynContact *contact = link_.findContact(qid());
+            std::string name = word();
+            if (!contact) {
+                log_.answer("noContact");
+                return;
+            }
+            sent(command, link_.sendPluginRequest(name, *contact, rest()));
+        } else if (command == "pluginaccept") {
+            const ZynContact *contact = link_.findContact(qid());
+            std::string name = word();
+            auto port = static_cast<uint16_t>(number());
+            if (contact) link_.acceptPluginRequest(name, *contact, port);
+            log_.answer(contact ? "accepted " + name : "noContact");
+        } else if (command == "fixturelog") {
+            log_.answer("fixturelog " + fixtureLog(word()));
         } else if (command == "groupexit") {
             sent(command, session_.exitGroup(number()));
         } else if (command == "groupstart") {
@@ -589,6 +660,25 @@ private:
         } else {
             log_.answer("unknown command " + command);
         }
+    }
+
+    ZynGroup *join(int type, uint32_t id) {
+        const GroupTypeInfo *info = link_.getGroupTypeInfo(type);
+        ZynGroup *group = info ? link_.createGroup(info->pluginName, id) : nullptr;
+        log_.print((group ? "joined " : "notJoined ") + std::to_string(id));
+        return group;
+    }
+
+    // A fixture library's own log: it is already loaded when the program used it.
+    static std::string fixtureLog(const std::string &path) {
+        void *library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (!library) return "-";
+        using TakeLog = void (*)(char *, size_t);
+        auto take = reinterpret_cast<TakeLog>(::dlsym(library, "fixtureTakeLog"));
+        char text[4096] = "-";
+        if (take) take(text, sizeof text);
+        ::dlclose(library);
+        return text[0] ? text : "-";
     }
 
     void sent(const std::string &command, uint32_t seq) {
@@ -639,7 +729,28 @@ private:
     bool quitting_ = false;
     std::string waitFor_;
     uint32_t loginStatus_ = STATUS_ONLINE;
+    std::optional<std::pair<int, std::string>> creating_;  // type and name
+    std::map<uint32_t, int> entering_;                     // group -> type
 };
+
+// Registers every library of the folder, in name order, as the program does at start.
+bool registerPlugins(const std::string &folder) {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".so") paths.push_back(entry.path().string());
+    }
+    if (error) {
+        std::cerr << "talvo-headless: cannot read " << folder << "\n";
+        return false;
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const std::string &path : paths) {
+        if (std::unique_ptr<Plugin> plugin = loadPluginLibrary(path))
+            registerPlugin(plugin.release());
+    }
+    return true;
+}
 
 // The program folder: a fresh temporary one, gone when the program ends.
 class ProgramFolder {
@@ -665,7 +776,8 @@ int main(int argc, char **argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::cerr << "usage: talvo-headless --port N [--host ADDRESS] [--clock-scale K] "
-                     "[--socks ADDRESS:PORT [--socks-user NAME --socks-password PASSWORD]]\n";
+                     "[--socks ADDRESS:PORT [--socks-user NAME --socks-password PASSWORD]] "
+                     "[--plugins FOLDER] [--groups FOLDER]\n";
         return 2;
     }
     // Events keep the standard output; the session's diagnostics move to standard error.
@@ -707,9 +819,13 @@ int main(int argc, char **argv) {
             link.options.proxies[PROXY_SOCKS5].resolve = 1;
             link.options.port = options.port;
         }
+        if (!options.pluginFolder.empty() && !registerPlugins(options.pluginFolder)) return 1;
+        if (!options.groupFolder.empty()) setGroupPluginFolder(options.groupFolder);
         link.udpSession = std::make_unique<UdpSession>(&link, link.generator, clock);
         Script script(link, *link.udpSession, log, options, *loop);
         printer.onLogin = [&](uint8_t error, uint32_t ip) { script.onLoginReply(error, ip); };
+        printer.onGroupCreated = [&](uint32_t id) { script.onGroupCreated(id); };
+        printer.onGroupEntered = [&](uint32_t id) { script.onGroupEntered(id); };
         script.start();
         result = loop->Run();
     }
