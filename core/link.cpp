@@ -245,5 +245,6 @@ void ZynLink::unloadUser() {
     }
     contacts.clear();
     pendingMsgs.clear();
+    openPluginRequests.clear();
     myInfo.status = STATUS_OFFLINE;
 }

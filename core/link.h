@@ -150,8 +150,9 @@ public:
     uint32_t sendMsg(const ZynMsg &msg);
     // A message from the server (relayed) or over a peer session, text in its text
     // form. Dropped for a blacklisted contact or one whose messages are refused; a
-    // contact's acceptance of a plug-in session starts that session instead; anything
-    // else reaches the user interface as a message record.
+    // contact's acceptance of a plug-in session this side asked it for starts that
+    // session instead (one it was never asked for does nothing); anything else reaches
+    // the user interface as a message record.
     void onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const std::string &text,
                        bool relayed);
     // Asks the contact for a session of the plug-in name; the side whose address can be
@@ -192,6 +193,12 @@ public:
     int registerMode = 0;  // registration wizard: 0 new number, 1 existing number
     std::list<std::unique_ptr<ZynContact>> contacts;
     std::list<ZynGroup *> groups;  // owned
+    // Plug-in sessions asked of a contact and not yet accepted, until the user is unloaded.
+    struct PluginRequest {
+        QID qid;
+        std::string name;
+    };
+    std::list<PluginRequest> openPluginRequests;
     // Session ids, first sequence numbers, check-code positions, keep-alive values.
     SeededRandom generator;
 

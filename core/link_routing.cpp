@@ -1,5 +1,6 @@
 // How the link sends messages (directly or through the server), takes in received ones,
 // and negotiates plug-in sessions with a contact.
+#include <algorithm>
 #include <memory>
 
 #include "core/db_stream.h"
@@ -54,6 +55,13 @@ void ZynLink::onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const s
             std::string name;
             uint16_t port = 0;
             TextInStream(text).readString(name).readU16(port);
+            // Only an answer to our own request may start a program or a connection.
+            auto asked = std::find_if(openPluginRequests.begin(), openPluginRequests.end(),
+                                      [&](const PluginRequest &open) {
+                                          return open.qid == contact->qid && open.name == name;
+                                      });
+            if (asked == openPluginRequests.end()) return;
+            openPluginRequests.erase(asked);
             const Plugin *plugin = findPlugin(name);
             if (plugin && plugin->type == PLUGIN_EXE) {
                 static_cast<const ExePlugin *>(plugin)->launchRequester(*contact);
@@ -81,6 +89,10 @@ uint32_t ZynLink::sendPluginRequest(const std::string &name, const ZynContact &c
     if (contact.ip != contact.realIp && contact.ip != publicIp) port = getListenPort(name);
     TextOutStream form;
     form.writeString(name).writeString(note).writeU32(port);
+    const bool alreadyAsked = std::any_of(
+        openPluginRequests.begin(), openPluginRequests.end(),
+        [&](const PluginRequest &open) { return open.qid == contact.qid && open.name == name; });
+    if (!alreadyAsked) openPluginRequests.push_back({contact.qid, name});
     return sendMessage(MSG_SESSION_REQUEST, contact.qid, form.text(), false);
 }
 

@@ -122,7 +122,8 @@ typedef struct TalvoSessionCalls {
     /* Asks for onSend once the bytes the connection could not take have gone. */
     void (*enableWrite)(TalvoSession *session);
     /* Sends a packet of command with the body behind the header the program writes;
-       1 when sent or queued, 0 when the send buffer has no room for it. */
+       1 when sent or queued, 0 when the send buffer (or, before the connection is up, the
+       queue) has no room for it. */
     int (*sendPacket)(TalvoSession *session, uint16_t command, const unsigned char *body,
                       size_t bodySize);
 } TalvoSessionCalls;

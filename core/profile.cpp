@@ -35,8 +35,10 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool readWholeFile(const std::string &path, std::string &out) {
+// missing (when given) tells a file that is not there from one that could not be read.
+bool readWholeFile(const std::string &path, std::string &out, bool *missing = nullptr) {
     FILE *file = fopen(path.c_str(), "rb");
+    if (missing) *missing = !file && errno == ENOENT;
     if (!file) return false;
     out.clear();
     char buffer[4096];
@@ -193,7 +195,8 @@ void ZynProfile::openFromBytes(const std::string &sectionName, const char *data,
 bool ZynProfile::flush() {
     std::string old;
     std::string_view leading, trailing;
-    if (readWholeFile(fileName, old)) {
+    bool missing = false;
+    if (readWholeFile(fileName, old, &missing)) {
         std::vector<std::string_view> lines = splitProfileLines(old.data(), old.size());
         size_t header = findSection(lines, section, nullptr);
         if (header == lines.size()) {
@@ -204,6 +207,9 @@ bool ZynProfile::flush() {
             if (end < lines.size())
                 trailing = std::string_view(old).substr(lines[end].data() - old.data());
         }
+    } else if (!missing) {
+        // Replacing a file whose other sections could not be read would lose them.
+        return false;
     }
 
     std::string out(leading);

@@ -61,7 +61,8 @@ public:
     // Same, from the bytes of a file already read.
     void openFromBytes(const std::string &sectionName, const char *data, size_t size);
     // Rewrites the file with the section in place (or appended) and clears the entries.
-    // False, with the file and the entries untouched, when the file cannot be written.
+    // False, with the file and the entries untouched, when the file cannot be read (other
+    // than missing) or written.
     bool flush();
 
     int readInt(const char *key, int def) override;

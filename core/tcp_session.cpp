@@ -126,13 +126,14 @@ void TcpSession::destroy() {
 }
 
 void TcpSession::shutdown() {
-    pending_.clear();
+    clearPending();
     if (sock_ >= 0) closeSocket(sock_);
     sock_ = -1;
 }
 
 void TcpSession::clearPending() {
     pending_.clear();
+    pendingBytes_ = 0;
 }
 
 ZynLinkBase *TcpSession::getLink() {
@@ -152,6 +153,8 @@ std::unique_ptr<TcpOutPacket> TcpSession::createPacket(uint16_t cmd) {
 
 bool TcpSession::sendPacket(std::unique_ptr<TcpOutPacket> &packet) {
     if (state_ != SESSION_ESTABLISHED) {
+        if (packet->getLength() > kMaxPendingBytes - pendingBytes_) return false;
+        pendingBytes_ += packet->getLength();
         pending_.push_back(std::move(packet));
         return true;
     }
@@ -342,6 +345,7 @@ void TcpSession::establish() {
     // to the server.
     std::list<std::unique_ptr<TcpOutPacket>> queued;
     queued.swap(pending_);
+    pendingBytes_ = 0;
     for (auto &packet : queued) sendPacket(packet);
     createListener();
 }

@@ -49,7 +49,8 @@ public:
     // A packet with the header written: version 1, reserved 0, cmd, own number and face.
     virtual std::unique_ptr<TcpOutPacket> createPacket(uint16_t cmd) = 0;
     // Takes the packet and returns true when it was sent, buffered or queued; false when
-    // the send buffer has no room for it, and the caller keeps it.
+    // the send buffer (or the queue before establishment) has no room for it, and the
+    // caller keeps it.
     virtual bool sendPacket(std::unique_ptr<TcpOutPacket> &packet) = 0;
     virtual ~TcpSessionBase() = default;
 };
@@ -61,6 +62,9 @@ public:
 class TcpSession : public TcpSessionBase, public SocketListener {
 public:
     static constexpr size_t kBufferSize = 4096;
+    // Frame bytes that may wait for establishment; a session that never comes up must not
+    // hold on to everything its sender keeps giving it.
+    static constexpr size_t kMaxPendingBytes = 16 * kBufferSize;
 
     enum State {
         SESSION_CLOSED = 0,
@@ -154,6 +158,7 @@ private:
     uint16_t targetPort_ = 0;
     uint32_t lanIP_ = 0;  // host order
     std::list<std::unique_ptr<TcpOutPacket>> pending_;
+    size_t pendingBytes_ = 0;
     uint8_t recvBuf_[kBufferSize] = {};
     size_t recvFill_ = 0;
     uint8_t sendBuf_[kBufferSize] = {};

@@ -189,7 +189,15 @@ TEST_F(Routing, ReceivedMessagesBecomeRecordsUnlessTheSenderIsBlocked) {
 TEST_F(Routing, SessionAcceptanceFromAContactStartsTheSessionInsteadOfAMessage) {
     registerNetPlugin("whiteboard");
     FakePeer plugin(kLoopback3);
-    addContact(bob, kLoopback3, 4000, kLoopback3);
+    ZynContact &contact = *addContact(bob, kLoopback3, 4000, kLoopback3);
+    // Asked while the contact has no address: through the server, and nobody listens.
+    auto ask = [&](const std::string &name) {
+        contact.ip = contact.realIp = 0;
+        link.sendPluginRequest(name, contact, "draw");
+        contact.ip = contact.realIp = kLoopback3;
+    };
+    ask("whiteboard");
+    ask("unknown");
 
     // The contact listens nowhere: nothing to do.
     link.onRecvMessage(MSG_SESSION_ACCEPT, bob, 1, textForm({"whiteboard", "0"}), true);
@@ -198,6 +206,11 @@ TEST_F(Routing, SessionAcceptanceFromAContactStartsTheSessionInsteadOfAMessage) 
     EXPECT_TRUE(link.sessions.empty());
     EXPECT_TRUE(ui.messages.empty());
 
+    // The answer above took the request: another acceptance was never asked for.
+    link.onRecvMessage(MSG_SESSION_ACCEPT, bob, 1,
+                       textForm({"whiteboard", std::to_string(plugin.port())}), true);
+    EXPECT_TRUE(link.sessions.empty());
+    ask("whiteboard");
     link.onRecvMessage(MSG_SESSION_ACCEPT, bob, 1,
                        textForm({"whiteboard", std::to_string(plugin.port())}), true);
     EXPECT_TRUE(ui.messages.empty());

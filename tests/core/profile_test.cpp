@@ -145,6 +145,25 @@ TEST_F(ProfileFileTest, UnwritableFileIsLeftWholeAndEntriesKept) {
     EXPECT_EQ(profile.entries.size(), 2u);
 }
 
+TEST_F(ProfileFileTest, FileThatCannotBeReadIsNotReplaced) {
+    // Its other sections are unknown: writing only the open one would lose them.
+    profile.open("s");
+    profile.writeString("k", "v");
+    if (geteuid() == 0) {
+        // Root reads every file; a link that leads nowhere cannot be read but can be replaced.
+        std::filesystem::create_symlink("plugins.cfg", profile.fileName);
+        EXPECT_FALSE(profile.flush());
+        EXPECT_TRUE(std::filesystem::is_symlink(profile.fileName));
+    } else {
+        writeFile("[other]\nkeep = 1\n\n[s]\nold = 1\n");
+        chmod(profile.fileName.c_str(), 0200);
+        EXPECT_FALSE(profile.flush());
+        chmod(profile.fileName.c_str(), 0600);
+        EXPECT_EQ(readFile(), "[other]\nkeep = 1\n\n[s]\nold = 1\n");
+    }
+    EXPECT_EQ(profile.entries.size(), 1u);
+}
+
 TEST_F(ProfileFileTest, FlushKeepsTheFileMode) {
     writeFile("[s]\n");
     chmod(profile.fileName.c_str(), 0640);

@@ -328,6 +328,32 @@ TEST_F(PeerSessions, PacketsQueuedBeforeEstablishmentFollowTheHelloInOrder) {
     EXPECT_EQ(session->pendingCount(), 0u);
 }
 
+TEST_F(PeerSessions, QueueOfASessionThatNeverComesUpIsBounded) {
+    FakePeer proxy(kLoopback1);  // never answers the greeting
+    useSocks(proxy.port());
+    addContact(bob, kLoopback3, 4000, kLoopback3);
+    Recorder &recorder = newRecorder();
+    TcpSession *session = open(bob, recorder);
+    const std::string body(4000, 'q');
+    size_t taken = 0;
+    std::unique_ptr<TcpOutPacket> refused;
+    while (taken < 1000) {
+        auto packet = session->createPacket(0x2000);
+        packet->writeData(body.data(), body.size());
+        if (!session->sendPacket(packet)) {
+            refused = std::move(packet);
+            break;
+        }
+        ++taken;
+    }
+    ASSERT_NE(refused, nullptr) << "the queue took everything";
+    EXPECT_EQ(taken, TcpSession::kMaxPendingBytes / refused->getLength());
+    EXPECT_EQ(session->pendingCount(), taken);
+    session->clearPending();
+    EXPECT_TRUE(session->sendPacket(refused));
+    EXPECT_EQ(refused, nullptr);
+}
+
 class EstablishedSession : public PeerSessions {
 protected:
     void SetUp() override {
