@@ -59,8 +59,7 @@ std::unique_ptr<AccountStore> AccountStore::open(const std::string &folder, std:
         std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         Account account;
         if (!file.bad() && bytes.size() <= OutPacket::kBufferSize &&
-            decodeAccount(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
-                          account) &&
+            decodeAccount(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), account) &&
             account.uin == uin) {
             store->accounts_[uin] = std::move(account);
         } else {

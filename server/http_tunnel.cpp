@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "server/bound_socket.h"
 
 // One tunnel connection: frames in, frames out, with whatever the kernel would not
 // take yet kept until it can.
@@ -79,27 +80,9 @@ HttpTunnel::~HttpTunnel() {
 }
 
 bool HttpTunnel::open(uint16_t port, std::string &error) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) {
-        error = std::string("cannot make a TCP socket: ") + std::strerror(errno);
-        return false;
-    }
-    const int reuse = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(port);
-    socklen_t length = sizeof address;
-    if (::bind(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
-        ::listen(fd_, 16) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-        error = "cannot listen on TCP port " + std::to_string(port) + ": " + std::strerror(errno);
-        ::close(fd_);
-        fd_ = -1;
-        return false;
-    }
-    port_ = ntohs(address.sin_port);
+    fd_ = openBoundSocket(SOCK_STREAM, port, error);
+    if (fd_ < 0) return false;
+    port_ = port;
     watch_ = std::make_unique<FdWatch>(fd_, static_cast<FdWatchListener &>(*this));
     watch_->watchInput();
     return true;

@@ -2,8 +2,8 @@
 
 #include "core/udp_protocol.h"
 
-void writeServerHeader(OutPacket &out, uint32_t uin, uint32_t sessionId, uint16_t cmd,
-                       uint16_t seq, uint16_t ackseq) {
+void writeServerHeader(OutPacket &out, uint32_t uin, uint32_t sessionId, uint16_t cmd, uint16_t seq,
+                       uint16_t ackseq) {
     out.writeU16(UDP_VERSION).writeU32(0).writeU32(uin).writeU32(sessionId);
     out.writeU16(cmd).writeU16(seq).writeU16(ackseq);
 }

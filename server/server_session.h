@@ -78,5 +78,5 @@ private:
     std::list<std::unique_ptr<UdpOutPacket>> sendQueue_;
 };
 
-void writeServerHeader(OutPacket &out, uint32_t uin, uint32_t sessionId, uint16_t cmd,
-                       uint16_t seq, uint16_t ackseq);
+void writeServerHeader(OutPacket &out, uint32_t uin, uint32_t sessionId, uint16_t cmd, uint16_t seq,
+                       uint16_t ackseq);

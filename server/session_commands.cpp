@@ -62,7 +62,7 @@ void login(Request &request) {
     }
     request.server.reply(request, std::move(reply));
     if (error == LOGIN_OK) onLoggedIn(request.server, session);
-    request.outcome = error == LOGIN_OK             ? "logged in"
+    request.outcome = error == LOGIN_OK            ? "logged in"
                       : error == LOGIN_UNKNOWN_UIN ? "refused, unknown number"
                                                    : "refused, wrong password";
 }

@@ -19,12 +19,14 @@ std::string describe(const sockaddr_in &address) {
 }
 
 // Registration and login carry their bodies in clear: the key is not agreed yet.
-bool isEncrypted(uint16_t cmd) { return cmd != UDP_NEW_UIN && cmd != UDP_LOGIN; }
+bool isEncrypted(uint16_t cmd) {
+    return cmd != UDP_NEW_UIN && cmd != UDP_LOGIN;
+}
 
 }  // namespace
 
-TestServer::TestServer(AccountStore &accounts, DatagramSender &sender, Clock &clock,
-                       bool verbose, ServerConfig config)
+TestServer::TestServer(AccountStore &accounts, DatagramSender &sender, Clock &clock, bool verbose,
+                       ServerConfig config)
     : accounts_(accounts),
       state_(accounts.folder(), std::move(config)),
       sender_(sender),
@@ -139,8 +141,7 @@ std::unique_ptr<UdpOutPacket> TestServer::createReply(Request &request, uint16_t
     return request.session.createPacket(cmd, request.packet.seq);
 }
 
-void TestServer::reply(Request &request, std::unique_ptr<UdpOutPacket> packet,
-                       Delivery delivery) {
+void TestServer::reply(Request &request, std::unique_ptr<UdpOutPacket> packet, Delivery delivery) {
     request.session.rememberAnswer(request.packet.seq, *packet);
     if (delivery == Delivery::Once) {
         transmit(request.session, *packet);
@@ -173,8 +174,8 @@ void TestServer::tick() {
         target.checkSendQueue(
             now, [&](const UdpOutPacket &packet) { transmit(target, packet); },
             [&](const UdpOutPacket &packet) {
-                log("packet " + std::to_string(packet.seq) + " to " +
-                    describe(target.address()) + " timed out");
+                log("packet " + std::to_string(packet.seq) + " to " + describe(target.address()) +
+                    " timed out");
                 onPacketGivenUp(*this, target, packet);
             });
         if (target.queued() == 0 && now - target.lastHeard > kIdleSeconds) target.ended = true;

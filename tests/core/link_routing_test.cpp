@@ -12,6 +12,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/fake_peer.h"
+#include "tests/support/peer_link.h"
 
 namespace {
 
@@ -31,27 +32,10 @@ std::string textForm(std::initializer_list<std::string> fields) {
 
 class Routing : public ::testing::Test {
 protected:
-    void SetUp() override {
-        startEventLoop();
-        link.myInfo.qid = QID(1001);
-        link.myInfo.status = STATUS_ONLINE;
-        link.publicIp = kLoopback1;
-    }
+    void SetUp() override { goOnline(link, 1001, kLoopback1); }
     void TearDown() override {
-        link.logout();
-        closeAllSockets();
+        goOffline(link);
         clearPlugins();
-    }
-    ZynContact *addContact(const QID &qid, uint32_t ip, uint16_t port, uint32_t realIp,
-                           uint32_t kind = CONTACT_FRIEND) {
-        auto contact = std::make_unique<ZynContact>();
-        contact->qid = qid;
-        contact->type = kind;
-        contact->ip = ip;
-        contact->port = port;
-        contact->realIp = realIp;
-        link.contacts.push_back(std::move(contact));
-        return link.contacts.back().get();
     }
     // The command of the last request queued for the server, 0 when none.
     uint16_t lastServerCommand() const {
@@ -83,7 +67,7 @@ protected:
 // Which way a message goes
 
 TEST_F(Routing, ContactWithoutAnAddressGetsItThroughTheServerWithoutASession) {
-    addContact(bob, 0, 0, 0);
+    addContact(link, bob, 0, 0, 0);
     const uint32_t seq = link.sendMessage(MSG_TEXT, bob, "hi", false);
     EXPECT_LT(seq, kFirstDirectSeq);
     EXPECT_EQ(lastServerCommand(), UDP_SEND_MSG);
@@ -93,7 +77,7 @@ TEST_F(Routing, ContactWithoutAnAddressGetsItThroughTheServerWithoutASession) {
 
 TEST_F(Routing, ReachableContactGetsItsMessagesOverOneDirectSessionInOrder) {
     FakePeer peer(kLoopback3);
-    addContact(bob, kLoopback3, peer.port(), kLoopback3);
+    addContact(link, bob, kLoopback3, peer.port(), kLoopback3);
     const uint32_t first = link.sendMessage(MSG_TEXT, bob, "one", false);
     const uint32_t second = link.sendMessage(MSG_TEXT, bob, "two", false);
     EXPECT_GE(first, kFirstDirectSeq);
@@ -114,7 +98,7 @@ TEST_F(Routing, FailedSessionLeavesLaterMessagesOnTheServerPath) {
         FakePeer gone(kLoopback3);
         deadPort = gone.port();
     }
-    addContact(bob, kLoopback3, deadPort, kLoopback3);
+    addContact(link, bob, kLoopback3, deadPort, kLoopback3);
     const uint32_t first = link.sendMessage(MSG_TEXT, bob, "lost", false);
     EXPECT_GE(first, kFirstDirectSeq);
     TcpSession *session = link.findSession("message", bob);
@@ -134,7 +118,7 @@ TEST_F(Routing, FailedSessionLeavesLaterMessagesOnTheServerPath) {
 }
 
 TEST_F(Routing, ContactThatCannotBeReachedGetsItThroughTheServerAtOnce) {
-    addContact(bob, kElsewhere, 4000, kBehindIt);
+    addContact(link, bob, kElsewhere, 4000, kBehindIt);
     EXPECT_LT(link.sendMessage(MSG_TEXT, bob, "hi", false), kFirstDirectSeq);
     ASSERT_EQ(link.sessions.size(), 1u);
     EXPECT_EQ(link.sessions.front()->state(), TcpSession::SESSION_CLOSED);
@@ -142,9 +126,9 @@ TEST_F(Routing, ContactThatCannotBeReachedGetsItThroughTheServerAtOnce) {
 
 TEST_F(Routing, SendMsgChoosesByKindAndRelayedFlag) {
     FakePeer peer(kLoopback3);
-    addContact(bob, kLoopback3, peer.port(), kLoopback3);
+    addContact(link, bob, kLoopback3, peer.port(), kLoopback3);
     const QID visitor{5005};
-    addContact(visitor, kLoopback3, peer.port(), kLoopback3, CONTACT_WEB);
+    addContact(link, visitor, kLoopback3, peer.port(), kLoopback3, CONTACT_WEB);
 
     ZynMsg msg;
     msg.qid = visitor;
@@ -167,9 +151,9 @@ TEST_F(Routing, SendMsgChoosesByKindAndRelayedFlag) {
 // Received messages
 
 TEST_F(Routing, ReceivedMessagesBecomeRecordsUnlessTheSenderIsBlocked) {
-    addContact(bob, 0, 0, 0);
-    addContact(QID(3003), 0, 0, 0, CONTACT_BLACKLIST);
-    addContact(QID(4004), 0, 0, 0)->flags = CF_REFUSE_MSG;
+    addContact(link, bob, 0, 0, 0);
+    addContact(link, QID(3003), 0, 0, 0, CONTACT_BLACKLIST);
+    addContact(link, QID(4004), 0, 0, 0)->flags = CF_REFUSE_MSG;
     link.onRecvMessage(MSG_TEXT, QID(3003), 1, "blocked", true);
     link.onRecvMessage(MSG_TEXT, QID(4004), 1, "refused", false);
     EXPECT_TRUE(ui.messages.empty());
@@ -189,7 +173,7 @@ TEST_F(Routing, ReceivedMessagesBecomeRecordsUnlessTheSenderIsBlocked) {
 TEST_F(Routing, SessionAcceptanceFromAContactStartsTheSessionInsteadOfAMessage) {
     registerNetPlugin("whiteboard");
     FakePeer plugin(kLoopback3);
-    ZynContact &contact = *addContact(bob, kLoopback3, 4000, kLoopback3);
+    ZynContact &contact = *addContact(link, bob, kLoopback3, 4000, kLoopback3);
     // Asked while the contact has no address: through the server, and nobody listens.
     auto ask = [&](const std::string &name) {
         contact.ip = contact.realIp = 0;
@@ -246,7 +230,7 @@ TEST_F(Routing, RequestListensOnlyWhenTheContactCannotBeReached) {
         link.myInfo.status = STATUS_ONLINE;
         link.contacts.clear();
         FakePeer peer(each.realIp == kBehindIt ? kLoopback3 : each.realIp);
-        const ZynContact &contact = *addContact(bob, each.ip, peer.port(), each.realIp);
+        const ZynContact &contact = *addContact(link, bob, each.ip, peer.port(), each.realIp);
         link.sendPluginRequest("whiteboard", contact, "draw with me");
         TcpSession *listening = link.findSession("whiteboard", QID());
         EXPECT_EQ(listening != nullptr, each.listens);
@@ -268,7 +252,7 @@ TEST_F(Routing, AcceptanceConnectsToAListeningRequesterOrListensItself) {
     registerNetPlugin("whiteboard");
     FakePeer messages(kLoopback3);
     FakePeer requester(kLoopback3);
-    const ZynContact &contact = *addContact(bob, kLoopback3, messages.port(), kLoopback3);
+    const ZynContact &contact = *addContact(link, bob, kLoopback3, messages.port(), kLoopback3);
 
     link.acceptPluginRequest("unknown", contact, requester.port());
     EXPECT_TRUE(link.sessions.empty()) << "no answer for a plug-in we lack";

@@ -16,6 +16,7 @@
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/fake_peer.h"
 #include "tests/support/fake_window.h"
+#include "tests/support/peer_link.h"
 
 namespace {
 
@@ -41,25 +42,8 @@ std::string tcpMsg(uint32_t seq, uint8_t type, uint32_t when, const std::string 
 
 class MessageSessions : public ::testing::Test {
 protected:
-    void SetUp() override {
-        startEventLoop();
-        link.myInfo.qid = QID(kOwnUin);
-        link.myInfo.status = STATUS_ONLINE;
-        link.publicIp = kLoopback1;
-    }
-    void TearDown() override {
-        link.logout();
-        closeAllSockets();
-    }
-    ZynContact *addContact(const QID &qid, uint32_t ip, uint16_t port, uint32_t realIp) {
-        auto contact = std::make_unique<ZynContact>();
-        contact->qid = qid;
-        contact->ip = ip;
-        contact->port = port;
-        contact->realIp = realIp;
-        link.contacts.push_back(std::move(contact));
-        return link.contacts.back().get();
-    }
+    void SetUp() override { goOnline(link, kOwnUin, kLoopback1); }
+    void TearDown() override { goOffline(link); }
     // A caller that has said hello as uin on the "message" listener; pumps until the
     // link holds its session established.
     std::unique_ptr<FakePeer> caller(uint32_t uin) {
@@ -89,7 +73,7 @@ TEST_F(MessageSessions, FirstDirectMessageOfTheProcessIsFFFFFFFEAndTheNextOneLow
 
 TEST_F(MessageSessions, SentMessageCarriesItsNumberTypeTimeAndTextAndItsAckReachesTheWindow) {
     FakePeer peer(kLoopback3);
-    addContact(bob, kLoopback3, peer.port(), kLoopback3);
+    addContact(link, bob, kLoopback3, peer.port(), kLoopback3);
     TcpSession *session = link.createSession("message", bob);
     auto *direct = new MsgSession(session);
     session->setListener(direct);
@@ -118,7 +102,7 @@ TEST_F(MessageSessions, SentMessageCarriesItsNumberTypeTimeAndTextAndItsAckReach
 }
 
 TEST_F(MessageSessions, ReceivedMessageIsAcknowledgedBeforeItReachesTheLink) {
-    addContact(bob, kLoopback3, 4000, kLoopback3);
+    addContact(link, bob, kLoopback3, 4000, kLoopback3);
     auto peer = caller(bob.uin);
     bool ackedFirst = false;
     ui.onMessage = [&] { ackedFirst = peer->available() > 0; };

@@ -14,6 +14,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/fake_peer.h"
+#include "tests/support/peer_link.h"
 
 namespace {
 
@@ -53,26 +54,11 @@ std::string hello(uint32_t uin, bool isSender, const std::string &domain = {}) {
 class PeerSessions : public ::testing::Test {
 protected:
     void SetUp() override {
-        startEventLoop();
-        link.myInfo.qid = QID(kOwnUin);
+        goOnline(link, kOwnUin, kLoopback1);
         link.myInfo.face = kOwnFace;
-        link.myInfo.status = STATUS_ONLINE;
-        link.publicIp = kLoopback1;
     }
-    void TearDown() override {
-        link.logout();
-        closeAllSockets();
-    }
+    void TearDown() override { goOffline(link); }
 
-    ZynContact *addContact(const QID &qid, uint32_t ip, uint16_t port, uint32_t realIp) {
-        auto contact = std::make_unique<ZynContact>();
-        contact->qid = qid;
-        contact->ip = ip;
-        contact->port = port;
-        contact->realIp = realIp;
-        link.contacts.push_back(std::move(contact));
-        return link.contacts.back().get();
-    }
     void useSocks(uint16_t port, const std::string &user = {}, const std::string &passwd = {}) {
         link.options.flags |= OPT_USE_PROXY;
         link.options.proxyType = PROXY_SOCKS5;
@@ -140,7 +126,7 @@ TEST_F(PeerSessions, ConnectRuleChoosesTheLanAddressTheReportedOneTheProxyOrNoth
         }
         // The peer's port is the target's, except through the proxy, which has its own.
         const uint16_t peerPort = each.viaSocks ? 4000 : target.port();
-        addContact(bob, each.ip, peerPort, each.realIp);
+        addContact(link, bob, each.ip, peerPort, each.realIp);
         TcpSession *session = link.createSession("chat", bob);
         const bool started = session->connect(each.ip, peerPort, true);
         EXPECT_EQ(started, each.expectAt != 0);
@@ -177,7 +163,7 @@ TEST_F(PeerSessions, RefusedConnectionLeavesTheSessionClosedAndListed) {
         FakePeer gone(kLoopback3);
         port = gone.port();
     }
-    addContact(bob, kLoopback3, port, kLoopback3);
+    addContact(link, bob, kLoopback3, port, kLoopback3);
     Recorder &recorder = newRecorder();
     TcpSession *session = open(bob, recorder);
     ASSERT_TRUE(pumpUntil([&] { return session->state() == TcpSession::SESSION_CLOSED; }));
@@ -205,7 +191,7 @@ TEST_F(PeerSessions, SocksDialogueWithAndWithoutUserName) {
         FakePeer proxy(kLoopback1);
         link.contacts.clear();
         useSocks(proxy.port(), each.user, each.passwd);
-        addContact(bob, kLoopback3, 0x1234, kLoopback3);
+        addContact(link, bob, kLoopback3, 0x1234, kLoopback3);
         Recorder &recorder = newRecorder();
         TcpSession *session = open(bob, recorder);
         EXPECT_EQ(proxy.read(3), each.greeting);
@@ -258,7 +244,7 @@ TEST_F(PeerSessions, SocksRefusalOrMalformedReplyStopsTheSessionWhereItIs) {
         FakePeer proxy(kLoopback1);
         link.contacts.clear();
         useSocks(proxy.port(), each.user, "pw");
-        addContact(bob, kLoopback3, 4000, kLoopback3);
+        addContact(link, bob, kLoopback3, 4000, kLoopback3);
         Recorder &recorder = newRecorder();
         TcpSession *session = open(bob, recorder);
         MsgSession direct(session);
@@ -277,7 +263,7 @@ TEST_F(PeerSessions, SocksRefusalOrMalformedReplyStopsTheSessionWhereItIs) {
 
 TEST_F(PeerSessions, SocksCredentialsTooLongForTheirLengthByteGiveNoSession) {
     useSocks(1080, std::string(256, 'u'), "pw");
-    addContact(bob, kLoopback3, 4000, kLoopback3);
+    addContact(link, bob, kLoopback3, 4000, kLoopback3);
     TcpSession *session = link.createSession("chat", bob);
     EXPECT_FALSE(session->connect(kLoopback3, 4000, true));
 }
@@ -291,7 +277,7 @@ TEST_F(PeerSessions, HelloCarriesTheOwnDomainOnlyToAPeerOfAnotherServer) {
     for (const QID &qid : {bob, remote}) {
         SCOPED_TRACE(qid.toString());
         FakePeer target(kLoopback3);
-        addContact(qid, kLoopback3, target.port(), kLoopback3);
+        addContact(link, qid, kLoopback3, target.port(), kLoopback3);
         Recorder &recorder = newRecorder();
         TcpSession *session = open(qid, recorder);
         const PeerPacket first(target.readFrame());
@@ -304,7 +290,7 @@ TEST_F(PeerSessions, HelloCarriesTheOwnDomainOnlyToAPeerOfAnotherServer) {
 TEST_F(PeerSessions, PacketsQueuedBeforeEstablishmentFollowTheHelloInOrder) {
     FakePeer proxy(kLoopback1);
     useSocks(proxy.port());
-    addContact(bob, kLoopback3, 4000, kLoopback3);
+    addContact(link, bob, kLoopback3, 4000, kLoopback3);
     Recorder &recorder = newRecorder();
     TcpSession *session = open(bob, recorder);
     for (const char *body : {"one", "two", "three"}) {
@@ -331,7 +317,7 @@ TEST_F(PeerSessions, PacketsQueuedBeforeEstablishmentFollowTheHelloInOrder) {
 TEST_F(PeerSessions, QueueOfASessionThatNeverComesUpIsBounded) {
     FakePeer proxy(kLoopback1);  // never answers the greeting
     useSocks(proxy.port());
-    addContact(bob, kLoopback3, 4000, kLoopback3);
+    addContact(link, bob, kLoopback3, 4000, kLoopback3);
     Recorder &recorder = newRecorder();
     TcpSession *session = open(bob, recorder);
     const std::string body(4000, 'q');
@@ -358,7 +344,7 @@ class EstablishedSession : public PeerSessions {
 protected:
     void SetUp() override {
         PeerSessions::SetUp();
-        addContact(bob, kLoopback3, peer.port(), kLoopback3);
+        addContact(link, bob, kLoopback3, peer.port(), kLoopback3);
         session = open(bob, recorder);
         ASSERT_EQ(PeerPacket(peer.readFrame()).cmd, TCP_HELLO);
         ASSERT_EQ(session->state(), TcpSession::SESSION_ESTABLISHED);
@@ -506,7 +492,7 @@ TEST_F(AcceptedSession, ListenerKeepsOnePortPerNameUntilLogout) {
 }
 
 TEST_F(AcceptedSession, PacketsBeforeTheHelloAreIgnoredAndTheHelloNamesThePeer) {
-    addContact(bob, kLoopback3, 4000, 0xC0A80002);
+    addContact(link, bob, kLoopback3, 4000, 0xC0A80002);
     auto caller = call(kLoopback3);
     TcpSession *session = last();
     EXPECT_EQ(session->state(), TcpSession::SESSION_ACCEPTED);
@@ -545,7 +531,7 @@ TEST_F(AcceptedSession, HelloNamingAContactIsBelievedOnlyFromThatContactsAddress
         uint32_t helloUin;
         bool kept;
     };
-    addContact(bob, kLoopback2, 4000, kLoopback3);
+    addContact(link, bob, kLoopback2, 4000, kLoopback3);
     const Case cases[] = {
         {"from its reported address", kLoopback2, bob.uin, true},
         {"from its LAN address", kLoopback3, bob.uin, true},
