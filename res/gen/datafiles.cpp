@@ -1,34 +1,25 @@
 #include "res/gen/datafiles.h"
 
-#include <iconv.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "res/gen/strict_convert.h"
 #include "res/gen/writers.h"
 
 bool utf8ToGbk(const std::string &utf8, std::string &gbk, std::string &error) {
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        error = "this system cannot convert to GBK";
-        return false;
+    StrictConversion converted = convertStrictly(utf8, "UTF-8", "GBK");
+    switch (converted.outcome) {
+        case StrictConversion::Outcome::NoConverter:
+            error = "this system cannot convert to GBK";
+            return false;
+        case StrictConversion::Outcome::Refused:
+            error = "cannot encode byte " + std::to_string(converted.convertedBytes) + " in GBK";
+            return false;
+        case StrictConversion::Outcome::Converted:
+            break;
     }
-    std::string in = utf8;
-    std::string out(in.size() * 2 + 16, '\0');
-    char *inPtr = in.data();
-    std::size_t inLeft = in.size();
-    char *outPtr = out.data();
-    std::size_t outLeft = out.size();
-    bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
-              inLeft == 0;
-    iconv_close(cd);
-    if (!ok) {
-        error = "cannot encode byte " + std::to_string(in.size() - inLeft) + " in GBK";
-        return false;
-    }
-    out.resize(out.size() - outLeft);
-    gbk = std::move(out);
+    gbk = std::move(converted.text);
     return true;
 }
 

@@ -3,7 +3,6 @@
 // told apart, sounds, the default skin and the code page 936 data files.
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "res/gen/strict_convert.h"
 #include "res/pictures.h"
 #include "res/strings.h"
 
@@ -364,24 +364,11 @@ TEST(Skins, DefaultSkinHasTheSevenBitmaps) {
 
 // Decodes code page 936 strictly; nullopt on any byte sequence that is not GBK.
 std::optional<std::string> gbkToUtf8(const std::string &gbk) {
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    StrictConversion converted = convertStrictly(gbk, "GBK", "UTF-8");
+    if (!converted.ok()) {
         return std::nullopt;
     }
-    std::string in = gbk;
-    std::string out(in.size() * 3 + 4, '\0');
-    char *inPtr = in.data();
-    std::size_t inLeft = in.size();
-    char *outPtr = out.data();
-    std::size_t outLeft = out.size();
-    bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
-              inLeft == 0;
-    iconv_close(cd);
-    if (!ok) {
-        return std::nullopt;
-    }
-    out.resize(out.size() - outLeft);
-    return out;
+    return std::move(converted.text);
 }
 
 std::vector<std::string> lines(const std::string &text) {

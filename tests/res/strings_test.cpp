@@ -1,30 +1,18 @@
 #include "res/strings.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstring>
 #include <string>
+
+#include "res/gen/strict_convert.h"
 
 namespace {
 
 // True when the whole text converts strictly from UTF-8 to code page 936, the form
 // the texts take in files and on the wire.
 bool encodesAsGbk(const std::string &utf8) {
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return false;
-    }
-    std::string in = utf8;
-    std::string out(in.size() * 2 + 4, '\0');
-    char *inPtr = in.data();
-    std::size_t inLeft = in.size();
-    char *outPtr = out.data();
-    std::size_t outLeft = out.size();
-    bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
-              inLeft == 0;
-    iconv_close(cd);
-    return ok;
+    return convertStrictly(utf8, "UTF-8", "GBK").ok();
 }
 
 TEST(StringTable, EveryEntryHasTextThatCodePage936CanHold) {
