@@ -21,7 +21,9 @@ void putU32(uint8_t *p, uint32_t v) {
     p[3] = static_cast<uint8_t>(v);
 }
 
-uint16_t getU16(const uint8_t *p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+uint16_t getU16(const uint8_t *p) {
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
 
 uint32_t getU32(const uint8_t *p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
@@ -31,7 +33,9 @@ const char kEmptyText[] = "";
 
 }  // namespace
 
-OutPacket &OutPacket::writeString(const std::string &text) { return writeString(text.c_str()); }
+OutPacket &OutPacket::writeString(const std::string &text) {
+    return writeString(text.c_str());
+}
 
 OutPacket &OutPacket::writeString(const char *text) {
     size_t n = std::strlen(text) + 1;
@@ -88,8 +92,12 @@ bool UdpOutPacket::encrypt(Random &rng) {
     return true;
 }
 
-ssize_t TcpOutPacket::send(int fd) {
+void TcpOutPacket::storeFrameLength() {
     putU16(buffer_, static_cast<uint16_t>(cursor_ - kFrameLengthSize));
+}
+
+ssize_t TcpOutPacket::send(int fd) {
+    storeFrameLength();
     return ::send(fd, buffer_, cursor_, MSG_NOSIGNAL);
 }
 

@@ -78,6 +78,8 @@ public:
 
     TcpOutPacket() : ZynOutPacket(kFrameLengthSize) {}
 
+    // Stores the frame length in the prefix, so that getData() holds the whole frame.
+    void storeFrameLength();
     // Stores the frame length and makes one send of the whole frame. Returns what
     // send returned; the caller keeps any unsent tail.
     ssize_t send(int fd);

@@ -163,20 +163,13 @@ bool TcpSession::sendPacket(std::unique_ptr<TcpOutPacket> &packet) {
         const ssize_t result = packet->send(sock_);
         if (result > 0) sent = static_cast<size_t>(result);
     } else {
-        // Bytes still wait: going ahead of them would tear their frame apart. The frame
-        // length is stored by send, so a frame that is only buffered stores it here.
-        const size_t length = packet->getLength() - TcpOutPacket::kFrameLengthSize;
-        uint8_t prefix[2] = {static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+        // Bytes still wait: going ahead of them would tear their frame apart, so the
+        // whole frame goes behind them, or nowhere when there is no room.
         if (packet->getLength() > kBufferSize - sendFill_) return false;
-        std::memcpy(sendBuf_ + sendFill_, prefix, sizeof prefix);
-        std::memcpy(sendBuf_ + sendFill_ + sizeof prefix,
-                    packet->getData() + TcpOutPacket::kFrameLengthSize, length);
-        sendFill_ += packet->getLength();
-        packet.reset();
-        ::enableWrite(sock_);
-        return true;
+        packet->storeFrameLength();
     }
-    // A frame is never longer than the empty buffer, so its tail always fits.
+    // A frame is never longer than the empty buffer, so the tail of one just sent
+    // always fits.
     const size_t tail = packet->getLength() - sent;
     std::memcpy(sendBuf_ + sendFill_, packet->getData() + sent, tail);
     sendFill_ += tail;
