@@ -26,6 +26,7 @@
 #include "core/link.h"
 #include "core/udp_session.h"
 #include "tests/support/fake_link_ui.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -38,20 +39,12 @@ double medianMicros(std::vector<double> &samples) {
     return samples[samples.size() / 2];
 }
 
-sockaddr_in loopback(uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    return address;
-}
-
 // A thread that sends every datagram back where it came from.
 class EchoServer {
 public:
     EchoServer() {
         fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address = loopback(0);
+        sockaddr_in address = loopbackAddress(0);
         socklen_t length = sizeof address;
         ::bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address);
         ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length);
@@ -158,7 +151,7 @@ void report(benchmark::State &state, std::vector<double> &samples) {
 void BM_PlainUdpEcho(benchmark::State &state) {
     EchoServer echo;
     int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in server = loopback(echo.port());
+    sockaddr_in server = loopbackAddress(echo.port());
     ::connect(fd, reinterpret_cast<sockaddr *>(&server), sizeof server);
     uint8_t request[kRequestBytes] = {0, 1};
     uint8_t reply[UDP_MAX_DATAGRAM];

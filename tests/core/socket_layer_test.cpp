@@ -11,16 +11,9 @@
 #include <vector>
 
 #include "tests/support/event_loop.h"
+#include "tests/support/loopback.h"
 
 namespace {
-
-sockaddr_in loopback(uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    return address;
-}
 
 uint16_t localPort(int fd) {
     sockaddr_in address{};
@@ -32,7 +25,7 @@ uint16_t localPort(int fd) {
 // A plain blocking socket of the test's own, outside the layer.
 struct RawSocket {
     explicit RawSocket(int type) : fd(socket(AF_INET, type | SOCK_CLOEXEC, 0)) {
-        sockaddr_in any = loopback(0);
+        sockaddr_in any = loopbackAddress(0);
         bind(fd, reinterpret_cast<sockaddr *>(&any), sizeof any);
     }
     explicit RawSocket(int accepted, bool) : fd(accepted) {}
@@ -43,7 +36,7 @@ struct RawSocket {
     }
     uint16_t port() const { return localPort(fd); }
     void sendTo(uint16_t port, const std::string &bytes) const {
-        sockaddr_in to = loopback(port);
+        sockaddr_in to = loopbackAddress(port);
         sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
     }
     int fd;
@@ -97,7 +90,7 @@ protected:
     int connectedClient(Recorder &client, RawSocket &listener, int &serverEnd) {
         listen(listener.fd, 5);
         client.handle = createSocket(SocketType::Stream, &client);
-        EXPECT_GE(connectSocket(client.handle, loopback(listener.port())), 0);
+        EXPECT_GE(connectSocket(client.handle, loopbackAddress(listener.port())), 0);
         serverEnd = accept(listener.fd, nullptr, nullptr);
         EXPECT_TRUE(pumpUntil([&] { return !client.connects.empty(); }));
         return client.handle;
@@ -153,7 +146,7 @@ TEST_F(SocketLayerTest, RefusedConnectReportsFailureAndNothingElse) {
     }
     Recorder client;
     client.handle = createSocket(SocketType::Stream, &client);
-    const int started = connectSocket(client.handle, loopback(closedPort));
+    const int started = connectSocket(client.handle, loopbackAddress(closedPort));
     if (started < 0) GTEST_SKIP() << "the refusal came at once";
     ASSERT_TRUE(pumpUntil([&] { return !client.connects.empty(); }));
     pumpFor(50);
@@ -162,8 +155,8 @@ TEST_F(SocketLayerTest, RefusedConnectReportsFailureAndNothingElse) {
 }
 
 TEST_F(SocketLayerTest, ConnectOnUnknownHandleFails) {
-    EXPECT_EQ(connectSocket(12345, loopback(1)), -1);
-    EXPECT_EQ(connectSocket(-1, loopback(1)), -1);
+    EXPECT_EQ(connectSocket(12345, loopbackAddress(1)), -1);
+    EXPECT_EQ(connectSocket(-1, loopbackAddress(1)), -1);
 }
 
 TEST_F(SocketLayerTest, EnableWriteReportsOnceWhileRoomIsLeft) {
@@ -280,7 +273,7 @@ TEST_F(SocketLayerTest, ListeningSocketShowsItsPortAndHandsConnectionsToTheAccep
     std::string got;
     server.onRead = [&] { got += receiveAll(server.handle); };
     RawSocket client(SOCK_STREAM);
-    sockaddr_in to = loopback(port);
+    sockaddr_in to = loopbackAddress(port);
     ASSERT_EQ(connect(client.fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
     send(client.fd, "hi", 2, 0);
     ASSERT_TRUE(pumpUntil([&] { return got == "hi"; }));
@@ -295,7 +288,7 @@ TEST_F(SocketLayerTest, ListeningSocketShowsItsPortAndHandsConnectionsToTheAccep
 TEST_F(SocketLayerTest, ConnectionNobodyAcceptsIsRefused) {
     const int listenHandle = createListenSocket("nobody");
     RawSocket client(SOCK_STREAM);
-    sockaddr_in to = loopback(localPort(listenHandle));
+    sockaddr_in to = loopbackAddress(localPort(listenHandle));
     ASSERT_EQ(connect(client.fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
     bool ended = false;
     ASSERT_TRUE(pumpUntil([&] {

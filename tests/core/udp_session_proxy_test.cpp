@@ -18,6 +18,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/fake_proxy.h"
+#include "tests/support/loopback.h"
 #include "tests/support/scripted_random.h"
 
 namespace {
@@ -43,8 +44,7 @@ const Bytes kForeignPacket = bytes(
 struct UdpEnd {
     UdpEnd() {
         fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address = loopbackAddress(0);
         socklen_t length = sizeof address;
         bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
         getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);

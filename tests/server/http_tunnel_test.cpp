@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/event_loop.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -43,10 +44,7 @@ protected:
     }
     int connectClient() {
         const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(tunnel.port());
+        sockaddr_in to = loopbackAddress(tunnel.port());
         EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
         EXPECT_TRUE(pumpUntil([&] { return tunnel.connectionCount() > 0; }));
         return fd;
@@ -116,10 +114,7 @@ TEST_F(HttpTunnelTest, FramesPassTheFaultInjector) {
     int heard = 0;
     dropping.setReceiver([&](const uint8_t *, size_t, const sockaddr_in &) { ++heard; });
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(dropping.port());
+    sockaddr_in to = loopbackAddress(dropping.port());
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
     const Bytes bytes = frame(Bytes(20, 'x'));
     send(fd, bytes.data(), bytes.size(), 0);

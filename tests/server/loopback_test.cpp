@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 
 #include "core/link.h"
 #include "core/udp_session.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_link_ui.h"
+#include "tests/support/packet_outcomes.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -147,17 +147,7 @@ TEST_F(LoopbackTest, UnderLossAndDuplicationEveryRequestEndsExactlyOnce) {
         session->checkSendQueue();
     }
     pumpFor(kQuietMs);
-    std::istringstream lines(testing::internal::GetCapturedStdout());
-    for (std::string line; std::getline(lines, line);) {
-        unsigned seq = 0;
-        char tail[16] = {};
-        if (std::sscanf(line.c_str(), "packet %u is %15s", &seq, tail) == 2 &&
-            std::string(tail) == "ACKed") {
-            ++outcomes[static_cast<uint16_t>(seq)];
-        } else if (std::sscanf(line.c_str(), "packet %u timed %15s", &seq, tail) == 2) {
-            ++outcomes[static_cast<uint16_t>(seq)];
-        }
-    }
+    countPacketOutcomes(testing::internal::GetCapturedStdout(), outcomes);
     EXPECT_EQ(outcomes.size(), 30u);
     for (const auto &[seq, count] : outcomes) EXPECT_EQ(count, 1) << "keep-alive " << seq;
     EXPECT_TRUE(session->sendQueue().empty());

@@ -14,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +27,8 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_link_ui.h"
+#include "tests/support/loopback.h"
+#include "tests/support/packet_outcomes.h"
 #include "tests/support/proxy_daemons.h"
 #include "tests/support/server_process.h"
 
@@ -117,9 +118,7 @@ TEST_F(RealProxyTest, SocksWithoutAuthenticationRelaysDatagramsBothWays) {
     }
 
     const int echo = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in echoAddress{};
-    echoAddress.sin_family = AF_INET;
-    echoAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in echoAddress = loopbackAddress(0);
     socklen_t length = sizeof echoAddress;
     bind(echo, reinterpret_cast<sockaddr *>(&echoAddress), sizeof echoAddress);
     getsockname(echo, reinterpret_cast<sockaddr *>(&echoAddress), &length);
@@ -349,19 +348,7 @@ protected:
             session->checkSendQueue();
         }
         pumpFor(200);
-        std::istringstream lines(testing::internal::GetCapturedStdout());
-        int acked = 0;
-        for (std::string line; std::getline(lines, line);) {
-            unsigned seq = 0;
-            char tail[16] = {};
-            if (std::sscanf(line.c_str(), "packet %u is %15s", &seq, tail) == 2 &&
-                std::string(tail) == "ACKed") {
-                ++outcomes[static_cast<uint16_t>(seq)];
-                ++acked;
-            } else if (std::sscanf(line.c_str(), "packet %u timed %15s", &seq, tail) == 2) {
-                ++outcomes[static_cast<uint16_t>(seq)];
-            }
-        }
+        const int acked = countPacketOutcomes(testing::internal::GetCapturedStdout(), outcomes);
         EXPECT_EQ(outcomes.size(), 10u);
         for (const auto &[seq, count] : outcomes) EXPECT_EQ(count, 1) << "keep-alive " << seq;
         EXPECT_GT(acked, 0);

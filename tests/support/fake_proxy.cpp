@@ -8,13 +8,12 @@
 #include <algorithm>
 
 #include "tests/support/event_loop.h"
+#include "tests/support/loopback.h"
 
 FakeProxy::FakeProxy() {
     listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in any{};
-    any.sin_family = AF_INET;
-    any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listenFd_, reinterpret_cast<sockaddr *>(&any), sizeof any);
+    const sockaddr_in any = loopbackAddress(0);
+    bind(listenFd_, reinterpret_cast<const sockaddr *>(&any), sizeof any);
     listen(listenFd_, 5);
 }
 

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback.h"
+
 extern char **environ;
 
 namespace {
@@ -40,10 +42,7 @@ std::string templatePath(const std::string &name) {
 
 bool accepting(uint16_t port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(port);
+    sockaddr_in to = loopbackAddress(port);
     const bool ok = connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0;
     close(fd);
     return ok;
@@ -77,9 +76,7 @@ int run(const std::vector<std::string> &args, const std::string &input = "") {
 
 uint16_t freeTcpPort() {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopbackAddress(0);
     socklen_t length = sizeof address;
     bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
     getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);

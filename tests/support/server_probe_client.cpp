@@ -5,6 +5,7 @@
 
 #include "core/des.h"
 #include "core/udp_protocol.h"
+#include "tests/support/loopback.h"
 #include "tests/support/scripted_random.h"
 
 namespace {
@@ -26,11 +27,7 @@ void ProbeNetwork::sendTo(const uint8_t *data, size_t length, const sockaddr_in 
 }
 
 ServerProbeClient::ServerProbeClient(TestServer &server, ProbeNetwork &network, uint16_t port)
-    : server_(server), network_(network), port_(port) {
-    address_.sin_family = AF_INET;
-    address_.sin_port = htons(port);
-    address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-}
+    : server_(server), network_(network), port_(port), address_(loopbackAddress(port)) {}
 
 std::vector<uint8_t> ServerProbeClient::build(uint16_t cmd, uint16_t seq, const Body &body,
                                               bool encrypt) {
