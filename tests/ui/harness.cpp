@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "platform/gui/host_lookup.h"
-#include "ui/zyn_app.h"
+#include "ui/app/zyn_app.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "res/pictures.h"
-#include "ui/zyn_app.h"
+#include "ui/app/zyn_app.h"
 
 namespace {
 

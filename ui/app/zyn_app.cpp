@@ -1,4 +1,4 @@
-#include "ui/zyn_app.h"
+#include "ui/app/zyn_app.h"
 
 #include <wx/ctrlsub.h>
 #include <wx/filename.h>
@@ -23,7 +23,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "res/strings.h"
-#include "ui/pictures.h"
+#include "ui/widgets/pictures.h"
 
 CZynApp *theApp = nullptr;
 

@@ -1,4 +1,4 @@
-#include "ui/button_st.h"
+#include "ui/widgets/button_st.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -10,8 +10,8 @@
 
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
-#include "ui/my_dlg.h"
-#include "ui/zyn_app.h"
+#include "ui/widgets/my_dlg.h"
+#include "ui/app/zyn_app.h"
 
 namespace {
 

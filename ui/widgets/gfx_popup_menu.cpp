@@ -1,10 +1,10 @@
-#include "ui/gfx_popup_menu.h"
+#include "ui/widgets/gfx_popup_menu.h"
 
 #include <wx/icon.h>
 #include <wx/image.h>
 
-#include "ui/pictures.h"
-#include "ui/zyn_app.h"
+#include "ui/widgets/pictures.h"
+#include "ui/app/zyn_app.h"
 
 namespace {
 

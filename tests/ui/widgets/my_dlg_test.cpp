@@ -1,4 +1,4 @@
-#include "ui/my_dlg.h"
+#include "ui/widgets/my_dlg.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>

@@ -6,7 +6,7 @@
 
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
-#include "ui/caption_btn_dlg.h"
+#include "ui/widgets/caption_btn_dlg.h"
 
 namespace {
 

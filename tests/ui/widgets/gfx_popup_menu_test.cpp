@@ -1,4 +1,4 @@
-#include "ui/gfx_popup_menu.h"
+#include "ui/widgets/gfx_popup_menu.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

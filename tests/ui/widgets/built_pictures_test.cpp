@@ -6,11 +6,11 @@
 
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
-#include "ui/anim_face.h"
-#include "ui/button_st.h"
-#include "ui/list_ctrl_ex.h"
-#include "ui/my_dlg.h"
-#include "ui/zyn_app.h"
+#include "ui/widgets/anim_face.h"
+#include "ui/widgets/button_st.h"
+#include "ui/widgets/list_ctrl_ex.h"
+#include "ui/widgets/my_dlg.h"
+#include "ui/app/zyn_app.h"
 
 // The pictures the build drew load completely, and a dialog made of the shared
 // controls is saved as a picture for a person to look at.

@@ -1,9 +1,9 @@
-#include "ui/caption_btn_dlg.h"
+#include "ui/widgets/caption_btn_dlg.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
-#include "ui/zyn_app.h"
+#include "ui/app/zyn_app.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "ui/zyn_app.h"
+#include "ui/app/zyn_app.h"
 
 // The program's own main: an ordinary end of the start-up (the user cancelled the
 // sign-in) exits with 0; a display or program folder that cannot be used is a failure.

@@ -1,4 +1,4 @@
-#include "ui/anim_face.h"
+#include "ui/widgets/anim_face.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -6,7 +6,7 @@
 
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
-#include "ui/zyn_app.h"
+#include "ui/app/zyn_app.h"
 
 TEST(AnimFace, CyclesThroughTheOnlineFacesAndWrapsAfterTheLast) {
     UseTestPictures();

@@ -12,7 +12,7 @@
 #include "tests/support/fake_message_boxes.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
-#include "ui/zyn_app.h"
+#include "ui/app/zyn_app.h"
 
 namespace {
 

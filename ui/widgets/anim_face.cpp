@@ -1,6 +1,6 @@
-#include "ui/anim_face.h"
+#include "ui/widgets/anim_face.h"
 
-#include "ui/zyn_app.h"
+#include "ui/app/zyn_app.h"
 
 CAnimFace::CAnimFace(wxWindow *parent, wxWindowID id, const wxPoint &pos)
     : wxStaticBitmap(parent, id, wxNullBitmap, pos, wxSize(32, 32)), timer(this, kTimerId) {

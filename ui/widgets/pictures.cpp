@@ -1,4 +1,4 @@
-#include "ui/pictures.h"
+#include "ui/widgets/pictures.h"
 
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
@@ -6,7 +6,7 @@
 
 #include "platform/gui/colorref.h"
 #include "res/pictures.h"
-#include "ui/zyn_app.h"
+#include "ui/app/zyn_app.h"
 
 namespace {
 

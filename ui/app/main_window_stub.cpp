@@ -1,6 +1,6 @@
 #include <wx/log.h>
 
-#include "ui/zyn_app.h"
+#include "ui/app/zyn_app.h"
 
 // Stands in for the main window until it is built: start-up ends here, and the
 // program closes cleanly.

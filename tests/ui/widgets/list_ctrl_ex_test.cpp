@@ -1,4 +1,4 @@
-#include "ui/list_ctrl_ex.h"
+#include "ui/widgets/list_ctrl_ex.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>

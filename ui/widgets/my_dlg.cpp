@@ -1,6 +1,6 @@
-#include "ui/my_dlg.h"
+#include "ui/widgets/my_dlg.h"
 
-#include "ui/zyn_app.h"
+#include "ui/app/zyn_app.h"
 
 CMyDlg::CMyDlg(wxWindow *owner, int templateId, const wxString &title, const wxSize &size,
                long style)

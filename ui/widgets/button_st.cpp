@@ -1,4 +1,4 @@
-#include "ui/button_st.h"
+#include "ui/widgets/button_st.h"
 
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
@@ -7,8 +7,8 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
-#include "ui/pictures.h"
-#include "ui/zyn_app.h"
+#include "ui/widgets/pictures.h"
+#include "ui/app/zyn_app.h"
 
 namespace {
 
