@@ -4,21 +4,12 @@
 // program's own clock. The counter is desktop-wide: input to any window counts.
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
-#include <time.h>
 
 #include <cstdint>
 
-namespace {
+#include "platform/monotonic_ticks.h"
 
-// The program's tick clock: monotonic milliseconds cut to 32 bits. The library keeps
-// its own copy so that it needs nothing from the program.
-uint32_t tickNow() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    uint64_t ms =
-        static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<uint32_t>(ms);
-}
+namespace {
 
 Display *display = nullptr;
 XScreenSaverInfo *info = nullptr;
@@ -41,7 +32,7 @@ __attribute__((constructor)) void attach() {
         display = nullptr;
         return;
     }
-    lastTick = tickNow();
+    lastTick = monotonicTicks();
     // 0 means "no idle time here" to the program; a real tick of 0 is one millisecond
     // from the next, so it is moved rather than mistaken.
     if (lastTick == 0) lastTick = 1;
@@ -61,7 +52,7 @@ __attribute__((destructor)) void detach() {
 extern "C" __attribute__((visibility("default"))) uint32_t getLastTickCount() {
     if (!display) return 0;
     if (XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) {
-        uint32_t candidate = tickNow() - static_cast<uint32_t>(info->idle);
+        uint32_t candidate = monotonicTicks() - static_cast<uint32_t>(info->idle);
         if (candidate == 0) candidate = 1;
         advanceTo(candidate);
     }
