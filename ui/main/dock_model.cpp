@@ -79,35 +79,29 @@ SlidePlan DockModel::planSlide(bool hide, const DockRect &window, const DockRect
 }
 
 FrameZone DockModel::hitTest(FrameZone zone, bool &slideIn) const {
+    using Z = FrameZone;
+    // Per side: the inner edge, the two corners that size through it, and the edges
+    // and corners against the screen edge that do not size at all.
+    struct SideRule {
+        Z inner;
+        Z corners[2];
+        Z blocked[5];
+    };
+    static const SideRule rules[] = {
+        {},
+        {Z::Bottom, {Z::BottomLeft, Z::BottomRight}, {Z::Left, Z::Right, Z::Top, Z::TopLeft, Z::TopRight}},
+        {Z::Right, {Z::TopRight, Z::BottomRight}, {Z::Left, Z::Top, Z::TopLeft, Z::Bottom, Z::BottomLeft}},
+        {Z::Left, {Z::TopLeft, Z::BottomLeft}, {Z::Right, Z::Top, Z::TopRight, Z::Bottom, Z::BottomRight}},
+    };
     slideIn = false;
-    FrameZone result = zone;
-    FrameZone inner = FrameZone::Nowhere;
-    switch (side_) {
-    case DOCK_NONE:
-        return zone;
-    case DOCK_TOP:
-        inner = FrameZone::Bottom;
-        if (zone == FrameZone::BottomLeft || zone == FrameZone::BottomRight) result = FrameZone::Bottom;
-        else if (zone == FrameZone::Left || zone == FrameZone::Right || zone == FrameZone::Top ||
-                 zone == FrameZone::TopLeft || zone == FrameZone::TopRight)
-            result = FrameZone::Nowhere;
-        break;
-    case DOCK_LEFT:
-        inner = FrameZone::Right;
-        if (zone == FrameZone::TopRight || zone == FrameZone::BottomRight) result = FrameZone::Right;
-        else if (zone == FrameZone::Left || zone == FrameZone::Top || zone == FrameZone::TopLeft ||
-                 zone == FrameZone::Bottom || zone == FrameZone::BottomLeft)
-            result = FrameZone::Nowhere;
-        break;
-    case DOCK_RIGHT:
-        inner = FrameZone::Left;
-        if (zone == FrameZone::TopLeft || zone == FrameZone::BottomLeft) result = FrameZone::Left;
-        else if (zone == FrameZone::Right || zone == FrameZone::Top || zone == FrameZone::TopRight ||
-                 zone == FrameZone::Bottom || zone == FrameZone::BottomRight)
-            result = FrameZone::Nowhere;
-        break;
-    }
-    slideIn = slidAway_ && result == inner;
+    if (side_ == DOCK_NONE) return zone;
+    const SideRule &rule = rules[side_];
+    Z result = zone;
+    for (Z corner : rule.corners)
+        if (zone == corner) result = rule.inner;
+    for (Z edge : rule.blocked)
+        if (zone == edge) result = Z::Nowhere;
+    slideIn = slidAway_ && result == rule.inner;
     return result;
 }
 
