@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/idle_hook.h"
 #include "platform/tick_clock.h"
 
 // Xlib's macros (None, Bool, Status...) clash with the test framework's names.
@@ -114,10 +115,9 @@ TEST(IdleLibrary, StartsAtTheLoadTimeStaysWhileIdleAndMovesOnInput) {
     EXPECT_EQ(loadInChild(server.name().c_str()), 1);
 
     setenv("DISPLAY", server.name().c_str(), 1);
-    void *lib = dlopen(TALVO_HOOK_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(lib, nullptr) << dlerror();
-    auto get = reinterpret_cast<GetLastTick>(dlsym(lib, "getLastTickCount"));
-    ASSERT_NE(get, nullptr);
+    IdleHook &hook = idleHook();
+    ASSERT_TRUE(hook.bind(TALVO_HOOK_PATH));
+    auto get = [&hook] { return hook.lastInputTick(); };
 
     uint32_t atLoad = get();
     ASSERT_NE(atLoad, 0u);
@@ -135,7 +135,23 @@ TEST(IdleLibrary, StartsAtTheLoadTimeStaysWhileIdleAndMovesOnInput) {
     EXPECT_GE(afterInput - atLoad, 250u) << "input did not move the last tick";
     EXPECT_LE(now - afterInput, 200u);
     XCloseDisplay(input);
-    dlclose(lib);
+    hook.release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IdleHookBinding, LoadsOnlyByFullPath) {
+    IdleHook &hook = idleHook();
+    EXPECT_FALSE(hook.bind(kIdleHookFileName)) << "a bare name would go through the search order";
+    EXPECT_FALSE(hook.bind("relative/libTalvoHook.so"));
+    EXPECT_EQ(hook.lastInputTick(), 0u);
+    EXPECT_FALSE(hook.bind("/nonexistent/libTalvoHook.so"));
+    // A library without the function: bound to nothing.
+    EXPECT_FALSE(hook.bind("/lib/x86_64-linux-gnu/libdl.so.2"));
+    EXPECT_EQ(hook.lastInputTick(), 0u);
+    hook.release();
 }
 
 }  // namespace
