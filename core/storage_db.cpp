@@ -22,16 +22,52 @@ std::string historyKey(const QID *qid) {
     return qid != nullptr ? qid->toString() : kSysMsgKey;
 }
 
-DB *openDatabase(const std::string &path, bool dup, bool create) {
-    recoverInterruptedWrite(path, dup);
+DB *openHandle(const std::string &path, bool dup, u_int32_t flags) {
     DB *db = nullptr;
     if (db_create(&db, nullptr, 0) != 0) return nullptr;
     if ((dup && db->set_flags(db, DB_DUP) != 0) ||
-        db->open(db, nullptr, path.c_str(), nullptr, DB_HASH, create ? DB_CREATE : 0, 0600) != 0) {
+        db->open(db, nullptr, path.c_str(), nullptr, DB_HASH, flags, 0600) != 0) {
         db->close(db, 0);
         return nullptr;
     }
     return db;
+}
+
+// The name under which the library makes a file before renaming it into place.
+std::string libraryCreationName(const std::string &path) {
+    size_t slash = path.rfind('/');
+    size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name) + "__db." + path.substr(name);
+}
+
+// The library makes a new database under a name of its own and renames it into place; a
+// process killed before the rename leaves that file behind, and every later open then
+// waits about 100 s for a creator that is gone, and fails. So a new database is made
+// whole under a name of ours, then renamed into place, and leftovers of a creation cut
+// short are removed first (the account folder is locked, so nobody else is making it).
+bool createDatabase(const std::string &path, bool dup) {
+    std::string creating = path + "-creating";
+    ::unlink(libraryCreationName(path).c_str());
+    ::unlink(libraryCreationName(creating).c_str());
+    ::unlink(creating.c_str());
+    DB *db = openHandle(creating, dup, DB_CREATE | DB_EXCL);
+    if (db == nullptr) return false;
+    if (db->close(db, 0) != 0 || ::rename(creating.c_str(), path.c_str()) != 0) {
+        ::unlink(creating.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool fileExists(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+DB *openDatabase(const std::string &path, bool dup, bool create) {
+    recoverInterruptedWrite(path, dup);
+    if (create && !fileExists(path) && !createDatabase(path, dup)) return nullptr;
+    return openHandle(path, dup, 0);
 }
 
 // A database opened by an operation that changes it: its page writes are journaled until
@@ -149,6 +185,7 @@ DB *openDataDB(const std::string &name, bool dup) {
 bool putRecord(const DBSerialize &record, DB *db, const std::string &key) {
     DBOutStream out;
     record.save(out);
+    if (out.unstorable()) return false;
     Cursor cursor(db);
     if (!cursor) return false;
     DBT keyDbt = keyEntry(key);
