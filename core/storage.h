@@ -23,7 +23,8 @@ class ZynMsg;
 // user puts them. The list of recent accounts lives in the config folder.
 //
 // Every database operation opens its database, works, closes its cursors and the
-// database before it returns. One thread calls them all.
+// database before it returns, with one exception: saveMsg leaves msg.db open, synced,
+// for the next save, and any other open closes it first. One thread calls them all.
 
 // Folders end with '/'; file names without a folder are relative to the data folder.
 void setDataDir(const std::string &path);

@@ -262,7 +262,9 @@ TEST_F(StorageCrashTest, AFailedPageWriteLeavesTheHistoryAsItWas) {
     int undone = 0;
     for (const auto &[name, operation] : operations) {
         for (long failAfter : {0, 1, 2, 5, 20}) {
-            fs::copy_file(pristine, history, fs::copy_options::overwrite_existing);
+            // As a user would put a file back: a new file in its place.
+            fs::copy_file(pristine, history + ".copy", fs::copy_options::overwrite_existing);
+            fs::rename(history + ".copy", history);
             writesBeforeFailure = failAfter;
             setPageWriter(failingPageWriter);
             bool done = operation();

@@ -449,6 +449,15 @@ TEST_F(StorageTest, SecretThatCannotBeProtectedFailsTheSaveAndKeepsTheStoredReco
     EXPECT_EQ(storedUser.passwd, "");
 }
 
+TEST_F(StorageTest, HistoryReplacedBetweenSavesIsTheOneSavedInto) {
+    ASSERT_TRUE(saveMsg(makeMsg(alice, "before")));
+    fs::copy_file(path("msg.db"), path("backup.db"));
+    ASSERT_TRUE(saveMsg(makeMsg(alice, "lost with the replaced file")));
+    fs::rename(path("backup.db"), path("msg.db"));
+    ASSERT_TRUE(saveMsg(makeMsg(alice, "after")));
+    EXPECT_EQ(history(&alice), (std::vector<std::string>{"before", "after"}));
+}
+
 TEST_F(StorageTest, RecentAccountsThatCannotBeReadAreNotRewritten) {
     const std::string list = "4242\n12345\n";
     writeFile("config/Talvo.cfg", list);
