@@ -34,11 +34,18 @@ public:
     const uint8_t *data() const { return buffer_.data(); }
     size_t size() const { return cursor_; }
 
+    // A record that cannot be stored as it stands (a secret that could not be protected)
+    // marks its stream, and nothing of a marked stream is stored: the value stored
+    // before stays.
+    void markUnstorable() { unstorable_ = true; }
+    bool unstorable() const { return unstorable_; }
+
 private:
     bool fits(size_t n) const { return n <= kCapacity - cursor_; }
 
     std::array<uint8_t, kCapacity> buffer_{};
     size_t cursor_ = 0;
+    bool unstorable_ = false;
 };
 
 // Reads a stored record in place; the bytes belong to the caller and must outlive the

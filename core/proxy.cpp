@@ -1,11 +1,13 @@
 #include "core/proxy.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -22,13 +24,33 @@ std::string &logFolder() {
     return folder;
 }
 
+// Replies can carry what the proxy knows of the user, so the log is the user's alone; it
+// keeps the latest replies, starting afresh when the next one would take it past this.
+constexpr off_t kReplyLogLimit = 64 * 1024;
+
 void appendReplyLog(const std::string &reply) {
     if (logFolder().empty()) return;
     const std::string path = (std::filesystem::path(logFolder()) / "zynet-http.log").string();
-    FILE *log = std::fopen(path.c_str(), "a+");
-    if (!log) return;
-    std::fprintf(log, "%s\n\n", reply.c_str());
-    std::fclose(log);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        if ((info.st_mode & 077) != 0) ::fchmod(fd, info.st_mode & 0700);
+        const std::string entry = std::string(reply.c_str()) + "\n\n";
+        const off_t size = static_cast<off_t>(entry.size());
+        if (info.st_size + size <= kReplyLogLimit || ::ftruncate(fd, 0) == 0) {
+            const char *at = entry.data();
+            for (size_t left = entry.size(); left > 0;) {
+                const ssize_t n = ::write(fd, at, left);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                at += n;
+                left -= static_cast<size_t>(n);
+            }
+        }
+    }
+    ::close(fd);
 }
 
 bool wouldBlock() {

@@ -3,6 +3,18 @@
 #include "platform/data_protection.h"
 #include "platform/sound.h"
 
+namespace {
+
+// The stored form of a secret. One that cannot be protected leaves the record
+// unstorable rather than stored without it; the empty secret stays empty.
+void writeSecret(DBOutStream &out, const std::string &secret) {
+    std::string stored = dataProtection().protect(secret);
+    if (stored.empty() && !secret.empty()) out.markUnstorable();
+    out.writeString(stored);
+}
+
+}  // namespace
+
 void ZynInfo::save(DBOutStream &out) const {
     out.writeU8(face).writeString(nick).writeU8(age).writeU8(gender);
     out.writeString(country).writeString(province).writeString(city).writeString(email);
@@ -23,7 +35,8 @@ void ZynInfo::load(DBInStream &in) {
 
 void ZynUser::save(DBOutStream &out) const {
     ZynInfo::save(out);
-    out.writeString(dataProtection().protect(passwd)).writeU8(auth);
+    writeSecret(out, passwd);
+    out.writeU8(auth);
 }
 
 void ZynUser::load(DBInStream &in) {
@@ -82,7 +95,8 @@ void ZynMsg::decodeText(std::string_view received) {
 
 void ProxyInfo::save(DBOutStream &out) const {
     out.writeString(host).writeU16(port).writeString(user);
-    out.writeString(dataProtection().protect(passwd)).writeU8(resolve);
+    writeSecret(out, passwd);
+    out.writeU8(resolve);
 }
 
 void ProxyInfo::load(DBInStream &in) {

@@ -55,7 +55,8 @@ enum : uint8_t {
 };
 
 // The user's own account. The password is readable in memory only; its stored form is
-// protected (platform/data_protection.h).
+// protected (platform/data_protection.h), and a password that cannot be protected makes
+// the record unstorable (the stored one stays).
 class ZynUser : public ZynInfo {
 public:
     void save(DBOutStream &out) const override;
@@ -149,7 +150,8 @@ enum : uint8_t {
     PROXY_HTTP = 1,
 };
 
-// One proxy's settings; stored only inside ZynOption, its password protected.
+// One proxy's settings; stored only inside ZynOption, its password protected as the
+// account's is.
 struct ProxyInfo {
     void save(DBOutStream &out) const;
     void load(DBInStream &in);

@@ -1,5 +1,6 @@
 #include "core/storage.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -83,6 +84,7 @@ const std::string &configDir() {
 bool saveToFile(const std::string &name, const DBSerialize &record) {
     DBOutStream out;
     record.save(out);
+    if (out.unstorable()) return false;
     FILE *file = std::fopen((dataDir() + name).c_str(), "wb");
     if (file == nullptr) return false;
     bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
@@ -150,7 +152,12 @@ void addAccount(const QID &qid) {
                 lines.emplace_back(text);
             }
         }
+        bool readWhole = !std::ferror(file);
         std::fclose(file);
+        // Rewriting from part of the list would lose the other accounts for good.
+        if (!readWhole) return;
+    } else if (errno != ENOENT) {
+        return;
     }
     if (!found) lines.emplace_front(std::to_string(qid.uin));
 

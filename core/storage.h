@@ -23,7 +23,8 @@ class ZynMsg;
 // user puts them. The list of recent accounts lives in the config folder.
 //
 // Every database operation opens its database, works, closes its cursors and the
-// database before it returns. One thread calls them all.
+// database before it returns, with one exception: saveMsg leaves msg.db open, synced,
+// for the next save, and any other open closes it first. One thread calls them all.
 
 // Folders end with '/'; file names without a folder are relative to the data folder.
 void setDataDir(const std::string &path);
@@ -40,12 +41,14 @@ inline constexpr const char *kSysMsgKey = "index_sysmsg";
 // A hash database without an environment, created with mode 0600 when missing; with dup
 // its values are unsorted duplicates. Null when it cannot be opened (missing folder,
 // damaged file, a file of another kind). A write that was cut short by a crash is undone
-// first (see storage_journal.h).
+// first (see storage_journal.h); a missing file is made whole under "<path>-creating" and
+// renamed into place, so a crash while making it leaves no file that blocks later opens.
 DB *openDB(const std::string &path, bool dup);
 DB *openDataDB(const std::string &name, bool dup);
 
 // Stores the record's bytes under key as the key's first value (DB_KEYFIRST): it replaces
-// the value without duplicates, and becomes the newest with them. Leaves db open.
+// the value without duplicates, and becomes the newest with them. Leaves db open. A
+// record that marks its stream unstorable stores nothing and gives false.
 bool putRecord(const DBSerialize &record, DB *db, const std::string &key);
 
 bool saveRecord(const std::string &file, bool dup, const std::string &key,
@@ -85,7 +88,8 @@ bool loadMsgKeys(std::vector<std::string> &keys);
 bool exportMsgs(const std::string &path, const QID *qid);
 bool importMsgs(const std::string &path);
 
-// A record as a file of the data folder (at most 4096 bytes).
+// A record as a file of the data folder (at most 4096 bytes); an unstorable one leaves
+// the file as it was.
 bool saveToFile(const std::string &name, const DBSerialize &record);
 // False, leaving the record untouched, when the file cannot be opened.
 bool loadFromFile(const std::string &name, DBSerialize &record);

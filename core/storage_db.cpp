@@ -22,16 +22,110 @@ std::string historyKey(const QID *qid) {
     return qid != nullptr ? qid->toString() : kSysMsgKey;
 }
 
-DB *openDatabase(const std::string &path, bool dup, bool create) {
-    recoverInterruptedWrite(path, dup);
+DB *openHandle(const std::string &path, bool dup, u_int32_t flags) {
     DB *db = nullptr;
     if (db_create(&db, nullptr, 0) != 0) return nullptr;
     if ((dup && db->set_flags(db, DB_DUP) != 0) ||
-        db->open(db, nullptr, path.c_str(), nullptr, DB_HASH, create ? DB_CREATE : 0, 0600) != 0) {
+        db->open(db, nullptr, path.c_str(), nullptr, DB_HASH, flags, 0600) != 0) {
         db->close(db, 0);
         return nullptr;
     }
     return db;
+}
+
+// The name under which the library makes a file before renaming it into place.
+std::string libraryCreationName(const std::string &path) {
+    size_t slash = path.rfind('/');
+    size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name) + "__db." + path.substr(name);
+}
+
+// The library makes a new database under a name of its own and renames it into place; a
+// process killed before the rename leaves that file behind, and every later open then
+// waits about 100 s for a creator that is gone, and fails. So a new database is made
+// whole under a name of ours, then renamed into place, and leftovers of a creation cut
+// short are removed first (the account folder is locked, so nobody else is making it).
+bool createDatabase(const std::string &path, bool dup) {
+    std::string creating = path + "-creating";
+    ::unlink(libraryCreationName(path).c_str());
+    ::unlink(libraryCreationName(creating).c_str());
+    ::unlink(creating.c_str());
+    DB *db = openHandle(creating, dup, DB_CREATE | DB_EXCL);
+    if (db == nullptr) return false;
+    if (db->close(db, 0) != 0 || ::rename(creating.c_str(), path.c_str()) != 0) {
+        ::unlink(creating.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool fileExists(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// saveMsg keeps msg.db open from one save to the next, as a conversation stores message
+// after message: each save then writes and syncs only its own pages, with no handle to
+// open and close around them. Each save is journaled and synced before it returns, so a
+// kill finds nothing more to undo than with a handle per operation. Every other open
+// closes the kept handle first, so that a file never has two handles and no handle sees
+// pages another changed.
+class KeptHistory {
+public:
+    ~KeptHistory() { release(); }
+
+    // The open handle of path, opening it when the kept one is of another file or none,
+    // or the file is no longer as the last save left it (replaced or written by another).
+    DB *open(const std::string &path);
+    // A save went through: what the file looks like now.
+    void saved() {
+        if (::stat(path_.c_str(), &seen_) != 0) release();
+    }
+    // Closes the handle with nothing written (it was synced after its last save).
+    void release() {
+        if (db_ == nullptr) return;
+        WriteJournal journal(path_);
+        if (db_->close(db_, 0) == 0) journal.commit();
+        db_ = nullptr;
+    }
+    // After a failed save the handle's pages differ from the file's: it is closed while
+    // the save's journal is still active, so that whatever it writes is undone too.
+    void discard() {
+        if (db_ != nullptr) db_->close(db_, 0);
+        db_ = nullptr;
+    }
+
+private:
+    std::string path_;
+    DB *db_ = nullptr;
+    struct stat seen_ {};
+};
+
+KeptHistory keptHistory;
+
+DB *openDatabase(const std::string &path, bool dup, bool create) {
+    keptHistory.release();
+    recoverInterruptedWrite(path, dup);
+    if (create && !fileExists(path) && !createDatabase(path, dup)) return nullptr;
+    return openHandle(path, dup, 0);
+}
+
+bool sameState(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+DB *KeptHistory::open(const std::string &path) {
+    struct stat now;
+    if (db_ != nullptr && path_ == path && ::stat(path.c_str(), &now) == 0 &&
+        sameState(now, seen_)) {
+        return db_;
+    }
+    db_ = openDatabase(path, true, true);
+    path_ = path;
+    if (db_ != nullptr && ::stat(path.c_str(), &seen_) != 0) release();
+    return db_;
 }
 
 // A database opened by an operation that changes it: its page writes are journaled until
@@ -149,6 +243,7 @@ DB *openDataDB(const std::string &name, bool dup) {
 bool putRecord(const DBSerialize &record, DB *db, const std::string &key) {
     DBOutStream out;
     record.save(out);
+    if (out.unstorable()) return false;
     Cursor cursor(db);
     if (!cursor) return false;
     DBT keyDbt = keyEntry(key);
@@ -238,7 +333,18 @@ bool loadContacts(std::vector<std::unique_ptr<ZynContact>> &contacts) {
 }
 
 bool saveMsg(const ZynMsg &msg) {
-    return saveRecord(kMsgDb, true, msg.isSysMsg() ? kSysMsgKey : msg.qid.toString(), msg);
+    std::string path = dataDir() + kMsgDb;
+    DB *db = keptHistory.open(path);
+    if (db == nullptr) return false;
+    WriteJournal journal(path);
+    if (putRecord(msg, db, msg.isSysMsg() ? kSysMsgKey : msg.qid.toString()) &&
+        db->sync(db, 0) == 0) {
+        journal.commit();
+        keptHistory.saved();
+        return true;
+    }
+    keptHistory.discard();
+    return false;
 }
 
 bool loadMsgs(const QID *qid, std::list<std::unique_ptr<ZynMsg>> &msgs, int n) {

@@ -24,7 +24,7 @@ constexpr size_t kRecordHeaderSize = 8 + 4 + 4;
 constexpr uint64_t kTruncatedChunk = 4096;
 
 WriteJournal *activeJournal = nullptr;
-PageWriter pageWriter = ::pwrite;
+PageWriter pageWriter = ::write;
 
 void putU32(uint8_t *out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -89,23 +89,24 @@ bool readAllAt(int fd, uint8_t *data, size_t size, uint64_t offset) {
     return true;
 }
 
-ssize_t journalingPwrite(int fd, const void *data, size_t size, off_t offset) {
-    if (activeJournal != nullptr &&
-        !activeJournal->beforeWrite(fd, static_cast<uint64_t>(offset), size)) {
-        errno = EIO;
-        return -1;
+// With a write hook installed the library seeks and writes every page (its pwrite path
+// is skipped); without one, a pwrite the journal refused would be retried that way
+// unjournaled. The position it sought to is where the page goes.
+ssize_t journalingWrite(int fd, const void *data, size_t size) {
+    if (activeJournal != nullptr) {
+        off_t offset = ::lseek(fd, 0, SEEK_CUR);
+        if (offset < 0 || !activeJournal->beforeWrite(fd, static_cast<uint64_t>(offset), size)) {
+            errno = EIO;
+            return -1;
+        }
     }
-    return pageWriter(fd, data, size, offset);
+    return pageWriter(fd, data, size);
 }
 
-// The library falls back to seek and write when a pwrite does not write everything; that
-// way goes through the journal too.
-ssize_t journalingWrite(int fd, const void *data, size_t size) {
-    off_t offset = ::lseek(fd, 0, SEEK_CUR);
-    if (offset < 0) return ::write(fd, data, size);
-    ssize_t written = journalingPwrite(fd, data, size, offset);
-    if (written > 0) ::lseek(fd, offset + written, SEEK_SET);
-    return written;
+// A descriptor the library closes may come back numbered the same for another file.
+int journalingClose(int fd) {
+    if (activeJournal != nullptr) activeJournal->forget(fd);
+    return ::close(fd);
 }
 
 // Freeing the last pages of a file shortens it.
@@ -127,10 +128,10 @@ int journalingSync(int fd) {
 
 void installWriteHook() {
     static const bool installed = [] {
-        db_env_set_func_pwrite(journalingPwrite);
         db_env_set_func_write(journalingWrite);
         db_env_set_func_ftruncate(journalingTruncate);
         db_env_set_func_fsync(journalingSync);
+        db_env_set_func_close(journalingClose);
         return true;
     }();
     (void)installed;
@@ -268,6 +269,8 @@ void WriteJournal::commit() {
 }
 
 bool WriteJournal::isTarget(int fd) {
+    auto known = isTarget_.find(fd);
+    if (known != isTarget_.end()) return known->second;
     if (!identityKnown_) {
         // The library created the file during this operation.
         struct stat st;
@@ -277,16 +280,30 @@ bool WriteJournal::isTarget(int fd) {
         inode_ = st.st_ino;
     }
     struct stat st;
-    return ::fstat(fd, &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+    bool target = ::fstat(fd, &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+    isTarget_.emplace(fd, target);
+    return target;
 }
 
+void WriteJournal::forget(int fd) {
+    isTarget_.erase(fd);
+}
+
+// The header waits to go out with the first page's old bytes: one write fewer.
 bool WriteJournal::startJournal() {
     journalFd_ = ::open(journalPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (journalFd_ < 0) return false;
-    uint8_t header[kHeaderSize];
-    std::memcpy(header, kMagic, sizeof(kMagic));
-    putU64(header + sizeof(kMagic), existed_ ? originalSize_ : kNoFile);
-    return writeAll(journalFd_, header, sizeof(header));
+    header_.resize(kHeaderSize);
+    std::memcpy(header_.data(), kMagic, sizeof(kMagic));
+    putU64(header_.data() + sizeof(kMagic), existed_ ? originalSize_ : kNoFile);
+    return true;
+}
+
+bool WriteJournal::writePendingHeader() {
+    if (header_.empty()) return true;
+    if (!writeAll(journalFd_, header_.data(), header_.size())) return false;
+    header_.clear();
+    return true;
 }
 
 bool WriteJournal::beforeWrite(int fd, uint64_t offset, size_t size) {
@@ -308,19 +325,26 @@ bool WriteJournal::beforeTruncate(int fd, uint64_t length) {
             return false;
         }
     }
-    return true;
+    return writePendingHeader();
 }
 
 bool WriteJournal::keepOldBytes(int fd, uint64_t offset, uint64_t size) {
-    if (!existed_ || offset >= originalSize_ || saved_.count(offset) != 0) return true;
+    // Bytes past the original end need no keeping, but the header must be out before
+    // them: it tells where to cut the file back to.
+    if (!existed_ || offset >= originalSize_ || saved_.count(offset) != 0) {
+        return writePendingHeader();
+    }
     uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(size, originalSize_ - offset));
-    std::vector<uint8_t> record(kRecordHeaderSize + length);
-    uint8_t *old = record.data() + kRecordHeaderSize;
+    size_t start = header_.size();
+    std::vector<uint8_t> record = header_;
+    record.resize(start + kRecordHeaderSize + length);
+    uint8_t *old = record.data() + start + kRecordHeaderSize;
     if (!readAllAt(fd, old, length, offset)) return false;
-    putU64(record.data(), offset);
-    putU32(record.data() + 8, length);
-    putU32(record.data() + 12, recordChecksum(offset, old, length));
+    putU64(record.data() + start, offset);
+    putU32(record.data() + start + 8, length);
+    putU32(record.data() + start + 12, recordChecksum(offset, old, length));
     if (!writeAll(journalFd_, record.data(), record.size())) return false;
+    header_.clear();
     saved_.insert(offset);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -24,9 +25,10 @@
 
 std::string journalPath(const std::string &dbPath);
 
-// Where the library's writes go once journaled, as pwrite would take them: pwrite, unless
-// a test hands in one that counts them (to die or fail at a chosen write, say).
-using PageWriter = ssize_t (*)(int fd, const void *data, size_t size, off_t offset);
+// Where the library's writes go once journaled, as write would take them (at the file's
+// position): write, unless a test hands in one that counts them (to die or fail at a
+// chosen write, say).
+using PageWriter = ssize_t (*)(int fd, const void *data, size_t size);
 void setPageWriter(PageWriter writer);
 
 // Journals the page writes of one database file from construction (after the database
@@ -52,10 +54,13 @@ public:
     // nothing new to sync, so it is skipped.
     bool syncNeeded(int fd);
     void synced(int fd);
+    // The library closed fd.
+    void forget(int fd);
 
 private:
     bool isTarget(int fd);
     bool startJournal();
+    bool writePendingHeader();
     bool keepOldBytes(int fd, uint64_t offset, uint64_t size);
 
     std::string dbPath_;
@@ -69,6 +74,8 @@ private:
     bool committed_ = false;
     bool clean_ = false;  // synced, and no page written since
     std::unordered_set<uint64_t> saved_;
+    std::unordered_map<int, bool> isTarget_;  // by descriptor, until the library closes it
+    std::vector<uint8_t> header_;             // written with the first page's record
 };
 
 // Undoes a write cut short by a crash, if there is a journal beside dbPath, and rebuilds

@@ -1,6 +1,7 @@
 #include "platform/data_protection.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,37 @@ bool writeWhole(int fd, const unsigned char *buffer, size_t size) {
     return true;
 }
 
+// Another user who owns the key or its folder, or may read or write the key, or may
+// swap the file in the folder, could read every secret or have ours sealed under theirs.
+bool privateToUs(const struct stat &info, mode_t forbidden) {
+    return info.st_uid == geteuid() && (info.st_mode & forbidden) == 0;
+}
+
+bool privateFolder(const std::string &folder) {
+    struct stat info;
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           privateToUs(info, S_IWGRP | S_IWOTH);
+}
+
+bool privateKeyFile(int fd) {
+    struct stat info;
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+           privateToUs(info, S_IRWXG | S_IRWXO);
+}
+
+// $HOME when it names a folder, else the password database's entry of this user.
+std::string homeFolder() {
+    const char *home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    struct passwd entry;
+    struct passwd *found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir || found->pw_dir[0] != '/')
+        return {};
+    return found->pw_dir;
+}
+
 bool makeFolders(const std::string &folder) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         std::string part = folder.substr(0, slash);
@@ -66,23 +98,25 @@ SodiumDataProtection::SodiumDataProtection(std::string keyFolder)
 std::string SodiumDataProtection::defaultKeyFolder() {
     const char *config = std::getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/') return std::string(config) + "/talvo";
-    const char *home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config/talvo";
+    std::string home = homeFolder();
+    return home.empty() ? std::string() : home + "/.config/talvo";
 }
 
 bool SodiumDataProtection::loadKey(bool create) {
     if (!key_.empty()) return true;
-    if (sodium_init() < 0) return false;
+    if (keyFolder_.empty() || sodium_init() < 0) return false;
     std::string path = keyFolder_ + "/" + kKeyFileName;
     unsigned char key[crypto_secretbox_KEYBYTES];
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0) {
-        bool ok = readWhole(fd, key, sizeof key);
+        // A damaged or exposed key file is left alone: replacing it would lose every
+        // secret, and using it would seal them under a key others hold.
+        bool ok = privateFolder(keyFolder_) && privateKeyFile(fd) && readWhole(fd, key, sizeof key);
         close(fd);
-        // A damaged key file is left alone: replacing it would lose every secret.
         if (!ok) return false;
     } else {
-        if (errno != ENOENT || !create || !makeFolders(keyFolder_)) return false;
+        if (errno != ENOENT || !create || !makeFolders(keyFolder_) || !privateFolder(keyFolder_))
+            return false;
         randombytes_buf(key, sizeof key);
         fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) return errno == EEXIST && loadKey(false);  // made meanwhile elsewhere

@@ -33,12 +33,16 @@ public:
         "\x01"
         "dp1:";
 
-    // The key file lives in keyFolder (made with mode 0700 when missing).
+    // The key file lives in keyFolder (made with mode 0700 when missing). A key file or
+    // folder that another user owns, a key file that others may read or write, or a
+    // folder they may write is not used: nothing is protected or opened then.
     explicit SodiumDataProtection(std::string keyFolder);
     std::string protect(std::string_view secret) override;
     std::string unprotect(std::string_view stored) override;
 
-    // $XDG_CONFIG_HOME/talvo, else $HOME/.config/talvo.
+    // $XDG_CONFIG_HOME/talvo, else HOME/.config/talvo, HOME being $HOME or, when that is
+    // not set to a folder, this user's home in the password database; empty when neither
+    // is known.
     static std::string defaultKeyFolder();
 
 private:

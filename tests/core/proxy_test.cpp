@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -400,6 +401,39 @@ TEST_F(HttpTest, NothingIsLoggedWithoutAFolder) {
     setProxyLogFolder("");
     open();
     EXPECT_EQ(log(), "");
+}
+
+TEST_F(HttpTest, LogIsPrivateAndStartsAfreshInsteadOfGrowingWithoutEnd) {
+    const std::string path = logFolder.path() + "/zynet-http.log";
+    struct Case {
+        const char *name;
+        size_t oldSize;  // 0: no log yet
+        bool oldKept;
+    } cases[] = {{"new", 0, true}, {"small", 1000, true}, {"full", 64 * 1024 - 10, false}};
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        ::unlink(path.c_str());
+        const std::string old(each.oldSize, 'o');
+        if (each.oldSize > 0) {
+            std::ofstream(path) << old;
+            ::chmod(path.c_str(), 0644);
+        }
+        HttpProxy client;
+        Outcomes heard;
+        client.setListener(&heard);
+        FakeProxy fake;
+        ASSERT_TRUE(client.start("server.example", proxyAt(fake.port())));
+        fake.expectRequest();
+        fake.reply("HTTP/1.0 200 OK\r\n\r\n");
+        ASSERT_TRUE(pumpUntil([&] { return !heard.established.empty(); }));
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_LE(info.st_size, 64 * 1024);
+        const std::string text = log();
+        EXPECT_TRUE(text.ends_with("HTTP/1.0 200 OK\r\n\r\n\n\n"));
+        EXPECT_EQ(text.starts_with(old + "HTTP"), each.oldKept);
+    }
 }
 
 TEST(Base64Test, GroupsOfOneTwoAndThreeBytesPadToFourCharacters) {

@@ -32,9 +32,9 @@ struct Progress {
 
 long pageWritesLeft = 0;
 
-ssize_t dyingPageWriter(int fd, const void *data, size_t size, off_t offset) {
+ssize_t dyingPageWriter(int fd, const void *data, size_t size) {
     if (--pageWritesLeft < 0) raise(SIGKILL);
-    return ::pwrite(fd, data, size, offset);
+    return ::write(fd, data, size);
 }
 
 // Messages of one busy party, fifty others and a new party now and then, some long enough
@@ -57,12 +57,12 @@ long serialOf(const ZynMsg &msg) {
 
 long writesBeforeFailure = 0;
 
-ssize_t failingPageWriter(int fd, const void *data, size_t size, off_t offset) {
+ssize_t failingPageWriter(int fd, const void *data, size_t size) {
     if (--writesBeforeFailure < 0) {
         errno = EIO;
         return -1;
     }
-    return ::pwrite(fd, data, size, offset);
+    return ::write(fd, data, size);
 }
 
 bool verifies(const std::string &path) {
@@ -218,6 +218,36 @@ TEST_F(StorageCrashTest, EveryReturnedSaveSurvivesTheKill) {
     EXPECT_GT(cutMidWrite, 0);
 }
 
+TEST_F(StorageCrashTest, KillWhileTheFirstSaveMakesTheFileLeavesNothingThatBlocks) {
+    // user.db at registration goes the same way.
+    for (long pageWrites : {1, 2}) {
+        SCOPED_TRACE(pageWrites);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        long returned = runWriter(0, pageWrites, std::chrono::seconds(10),
+                                  [](const ZynMsg &msg) { return saveMsg(msg); });
+        EXPECT_EQ(returned, 0) << "the kill came after the first save";
+
+        auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(saveMsg(messageFor(1)));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(storedSerials(true), std::set<long>{1});
+        for (const auto &entry : fs::directory_iterator(dir)) {
+            EXPECT_EQ(entry.path().filename(), "msg.db");
+        }
+    }
+}
+
+TEST_F(StorageCrashTest, LeftoverOfACreationCutShortIsCleared) {
+    // What a process killed while the library made the file left behind.
+    std::ofstream(dir / "__db.msg.db").close();
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(saveMsg(messageFor(7)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(storedSerials(true), std::set<long>{7});
+    EXPECT_FALSE(fs::exists(dir / "__db.msg.db"));
+}
+
 TEST_F(StorageCrashTest, AFailedPageWriteLeavesTheHistoryAsItWas) {
     prepopulate(1000);
     std::string pristine = history + ".pristine";
@@ -232,11 +262,13 @@ TEST_F(StorageCrashTest, AFailedPageWriteLeavesTheHistoryAsItWas) {
     int undone = 0;
     for (const auto &[name, operation] : operations) {
         for (long failAfter : {0, 1, 2, 5, 20}) {
-            fs::copy_file(pristine, history, fs::copy_options::overwrite_existing);
+            // As a user would put a file back: a new file in its place.
+            fs::copy_file(pristine, history + ".copy", fs::copy_options::overwrite_existing);
+            fs::rename(history + ".copy", history);
             writesBeforeFailure = failAfter;
             setPageWriter(failingPageWriter);
             bool done = operation();
-            setPageWriter(::pwrite);
+            setPageWriter(::write);
             EXPECT_FALSE(fs::exists(journalPath(history)));
             ASSERT_TRUE(verifies(history)) << name << " failing after " << failAfter;
             if (!done) {

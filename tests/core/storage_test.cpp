@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "core/records.h"
 #include "core/storage_journal.h"
+#include "tests/support/fake_data_protection.h"
 
 namespace {
 
@@ -405,6 +407,81 @@ TEST_F(StorageTest, TextListWritersOnlyWriteWhatReadsBackTheSame) {
     loadAutoReplies(back);
     ASSERT_EQ(back.size(), std::size(cases));
     for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i], cases[i].written) << i;
+}
+
+// Protection that cannot protect (no key to be had) but opens what the fake sealed.
+class BrokenProtection : public FakeDataProtection {
+public:
+    std::string protect(std::string_view) override { return {}; }
+};
+
+TEST_F(StorageTest, SecretThatCannotBeProtectedFailsTheSaveAndKeepsTheStoredRecord) {
+    FakeDataProtection working;
+    ZynUser user;
+    user.nick = "me";
+    user.passwd = "old";
+    ZynOption options;
+    options.proxies[PROXY_HTTP].passwd = "proxyold";
+    ASSERT_TRUE(saveUser(user));
+    ASSERT_TRUE(saveOptions(options));
+
+    BrokenProtection broken;
+    user.nick = "renamed";
+    user.passwd = "new";
+    options.proxies[PROXY_HTTP].passwd = "proxynew";
+    EXPECT_FALSE(saveUser(user));
+    EXPECT_FALSE(saveOptions(options));
+    ZynUser storedUser;
+    ZynOption storedOptions;
+    ASSERT_TRUE(loadUser(storedUser));
+    ASSERT_TRUE(loadOptions(storedOptions));
+    EXPECT_EQ(storedUser.nick, "me");
+    EXPECT_EQ(storedUser.passwd, "old");
+    EXPECT_EQ(storedOptions.proxies[PROXY_HTTP].passwd, "proxyold");
+
+    // Empty secrets need no protection.
+    user.passwd.clear();
+    options.proxies[PROXY_HTTP].passwd.clear();
+    EXPECT_TRUE(saveUser(user));
+    EXPECT_TRUE(saveOptions(options));
+    ASSERT_TRUE(loadUser(storedUser));
+    EXPECT_EQ(storedUser.nick, "renamed");
+    EXPECT_EQ(storedUser.passwd, "");
+}
+
+TEST_F(StorageTest, HistoryReplacedBetweenSavesIsTheOneSavedInto) {
+    ASSERT_TRUE(saveMsg(makeMsg(alice, "before")));
+    fs::copy_file(path("msg.db"), path("backup.db"));
+    ASSERT_TRUE(saveMsg(makeMsg(alice, "lost with the replaced file")));
+    fs::rename(path("backup.db"), path("msg.db"));
+    ASSERT_TRUE(saveMsg(makeMsg(alice, "after")));
+    EXPECT_EQ(history(&alice), (std::vector<std::string>{"before", "after"}));
+}
+
+TEST_F(StorageTest, RecentAccountsThatCannotBeReadAreNotRewritten) {
+    const std::string list = "4242\n12345\n";
+    writeFile("config/Talvo.cfg", list);
+    if (geteuid() == 0) {
+        // Root reads every file: the writer runs as another user, who may write the
+        // list but not read it.
+        ASSERT_EQ(chown(path("config").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown(path("config/Talvo.cfg").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chmod(path("config/Talvo.cfg").c_str(), 0200), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            addAccount(QID(777));
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+        ASSERT_EQ(chmod(path("config/Talvo.cfg").c_str(), 0200), 0);
+        addAccount(QID(777));
+    }
+    chmod(path("config/Talvo.cfg").c_str(), 0600);
+    EXPECT_EQ(readFile("config/Talvo.cfg"), list);
 }
 
 TEST_F(StorageTest, RecentAccountsMoveTheCurrentOneToTheTop) {

@@ -1,7 +1,9 @@
 #include "platform/data_protection.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -85,6 +87,38 @@ TEST(SodiumDataProtection, UnwritableFolderStoresNothing) {
     EXPECT_EQ(protection.protect("hunter2"), "");
 }
 
+TEST(SodiumDataProtection, KeyOthersCanReachIsNotUsed) {
+    struct Case {
+        const char *name;
+        mode_t keyMode;
+        mode_t folderMode;
+        bool otherOwner;
+    } cases[] = {
+        {"private", 0600, 0700, false},           {"group reads the key", 0640, 0700, false},
+        {"others write the key", 0602, 0700, false}, {"others write the folder", 0600, 0777, false},
+        {"another user's key", 0600, 0700, true},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        if (each.otherOwner && geteuid() != 0) continue;  // only root gives files away
+        TempFolder temp;
+        std::string stored = SodiumDataProtection(temp.path()).protect("hunter2");
+        ASSERT_FALSE(stored.empty());
+        ASSERT_EQ(chmod(keyFile(temp.path()).c_str(), each.keyMode), 0);
+        ASSERT_EQ(chmod(temp.path().c_str(), each.folderMode), 0);
+        if (each.otherOwner) {
+            ASSERT_EQ(chown(keyFile(temp.path()).c_str(), 65534, 65534), 0);
+        }
+        bool usable = each.keyMode == 0600 && each.folderMode == 0700 && !each.otherOwner;
+        SodiumDataProtection later(temp.path());
+        EXPECT_EQ(later.unprotect(stored), usable ? "hunter2" : "");
+        EXPECT_EQ(later.protect("x").empty(), !usable);
+        struct stat info {};
+        ASSERT_EQ(stat(keyFile(temp.path()).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, each.keyMode);  // left as found
+    }
+}
+
 TEST(DataProtection, DefaultFolderFollowsXdgConfigHome) {
     const char *saved = std::getenv("XDG_CONFIG_HOME");
     std::string restore = saved ? saved : "";
@@ -97,6 +131,36 @@ TEST(DataProtection, DefaultFolderFollowsXdgConfigHome) {
         setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataProtection, WithoutHomeTheFolderComesFromThePasswordDatabase) {
+    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    std::string savedXdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    bool hadHome = std::getenv("HOME"), hadXdg = std::getenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    struct passwd *entry = getpwuid(geteuid());
+    ASSERT_NE(entry, nullptr);
+    for (const char *home : {static_cast<const char *>(nullptr), "", "relative"}) {
+        if (home)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
+        EXPECT_EQ(SodiumDataProtection::defaultKeyFolder(),
+                  std::string(entry->pw_dir) + "/.config/talvo")
+            << (home ? home : "unset");
+    }
+    if (hadHome) setenv("HOME", savedHome.c_str(), 1);
+    if (hadXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+}
+
+TEST(SodiumDataProtection, NoFolderNoKey) {
+    SodiumDataProtection protection("");
+    EXPECT_EQ(protection.protect("hunter2"), "");
+    EXPECT_FALSE(std::filesystem::exists("/secret.key"));
 }
 
 }  // namespace

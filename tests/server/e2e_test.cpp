@@ -13,6 +13,7 @@
 
 #include "tests/support/headless_process.h"
 #include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_client.h"
 
 namespace {
@@ -280,6 +281,23 @@ TEST_F(EndToEnd, UnderLossAndDuplicationEveryMessageArrivesOnceOrFails) {
     }
     EXPECT_GT(delivered, kMessages);  // most get through
     if (HasFailure()) ADD_FAILURE() << alice.process.transcript() << bob.process.transcript();
+}
+
+TEST_F(EndToEnd, SecondProgramOnAnAccountIsRefusedUntilTheFirstEnds) {
+    startServer();
+    TempFolder home;
+    auto first = std::make_unique<Client>("first", server->port(),
+                                          std::vector<std::string>{"--home", home.path()});
+    first->registerAccount();
+    first->login();
+    Client second("second", server->port(), {"--home", home.path()});
+    second.uin = first->uin;
+    second.password = first->password;
+    second.send("login " + second.id() + " " + second.password);
+    second.expect("loginRefused accountInUse");
+
+    first.reset();  // the first program ends
+    second.login();
 }
 
 }  // namespace

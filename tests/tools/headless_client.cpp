@@ -5,13 +5,15 @@
 //
 //   talvo-headless --port N [--host ADDRESS] [--clock-scale K]
 //                  [--socks ADDRESS:PORT [--socks-user NAME --socks-password PASSWORD]]
-//                  [--plugins FOLDER] [--groups FOLDER]
+//                  [--plugins FOLDER] [--groups FOLDER] [--home FOLDER]
 //
 // --clock-scale K runs the session's timers K times faster (resending, time-outs and
 // keep-alives), so that tests of lost datagrams need not wait the full 10 s a round.
 // --socks reaches the server, and the peers, through that SOCKS5 proxy.
 // --plugins registers every service plug-in library (.so) of the folder; --groups is
-// where group plug-ins are looked for.
+// where group plug-ins are looked for. --home is the program folder, which holds a
+// folder per account (a fresh temporary one without it); a login to an account another
+// program has signed in is refused ("loginRefused accountInUse").
 //
 // Commands (QID: a number, optionally "@domain"; TEXT: the rest of the line):
 //   register PASSWORD NICK [AUTH]     login UIN PASSWORD [STATUS]     logout
@@ -71,6 +73,7 @@
 #include "core/plugin.h"
 #include "core/proxy.h"
 #include "core/records.h"
+#include "core/storage_lock.h"
 #include "core/udp_replies.h"
 #include "core/udp_session.h"
 #include "core/zyn_window.h"
@@ -332,6 +335,7 @@ struct Options {
     ProxyInfo socks;  // no host: no proxy
     std::string pluginFolder;
     std::string groupFolder;
+    std::string home;  // the program folder; none given: a fresh temporary one
 };
 
 // ADDRESS:PORT.
@@ -368,6 +372,8 @@ bool parseOptions(int argc, char **argv, Options &options) {
             options.pluginFolder = value;
         } else if (name == "--groups") {
             options.groupFolder = value;
+        } else if (name == "--home") {
+            options.home = value;
         } else {
             return false;
         }
@@ -521,6 +527,16 @@ private:
             sent(command, session_.registerNewUin(link_.myInfo));
         } else if (command == "login") {
             link_.myInfo.qid = QID(number());
+            // As the sign-in window does: the account's folder first, refused while
+            // another program has the account.
+            std::string folder = options_.home + "/" + std::to_string(link_.myInfo.qid.uin) + "/";
+            ::mkdir(folder.c_str(), 0700);
+            UserFolderResult entered = enterUserFolder(folder);
+            if (entered != UserFolderResult::Entered) {
+                log_.answer(entered == UserFolderResult::InUse ? "loginRefused accountInUse"
+                                                                : "loginRefused folderUnavailable");
+                return;
+            }
             link_.myInfo.passwd = word();
             std::string status = word();
             loginStatus_ = status.empty() ? STATUS_ONLINE : toNumber(status);
@@ -777,7 +793,7 @@ int main(int argc, char **argv) {
     if (!parseOptions(argc, argv, options)) {
         std::cerr << "usage: talvo-headless --port N [--host ADDRESS] [--clock-scale K] "
                      "[--socks ADDRESS:PORT [--socks-user NAME --socks-password PASSWORD]] "
-                     "[--plugins FOLDER] [--groups FOLDER]\n";
+                     "[--plugins FOLDER] [--groups FOLDER] [--home FOLDER]\n";
         return 2;
     }
     // Events keep the standard output; the session's diagnostics move to standard error.
@@ -793,6 +809,7 @@ int main(int argc, char **argv) {
         std::cerr << "talvo-headless: no temporary folder\n";
         return 1;
     }
+    if (options.home.empty()) options.home = folder.path();
     setProxyLogFolder(folder.path());
 
     wxInitializer wx(argc, argv);
