@@ -231,9 +231,8 @@ void OutBarCtrl::OnMouse(wxMouseEvent &event) {
         model_->doubleClick(x, y);
     } else if (type == wxEVT_RIGHT_DOWN) {
         model_->rightDown(x, y);
-    } else if (type == wxEVT_MOUSEWHEEL) {
-        int delta = event.GetWheelRotation();
-        model_->wheel(event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL ? delta : 0);
+    } else if (type == wxEVT_MOUSEWHEEL && event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL) {
+        model_->wheel(event.GetWheelRotation());
     }
     event.Skip(type == wxEVT_LEFT_DOWN);  // the default handling focuses the window
 }

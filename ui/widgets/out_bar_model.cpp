@@ -394,6 +394,10 @@ void OutBarModel::switchFolder(int to) {
 
 void OutBarModel::doubleClick(int x, int y) {
     mouseMove(x, y);
+    // The second press of a double click is no press of its own, whatever the desktop
+    // sent before it: its release must find nothing pressed.
+    pressedObj_ = HT_NONE;
+    dragItem_ = nullptr;
     if (hitType(hotObj_) != HT_ITEM) return;
     clickTimer_->stop();
     int index = clickItemIndex();

@@ -269,6 +269,16 @@ TEST_F(OutBarModelTest, DoubleClickInsideTheDelayIsReportedAlone) {
     EXPECT_THAT(listener.take(), ElementsAre("double 1"));
 }
 
+TEST_F(OutBarModelTest, StrayPressBeforeTheDoubleClickStartsNoClick) {
+    auto [x, y] = itemPoint(1);
+    click(x, y);
+    model.leftDown(x, y);  // some desktops send the second press as a press too
+    model.doubleClick(x, y);
+    model.leftUp(x, y);
+    EXPECT_FALSE(timers.click().isRunning());
+    EXPECT_THAT(listener.take(), ElementsAre("double 1"));
+}
+
 TEST_F(OutBarModelTest, SlowSecondClickGivesTwoSingleClicks) {
     clickItem(1);
     timers.click().fire();
