@@ -155,6 +155,34 @@ TEST_F(ZynetCtrlTest, DrawsFiveFoldersOfContactsPlainAndSkinned) {
     EXPECT_EQ(list->model().getItemCount(0), 150);
 }
 
+TEST_F(ZynetCtrlTest, FlashingNameAndJumpingIconAreDrawn) {
+    show();
+    ZynetModel &m = list->model();
+    ZynContact *first = m.getContact(0, 0);
+    ASSERT_EQ(first->status, STATUS_ONLINE);
+    wxColour face = TestProgramFolder::FaceColour(first->face);
+    m.startFlash(first->qid);
+    m.onFlashTimer();  // the first of 25 colours: blue
+    m.jumpContact(first->qid, true);
+    m.onJumpTimer();  // odd beat: on the header, and the icon moved by (3, 3)
+    wxBitmap shown = list->renderAll();
+    saveBitmapShot(shown, "contact_list_flash_jump");
+    wxImage image = shown.ConvertToImage();
+    BarRect label = m.getLabelRect(0);
+    int blue = 0;
+    for (int y = label.top; y < label.bottom; ++y) {
+        for (int x = label.left; x < label.right; ++x) {
+            wxColour c = pixel(image, x, y);
+            if (c.Blue() > 200 && c.Red() < 60 && c.Green() < 60) ++blue;
+        }
+    }
+    EXPECT_GT(blue, 10);
+    EXPECT_EQ(pixel(image, 2 + 8, 3 + 8), face);  // the header's 16-pixel copy
+    BarRect icon = m.getIconRect(0);
+    EXPECT_EQ(pixel(image, icon.left + 1, icon.top + 1), colourFromRef(m.bkColor));
+    EXPECT_EQ(pixel(image, icon.left + 3 + 16, icon.top + 3 + 16), face);
+}
+
 TEST_F(ZynetCtrlTest, NarrowOrEmptySkinBitmapsStillDraw) {
     show();
     SkinBitmaps skin = loadBuiltSkin();
