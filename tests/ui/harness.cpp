@@ -6,8 +6,6 @@
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
@@ -19,6 +17,10 @@
 
 #include "platform/gui/host_lookup.h"
 #include "ui/app/zyn_app.h"
+
+// Last: its macros (None, Status, ...) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -83,14 +85,26 @@ wxString saveWindowShot(wxWindow *window, const wxString &name) {
     window->Update();
     pumpPending();
     // The screen holds what the window really shows, decorations of our own included.
-    wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    // Read from the X server itself: a wxScreenDC blit gives again the pixels of the
+    // first read of a region, whatever is shown there now.
+    wxRect rect = window->GetScreenRect().Intersect(wxRect(wxGetDisplaySize()));
+    Display *display = XOpenDisplay(nullptr);
+    if (!display || rect.IsEmpty()) {
+        if (display) XCloseDisplay(display);
+        return wxString();
     }
-    return saveBitmapShot(bitmap, name);
+    XImage *pixels = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width,
+                               rect.height, AllPlanes, ZPixmap);
+    wxImage image(rect.width, rect.height);
+    for (int y = 0; pixels && y < rect.height; ++y) {
+        for (int x = 0; x < rect.width; ++x) {
+            unsigned long pixel = XGetPixel(pixels, x, y);
+            image.SetRGB(x, y, pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+        }
+    }
+    if (pixels) XDestroyImage(pixels);
+    XCloseDisplay(display);
+    return saveBitmapShot(wxBitmap(image), name);
 }
 
 void PrintTo(const wxColour &colour, std::ostream *out) {
