@@ -2,41 +2,12 @@
 
 #include <db.h>
 
-#include <cstddef>
-#include <list>
-#include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "core/db_stream.h"
-#include "core/qid.h"
+#include "core/user_files.h"
 
-class ZynUser;
-class ZynOption;
-class ZynContact;
-class ZynMsg;
-
-// Everything kept about one account lives in its user folder: user.db (own record,
-// options, contact-list layout, one record per contact) and msg.db (the history, each
-// party's messages newest first), a few small files, and history backups wherever the
-// user puts them. The list of recent accounts lives in the config folder.
-//
-// Every database operation opens its database, works, closes its cursors and the
-// database before it returns, with one exception: saveMsg leaves msg.db open, synced,
-// for the next save, and any other open closes it first. One thread calls them all.
-
-// Folders end with '/'; file names without a folder are relative to the data folder.
-void setDataDir(const std::string &path);
-void setConfigDir(const std::string &path);
-const std::string &dataDir();
-const std::string &configDir();
-
-// Keys in user.db and msg.db besides the text forms of contacts' keys.
-inline constexpr const char *kUserKey = "index_user";
-inline constexpr const char *kOptionsKey = "index_options";
-inline constexpr const char *kFoldersKey = "index_group";
-inline constexpr const char *kSysMsgKey = "index_sysmsg";
+// The database handles under the user files, for the core's own storage code.
 
 // A hash database without an environment, created with mode 0600 when missing; with dup
 // its values are unsorted duplicates. Null when it cannot be opened (missing folder,
@@ -50,68 +21,3 @@ DB *openDataDB(const std::string &name, bool dup);
 // the value without duplicates, and becomes the newest with them. Leaves db open. A
 // record that marks its stream unstorable stores nothing and gives false.
 bool putRecord(const DBSerialize &record, DB *db, const std::string &key);
-
-bool saveRecord(const std::string &file, bool dup, const std::string &key,
-                const DBSerialize &record);
-// True when the key was found; the record then loads from its (first) value.
-bool loadRecord(const std::string &file, const std::string &key, DBSerialize &record);
-// True when the key existed; all its values go.
-bool delRecord(const std::string &file, bool dup, const std::string &key);
-
-// user.db
-bool saveUser(const ZynUser &user);
-bool loadUser(ZynUser &user);
-bool saveOptions(const ZynOption &options);
-bool loadOptions(ZynOption &options);
-bool saveFolders(const DBSerialize &folders);
-bool loadFolders(DBSerialize &folders);
-bool saveContact(const ZynContact &contact);
-bool delContact(const QID &qid);
-// Appends a new contact for every key of user.db that parses as a contact key. False
-// only when the database or its cursor does not open.
-bool loadContacts(std::vector<std::unique_ptr<ZynContact>> &contacts);
-
-// msg.db. A null key selects the system messages. Position 0 is the newest message.
-bool saveMsg(const ZynMsg &msg);
-// The newest n messages (all when n <= 0) put in front of msgs, so that they end oldest
-// first. False when the key has no messages or the database does not open.
-bool loadMsgs(const QID *qid, std::list<std::unique_ptr<ZynMsg>> &msgs, int n);
-bool delMsgs(const QID *qid);
-// False, deleting nothing, when there is no message at position n.
-bool delMsg(const QID *qid, int n);
-// Every distinct key of msg.db, in the database's order.
-bool loadMsgKeys(std::vector<std::string> &keys);
-
-// Backups: databases of msg.db's kind anywhere. Exporting puts the key's messages in
-// front of those the backup already holds under it; importing appends every pair of the
-// backup behind msg.db's messages of its key.
-bool exportMsgs(const std::string &path, const QID *qid);
-bool importMsgs(const std::string &path);
-
-// A record as a file of the data folder (at most 4096 bytes); an unstorable one leaves
-// the file as it was.
-bool saveToFile(const std::string &name, const DBSerialize &record);
-// False, leaving the record untouched, when the file cannot be opened.
-bool loadFromFile(const std::string &name, DBSerialize &record);
-
-// Text lists: one entry per line of a file of the data folder. A line is read in pieces
-// of at most 127 bytes, each piece an entry, so the writer cuts what would not come back
-// the same: an entry ends before its first line break or zero byte, and at most
-// kMaxTextListEntry bytes are kept, cut between whole characters (code page 936).
-inline constexpr size_t kMaxTextListEntry = 126;
-void saveTextList(const std::vector<std::string> &list, const std::string &name);
-// Appends the file's entries; a missing file leaves the list as it is.
-void loadTextList(const std::string &name, std::vector<std::string> &list);
-void saveQuickReplies(const std::vector<std::string> &list);
-void loadQuickReplies(std::vector<std::string> &list);
-void saveAutoReplies(const std::vector<std::string> &list);
-void loadAutoReplies(std::vector<std::string> &list);
-
-// Recent accounts (the config folder's "Talvo.cfg"): the given account moves to the top,
-// or is added there; every other line is kept, trimmed, in its order.
-void addAccount(const QID &qid);
-// Appends one key per line (number only; a blank line gives number 0).
-void loadAccounts(std::vector<QID> &accounts);
-
-// Skips leading white space and cuts trailing white space in place.
-char *trim(char *line);

@@ -40,13 +40,13 @@ public:
     // later than they are closed, so the registry must not wait for the destructor.
     virtual void close() = 0;
 
+    // Takes the window out of the link's registry; nothing when it is not in it. Public
+    // so that the dialog bases can take a closing window out whatever derives from them.
+    void unregister();
+
     int type;
     QID qid;
     uint32_t seq = 0;  // 0: waits for nothing
-
-protected:
-    // Takes the window out of the link's registry; nothing when it is not in it.
-    void unregister();
 };
 
 // The part of a group's chat window.
@@ -62,9 +62,9 @@ public:
     // As ZynWindow::close().
     virtual void close() = 0;
 
+    // As ZynWindow::unregister().
+    void unregister();
+
     uint32_t groupId;
     uint32_t seq = 0;
-
-protected:
-    void unregister();
 };

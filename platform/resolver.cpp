@@ -5,6 +5,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "platform/replaceable.h"
+
 namespace {
 
 class SystemResolver : public Resolver {
@@ -21,16 +23,16 @@ public:
 };
 
 SystemResolver systemResolver;
-Resolver *current = &systemResolver;
+Replaceable<Resolver> current(systemResolver);
 
 }  // namespace
 
 Resolver &blockingResolver() {
-    return *current;
+    return current.get();
 }
 
 void setBlockingResolver(Resolver *resolver) {
-    current = resolver ? resolver : &systemResolver;
+    current.replace(resolver);
 }
 
 std::string formatIPv4(uint32_t address) {

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "platform/replaceable.h"
+
 extern char **environ;
 
 namespace {
@@ -51,14 +53,14 @@ private:
 };
 
 ProcessSoundPlayer processPlayer;
-SoundPlayer *current = &processPlayer;
+Replaceable<SoundPlayer> current(processPlayer);
 
 }  // namespace
 
 SoundPlayer &soundPlayer() {
-    return *current;
+    return current.get();
 }
 
 void setSoundPlayer(SoundPlayer *player) {
-    current = player ? player : &processPlayer;
+    current.replace(player);
 }

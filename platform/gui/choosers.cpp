@@ -2,7 +2,11 @@
 
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/fontdlg.h>
+
+#include "platform/gui/message_box.h"
+#include "platform/replaceable.h"
 
 namespace {
 
@@ -16,7 +20,20 @@ public:
                                                      : request.wildcard,
                             style);
         if (dialog.ShowModal() != wxID_OK) return {};
-        return dialog.GetPath();
+        if (!request.save) return dialog.GetPath();
+        // GTK's chooser returns the name as typed and asked about overwriting that name
+        // only, so a file that the extension names is asked about here.
+        wxString path = WithDefaultExtension(dialog.GetPath(), request.defaultExtension);
+        if (path != dialog.GetPath() && wxFileName::FileExists(path)) {
+            MessageBoxRequest question;
+            question.owner = request.owner;
+            question.caption = request.title;
+            question.text =
+                wxString::Format(wxString::FromUTF8("%s 已存在。\n要替换它吗？"), path);
+            question.type = MB_YESNO | MB_ICONWARNING;
+            if (messageBoxes().show(question) != IDYES) return {};
+        }
+        return path;
     }
 
     std::optional<FontChoice> chooseFont(wxWindow *owner, const FontChoice &initial) override {
@@ -40,14 +57,19 @@ public:
 };
 
 DialogChoosers dialogChoosers;
-Choosers *current = &dialogChoosers;
+Replaceable<Choosers> current(dialogChoosers);
 
 }  // namespace
 
+wxString WithDefaultExtension(const wxString &path, const wxString &extension) {
+    if (extension.empty() || wxFileName(path).HasExt()) return path;
+    return path + "." + extension;
+}
+
 Choosers &choosers() {
-    return *current;
+    return current.get();
 }
 
 void setChoosers(Choosers *replacement) {
-    current = replacement ? replacement : &dialogChoosers;
+    current.replace(replacement);
 }

@@ -17,7 +17,13 @@ struct FileChoice {
     wxString title;
     wxString defaultName;
     wxString wildcard;  // "text (*.txt)|*.txt|..."
+    // Without the dot; a save dialog puts it on a name the user gave without one.
+    wxString defaultExtension;
 };
+
+// path with "." + extension appended when its file name has no extension (and extension
+// is not empty); otherwise path as it is.
+wxString WithDefaultExtension(const wxString &path, const wxString &extension);
 
 struct FontChoice {
     wxFont font;

@@ -12,8 +12,9 @@ public:
     virtual bool open(const wxString &link) = 0;
 };
 
-// True when link starts with one of the allowed schemes (any case), has more than the
-// scheme, and holds no blank or control character.
+// True when link holds no blank or control character and is an http, https or ftp link
+// with more than the scheme (any case), or a mailto link to one plain address with at
+// most a subject and a body.
 bool isOpenableLink(const wxString &link);
 
 LinkOpener &linkOpener();

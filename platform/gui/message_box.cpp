@@ -2,6 +2,8 @@
 
 #include <wx/msgdlg.h>
 
+#include "platform/replaceable.h"
+
 namespace {
 
 class WxMessageBoxes : public MessageBoxes {
@@ -64,14 +66,14 @@ public:
 };
 
 WxMessageBoxes wxBoxes;
-MessageBoxes *current = &wxBoxes;
+Replaceable<MessageBoxes> current(wxBoxes);
 
 }  // namespace
 
 MessageBoxes &messageBoxes() {
-    return *current;
+    return current.get();
 }
 
 void setMessageBoxes(MessageBoxes *boxes) {
-    current = boxes ? boxes : &wxBoxes;
+    current.replace(boxes);
 }

@@ -10,3 +10,9 @@ void PropertyPage::InitialiseOnce() {
     initialised_ = true;
     OnInitPage();
 }
+
+void PropertyPage::BecomeActive() {
+    InitialiseOnce();
+    shown_ = true;
+    OnSetActive();
+}

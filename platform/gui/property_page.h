@@ -6,9 +6,10 @@ class PropertySheet;
 class WizardSheet;
 
 // One page of a property sheet or a wizard. The sheet makes the page's window when it
-// adds the page, but the page builds its controls only when it first becomes active
-// (OnInitPage), as dialog pages do; so a sheet calls OnOK only on pages that were
-// shown. The page's window id is its layout's resource id, which the wizard's
+// adds the page; the page builds its controls in OnInitPage, which a property sheet
+// calls for every page when it starts (it takes the size of its largest page) and a
+// wizard when the page first becomes active. A sheet calls OnOK only on pages that
+// were shown. The page's window id is its layout's resource id, which the wizard's
 // navigation uses to name a target page.
 class PropertyPage : public wxPanel {
 public:
@@ -21,6 +22,8 @@ public:
     int GetTemplateId() const { return templateId_; }
     const wxString &GetPageTitle() const { return title_; }
     bool IsInitialised() const { return initialised_; }
+    // True once the page has been the active page.
+    bool WasShown() const { return shown_; }
 
     // Builds the controls; called once, before the first OnSetActive.
     virtual void OnInitPage() {}
@@ -45,8 +48,11 @@ private:
     // The sheet makes the window and initialises the page at the right moments.
     void MakeWindow(wxWindow *parent, bool hidden);
     void InitialiseOnce();
+    // Initialises the page if need be, then OnSetActive.
+    void BecomeActive();
 
     int templateId_;
     wxString title_;
     bool initialised_ = false;
+    bool shown_ = false;
 };

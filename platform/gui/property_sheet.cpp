@@ -1,12 +1,16 @@
 #include "platform/gui/property_sheet.h"
 
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 PropertySheet::PropertySheet(wxWindow *parent, int id, const wxString &caption, bool modal,
                              long style)
-    : wxDialog(parent, id, caption, wxDefaultPosition, wxDefaultSize, style), modal_(modal) {
+    : SheetDialog(parent, id, caption, style) {
+    modal_ = modal;
     book_ = new wxNotebook(this, wxID_ANY);
     auto *top = new wxBoxSizer(wxVERTICAL);
     top->Add(book_, 1, wxEXPAND | wxALL, 6);
@@ -26,7 +30,6 @@ PropertySheet::PropertySheet(wxWindow *parent, int id, const wxString &caption, 
     SetSizer(top);
     book_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &PropertySheet::OnPageChanging, this);
     book_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &PropertySheet::OnPageChanged, this);
-    Bind(wxEVT_CLOSE_WINDOW, &PropertySheet::OnClose, this);
 }
 
 void PropertySheet::AddPage(PropertyPage *page) {
@@ -37,17 +40,37 @@ void PropertySheet::AddPage(PropertyPage *page) {
 }
 
 int PropertySheet::RunModal() {
-    book_->ChangeSelection(0);
-    Activate(0);
-    Fit();
+    Prepare();
     return ShowModal();
 }
 
 void PropertySheet::Start() {
+    Prepare();
+    Show();
+}
+
+void PropertySheet::Prepare() {
+    // Every page's controls, so the sheet takes the size of the largest page.
+    for (PropertyPage *page : pages_) page->InitialiseOnce();
+    book_->SetMinSize(wxDefaultSize);
+    wxSize best = book_->GetBestSize();
+    book_->SetMinSize(wxSize(std::max(best.x, TabStripWidth()), best.y));
     book_->ChangeSelection(0);
     Activate(0);
     Fit();
-    Show();
+}
+
+int PropertySheet::TabStripWidth() const {
+    // GTK leaves a scrolling tab strip out of the notebook's size; ask what the strip
+    // needs with every tab in view.
+    GtkNotebook *notebook = GTK_NOTEBOOK(book_->GetHandle());
+    gboolean scrollable = gtk_notebook_get_scrollable(notebook);
+    gtk_notebook_set_scrollable(notebook, FALSE);
+    gint minimum = 0;
+    gint natural = 0;
+    gtk_widget_get_preferred_width(GTK_WIDGET(notebook), &minimum, &natural);
+    gtk_notebook_set_scrollable(notebook, scrollable);
+    return natural;
 }
 
 PropertyPage *PropertySheet::GetActivePage() const {
@@ -70,8 +93,7 @@ bool PropertySheet::SetActivePage(int index) {
 
 void PropertySheet::Activate(int index) {
     if (index < 0 || index >= GetPageCount()) return;
-    pages_[index]->InitialiseOnce();
-    pages_[index]->OnSetActive();
+    pages_[index]->BecomeActive();
 }
 
 void PropertySheet::OnPageChanging(wxBookCtrlEvent &event) {
@@ -87,7 +109,7 @@ void PropertySheet::PressOK() {
     PropertyPage *active = GetActivePage();
     if (active && !active->OnKillActive()) return;
     for (PropertyPage *page : pages_) {
-        if (page->IsInitialised()) page->OnOK();
+        if (page->WasShown()) page->OnOK();
     }
     CloseWith(wxID_OK);
 }
@@ -96,22 +118,4 @@ void PropertySheet::PressCancel() {
     PropertyPage *active = GetActivePage();
     if (active && !active->OnQueryCancel()) return;
     CloseWith(wxID_CANCEL);
-}
-
-void PropertySheet::CloseWith(int code) {
-    if (modal_) {
-        if (IsModal()) EndModal(code);
-        return;
-    }
-    SetReturnCode(code);
-    Destroy();
-}
-
-void PropertySheet::OnClose(wxCloseEvent &event) {
-    if (!event.CanVeto()) {
-        CloseWith(wxID_CANCEL);
-        return;
-    }
-    event.Veto();
-    PressCancel();
 }

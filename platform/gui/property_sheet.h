@@ -1,18 +1,18 @@
 #pragma once
 
-#include <wx/dialog.h>
-
 #include <vector>
 
 #include "platform/gui/property_page.h"
+#include "platform/gui/sheet_dialog.h"
 
 class wxBookCtrlEvent;
 class wxNotebook;
 
-// Pages on tabs. A modal sheet has OK and Cancel: OK lets the active page check its
-// fields, then gives every page shown so far OnOK. A modeless sheet has no buttons
+// Pages on tabs, the sheet as large as its largest page and wide enough for every tab.
+// A modal sheet has OK and Cancel: OK lets the active page check its fields, then gives
+// every page shown so far OnOK. A modeless sheet has no buttons
 // (it is closed with its close box) and deletes itself when closed.
-class PropertySheet : public wxDialog {
+class PropertySheet : public SheetDialog {
 public:
     PropertySheet(wxWindow *parent, int id, const wxString &caption, bool modal,
                   long style = wxDEFAULT_DIALOG_STYLE);
@@ -33,16 +33,15 @@ public:
     bool SetActivePage(int index);
 
     void PressOK();
-    void PressCancel();
+    void PressCancel() override;
 
 private:
+    void Prepare();
+    int TabStripWidth() const;
     void Activate(int index);
     void OnPageChanging(wxBookCtrlEvent &event);
     void OnPageChanged(wxBookCtrlEvent &event);
-    void OnClose(wxCloseEvent &event);
-    void CloseWith(int code);
 
     std::vector<PropertyPage *> pages_;
     wxNotebook *book_;
-    bool modal_;
 };

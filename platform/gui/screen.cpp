@@ -2,6 +2,8 @@
 
 #include <wx/display.h>
 
+#include "platform/replaceable.h"
+
 namespace {
 
 class DisplayScreen : public Screen {
@@ -11,14 +13,14 @@ public:
 };
 
 DisplayScreen displayScreen;
-Screen *current = &displayScreen;
+Replaceable<Screen> current(displayScreen);
 
 }  // namespace
 
 Screen &screen() {
-    return *current;
+    return current.get();
 }
 
 void setScreen(Screen *replacement) {
-    current = replacement ? replacement : &displayScreen;
+    current.replace(replacement);
 }

@@ -11,7 +11,8 @@ class wxWindow;
 // The place where one window opens a window that another part of the program builds.
 // The part that builds the window installs its creator; until then the slot's stub
 // logs the request and opens nothing, so the opener can be written and tested first.
-// Tests install creators of their own to see what was opened.
+// Tests install creators of their own to see what was opened (and put the previous
+// one back from creator()).
 template <typename... Args>
 class WindowSlot {
 public:
@@ -21,6 +22,7 @@ public:
 
     void install(Creator creator) { creator_ = std::move(creator); }
     bool installed() const { return static_cast<bool>(creator_); }
+    const Creator &creator() const { return creator_; }
     const std::string &name() const { return name_; }
 
     // The window made, or nullptr.

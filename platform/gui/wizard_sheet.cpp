@@ -6,7 +6,7 @@
 #include <wx/statline.h>
 
 WizardSheet::WizardSheet(wxWindow *parent, int id, const wxSize &pageSize, long style)
-    : wxDialog(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, style) {
+    : SheetDialog(parent, id, wxString(), style) {
     pageArea_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, pageSize);
     pageArea_->SetMinSize(pageSize);
     pageArea_->SetSizer(new wxBoxSizer(wxVERTICAL));
@@ -33,7 +33,6 @@ WizardSheet::WizardSheet(wxWindow *parent, int id, const wxSize &pageSize, long 
     next_->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { PressNext(); });
     finish_->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { PressFinish(); });
     cancel_->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { PressCancel(); });
-    Bind(wxEVT_CLOSE_WINDOW, &WizardSheet::OnClose, this);
     SetWizardButtons(PSWIZB_NEXT);
 }
 
@@ -90,7 +89,7 @@ int WizardSheet::SetActivePage(int index) {
     SetTitle(page->GetPageTitle());
     page->Show();
     pageArea_->Layout();
-    page->OnSetActive();
+    page->BecomeActive();
     return index;
 }
 
@@ -122,23 +121,4 @@ void WizardSheet::PressCancel() {
     if (!cancel_->IsEnabled()) return;
     if (active_ >= 0 && !pages_[active_]->OnQueryCancel()) return;
     CloseWith(wxID_CANCEL);
-}
-
-void WizardSheet::CloseWith(int code) {
-    if (modal_) {
-        if (IsModal()) EndModal(code);
-        return;
-    }
-    SetReturnCode(code);
-    Destroy();
-}
-
-void WizardSheet::OnClose(wxCloseEvent &event) {
-    if (!event.CanVeto()) {
-        CloseWith(wxID_CANCEL);
-        return;
-    }
-    // The close box is Cancel, and is refused while Cancel is disabled.
-    event.Veto();
-    PressCancel();
 }

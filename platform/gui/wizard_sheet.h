@@ -1,10 +1,9 @@
 #pragma once
 
-#include <wx/dialog.h>
-
 #include <vector>
 
 #include "platform/gui/property_page.h"
+#include "platform/gui/sheet_dialog.h"
 
 class wxButton;
 class wxPanel;
@@ -24,7 +23,7 @@ enum : int { ID_WIZBACK = 0x3023, ID_WIZNEXT = 0x3024, ID_WIZFINISH = 0x3025 };
 // run modeless (the window then deletes itself when closed), show Finish disabled,
 // and jump to any page by its template id. The caption is the active page's title
 // until someone sets another.
-class WizardSheet : public wxDialog {
+class WizardSheet : public SheetDialog {
 public:
     WizardSheet(wxWindow *parent, int id, const wxSize &pageSize,
                 long style = wxDEFAULT_DIALOG_STYLE);
@@ -56,12 +55,10 @@ public:
     void PressBack();
     void PressNext();
     void PressFinish();
-    void PressCancel();
+    void PressCancel() override;
 
 private:
     void Navigate(int result, int step);
-    void CloseWith(int code);
-    void OnClose(wxCloseEvent &event);
 
     std::vector<PropertyPage *> pages_;
     wxPanel *pageArea_;
@@ -71,5 +68,4 @@ private:
     wxButton *cancel_;
     int active_ = -1;
     int buttons_ = 0;
-    bool modal_ = false;
 };

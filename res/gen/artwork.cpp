@@ -388,8 +388,9 @@ void banner(Canvas &c) {
     c.paint(upright, kWhite);
 }
 
-// A badge that a web page shows for the user.
-void webBadge(Canvas &c, Colour colour, const char *label, bool bubble) {
+// A badge that a web page shows for the user: a face or a speech bubble on the left, a
+// sign on the right. Signs, not words, as the program speaks Chinese.
+void webBadge(Canvas &c, Colour colour, bool bubble) {
     c.paint(roundRect(0, 0, 96, 40, 9), darker(colour, 0.3f));
     c.paint(roundRect(1.5f, 1.5f, 94.5f, 38.5f, 8), colour);
     c.paint(roundRect(3, 3, 93, 18, 7), rgb(255, 255, 255, 60));
@@ -398,13 +399,18 @@ void webBadge(Canvas &c, Colour colour, const char *label, bool bubble) {
         c.paint(polygon({{11, 25}, {9, 33}, {18, 26}}), kWhite);
         c.paintAll({circle(13, 17.5f, 1.8f), circle(19, 17.5f, 1.8f), circle(25, 17.5f, 1.8f)},
                    colour);
+        // Lines of a conversation.
+        c.paintAll({roundRect(44, 10, 86, 14.5f, 2), roundRect(44, 18, 80, 22.5f, 2),
+                    roundRect(44, 26, 72, 30.5f, 2)},
+                   kWhite);
     } else {
         Canvas face = drawFace(0, FaceState::Online);
         c.draw(face, 4, 4);
+        // A tick in a disc: here now.
+        c.paint(circle(65, 20, 12), kWhite);
+        c.paintAll({line(58.5f, 20.5f, 63.5f, 25.5f, 3.2f), line(63.5f, 25.5f, 72, 14.5f, 3.2f)},
+                   colour);
     }
-    float dot = std::min(2.0f, 54 / textWidth(label, 1));
-    float width = textWidth(label, dot);
-    c.paint(text(label, 38 + (54 - width) / 2, 20 - 3.5f * dot, dot), kWhite);
 }
 
 void cursorOutline(Canvas &c) {
@@ -437,10 +443,10 @@ bool drawBitmap(int id, Canvas &c) {
             c.draw(drawEmoticonStrip(), 0, 0);
             return true;
         case 258:
-            webBadge(c, rgb(40, 170, 80), "ONLINE", false);
+            webBadge(c, rgb(40, 170, 80), false);
             return true;
         case 259:
-            webBadge(c, rgb(40, 120, 220), "CHAT", true);
+            webBadge(c, rgb(40, 120, 220), true);
             return true;
         default:
             return menuArt(id, c);

@@ -207,11 +207,6 @@ Shape text(const char *s, float x, float y, float dot) {
     };
 }
 
-float textWidth(const char *s, float dot) {
-    std::size_t n = std::strlen(s);
-    return n == 0 ? 0.0f : (6.0f * n - 1.0f) * dot;
-}
-
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height), px_(static_cast<std::size_t>(width) * height * 4, 0.0f) {}
 

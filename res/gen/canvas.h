@@ -49,7 +49,6 @@ Shape subtract(Shape a, Shape b);
 Shape moved(Shape s, float dx, float dy);
 // Text in the built-in 5x7 capital font, each font dot `dot` units square.
 Shape text(const char *s, float x, float y, float dot);
-float textWidth(const char *s, float dot);
 
 class Canvas {
 public:

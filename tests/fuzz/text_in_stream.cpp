@@ -1,10 +1,12 @@
 // Arbitrary bytes as a received text form: read as fields and numbers in an order the
-// input picks, and as the text of a message of each type. Byte 0 is the number n of
-// reads, the next n bytes pick them, the rest is the text.
+// input picks, and as the text of a message of each type and of an authorisation
+// request. Byte 0 is the number n of reads, the next n bytes pick them, the rest is the
+// text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "core/auth_request.h"
 #include "core/records.h"
 
 namespace {
@@ -62,5 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         msg.encodeText(out);
         check(out.text().size() < TextOutStream::kCapacity);
     }
+
+    // An authorisation request's fields survive being written again.
+    AuthRequest request = decodeAuthRequest(received.data(), received.size());
+    std::string again = encodeAuthRequest(request);
+    AuthRequest reread = decodeAuthRequest(again.data(), again.size());
+    check(reread.face == request.face && reread.nick == request.nick &&
+          reread.note == request.note);
     return 0;
 }

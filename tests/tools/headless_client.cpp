@@ -70,6 +70,7 @@
 #include "core/group.h"
 #include "core/link.h"
 #include "core/packet.h"
+#include "core/presence.h"
 #include "core/plugin.h"
 #include "core/proxy.h"
 #include "core/records.h"
@@ -240,15 +241,10 @@ class HeadlessLink : public ZynLink {
 public:
     HeadlessLink(EventPrinter &ui, EventLog &log) : ZynLink(ui), log_(log) {}
 
-    // As the main window does: a contact's status and addresses follow its notices.
+    // As the program does: a friend's status and addresses follow its notices.
     void onUserOnline(const QID &qid, uint32_t status, uint32_t ip, uint16_t port, uint32_t realIp,
                       bool fromList) override {
-        if (ZynContact *contact = findContact(qid)) {
-            contact->status = status;
-            contact->ip = ip;
-            contact->port = port;
-            contact->realIp = realIp;
-        }
+        applyOnlineNotice(*this, qid, status, ip, port, realIp);
         ZynLink::onUserOnline(qid, status, ip, port, realIp, fromList);
     }
     void onMyInfo() override {

@@ -3,9 +3,9 @@
 #include "tests/ui/harness.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/apptrait.h>
-#include <wx/dcclient.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
@@ -17,10 +17,6 @@
 
 #include "platform/gui/host_lookup.h"
 #include "ui/app/zyn_app.h"
-
-// Last: its macros (None, Status, ...) would clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -81,29 +77,41 @@ wxString saveBitmapShot(const wxBitmap &bitmap, const wxString &name) {
     return path;
 }
 
-wxString saveWindowShot(wxWindow *window, const wxString &name) {
+wxImage windowPixels(wxWindow *window) {
     window->Update();
     pumpPending();
-    // The screen holds what the window really shows, decorations of our own included.
-    // Read from the X server itself: a wxScreenDC blit gives again the pixels of the
-    // first read of a region, whatever is shown there now.
-    wxRect rect = window->GetScreenRect().Intersect(wxRect(wxGetDisplaySize()));
-    Display *display = XOpenDisplay(nullptr);
-    if (!display || rect.IsEmpty()) {
-        if (display) XCloseDisplay(display);
-        return wxString();
-    }
-    XImage *pixels = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width,
-                               rect.height, AllPlanes, ZPixmap);
-    wxImage image(rect.width, rect.height);
-    for (int y = 0; pixels && y < rect.height; ++y) {
-        for (int x = 0; x < rect.width; ++x) {
-            unsigned long pixel = XGetPixel(pixels, x, y);
-            image.SetRGB(x, y, pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF);
+    // Read from the window's own X window, as the server holds it now; a copy of the
+    // whole screen came back stale after the first one in a process.
+    wxWindow *top = wxGetTopLevelParent(window);
+    GdkWindow *own = gtk_widget_get_window(top->GetHandle());
+    if (!own) return wxImage();
+    gdk_display_sync(gdk_window_get_display(own));
+    int originX = 0;
+    int originY = 0;
+    gdk_window_get_origin(own, &originX, &originY);
+    wxRect rect = window->GetScreenRect();
+    GdkPixbuf *pixbuf = gdk_pixbuf_get_from_window(own, rect.x - originX, rect.y - originY,
+                                                   rect.width, rect.height);
+    if (!pixbuf) return wxImage();
+    int width = gdk_pixbuf_get_width(pixbuf);
+    int height = gdk_pixbuf_get_height(pixbuf);
+    int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar *pixels = gdk_pixbuf_get_pixels(pixbuf);
+    wxImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const guchar *p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
         }
     }
-    if (pixels) XDestroyImage(pixels);
-    XCloseDisplay(display);
+    g_object_unref(pixbuf);
+    return image;
+}
+
+wxString saveWindowShot(wxWindow *window, const wxString &name) {
+    wxImage image = windowPixels(window);
+    if (!image.IsOk()) return wxString();
     return saveBitmapShot(wxBitmap(image), name);
 }
 

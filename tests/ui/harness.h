@@ -8,6 +8,7 @@
 #include <ostream>
 
 class wxBitmap;
+class wxImage;
 class wxDialog;
 class wxWindow;
 
@@ -25,6 +26,10 @@ void pumpPending();
 // Runs action once dialog runs modally (from inside its modal loop), so a test can
 // press its buttons.
 void whenModal(wxDialog *dialog, std::function<void()> action);
+
+// What window shows now, read from its own X window (with the caption strips and
+// frames the program draws itself); an invalid image when it has no X window.
+wxImage windowPixels(wxWindow *window);
 
 // Saves what window shows (or a bitmap) as <build>/ui-shots/<name>.png, so a person
 // can look at what a test saw; returns the file's path, empty when nothing could be

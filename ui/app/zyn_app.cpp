@@ -8,21 +8,23 @@
 #include <wx/mstream.h>
 #include <wx/stdpaths.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "core/db_stream.h"
+#include "core/auth_request.h"
 #include "core/group.h"
 #include "core/records.h"
-#include "core/storage.h"
+#include "core/user_files.h"
 #include "platform/gui/host_lookup.h"
 #include "platform/gui/menu_ids.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "res/strings.h"
+#include "ui/app/window_slots.h"
 #include "ui/widgets/pictures.h"
 
 CZynApp *theApp = nullptr;
@@ -47,6 +49,13 @@ void makeFolder(const wxString &path) {
     std::filesystem::create_directory(std::string(path.utf8_str()), ignored);
 }
 
+// A failed check of the program's own is a diagnostic, like wx's log, never a box.
+void ReportAssertOnStderr(const wxString &file, int line, const wxString &func,
+                          const wxString &cond, const wxString &msg) {
+    wxMessageOutputStderr().Printf("Talvo: check failed at %s:%d in %s: %s %s\n", file, line,
+                                   func, cond, msg);
+}
+
 wxBitmap scaledTo(const wxImage &image, int side) {
     // Nearest neighbour keeps the transparent colour exact in the copy.
     return wxBitmap(image.Scale(side, side, wxIMAGE_QUALITY_NEAREST));
@@ -55,8 +64,12 @@ wxBitmap scaledTo(const wxImage &image, int side) {
 }  // namespace
 
 wxString StringFromId(int id) {
+    if (id < 0) return wxString();
     const char *text = talvoString(id);
-    return text ? wxString::FromUTF8(text) : wxString();
+    // A missing entry is a program error: the UI tests fail on it, the program shows
+    // an empty text and reports it on standard error.
+    wxCHECK_MSG(text, wxString(), wxString::Format("string %d is not in the string table", id));
+    return wxString::FromUTF8(text);
 }
 
 int MessageBoxById(int textId, int captionId, wxWindow *owner, long type) {
@@ -97,11 +110,8 @@ wxString GetMsgText(const ZynMsg &msg) {
         case MSG_AUTH_ACCEPTED:
             return StringFromId(134);
         case MSG_AUTH_REQUEST: {
-            uint32_t face = 0;
-            std::string nick;
-            std::string note;
-            TextInStream(msg.text).readU32(face).readString(nick).readString(note);
-            return FormatWithText(StringFromId(133), textFromGbk(note));
+            AuthRequest request = decodeAuthRequest(msg.text.data(), msg.text.size());
+            return FormatWithText(StringFromId(133), textFromGbk(request.note));
         }
         case MSG_AUTH_REJECTED:
             return FormatWithText(StringFromId(135), textFromGbk(msg.text));
@@ -157,6 +167,7 @@ bool CZynApp::OnInit() {
     // The user sees errors as message boxes with the program's own texts; what wx
     // itself reports is diagnostics and goes to standard error, not into English boxes.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxSetAssertHandler(ReportAssertOnStderr);
     wxInitAllImageHandlers();
     return InitInstance();
 }
@@ -183,6 +194,7 @@ bool CZynApp::InitInstance() {
     setConfigDir(std::string(configDir.fn_str()));
 
     LoadFaceImages();
+    InstallWindowSlots();
     startUpExitCode = 0;
     return startMainWindow();
 }
@@ -285,13 +297,36 @@ wxString CZynApp::GetUserDir(const QID &qid) {
     return dir;
 }
 
-bool CZynApp::FillComboFromFile(wxItemContainer *combo, const wxString &fileName) {
+bool CZynApp::ReadDataLines(const wxString &fileName, std::vector<std::string> &lines) const {
     std::ifstream file(std::string((programDir + "data/" + fileName).utf8_str()), std::ios::binary);
     if (!file) return false;
     std::string line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        combo->Append(textFromGbk(line));
+        lines.push_back(line);
+    }
+    return true;
+}
+
+bool CZynApp::FillComboFromFile(wxItemContainer *combo, const wxString &fileName) {
+    std::vector<std::string> lines;
+    bool read = ReadDataLines(fileName, lines);
+    for (const std::string &line : lines) combo->Append(textFromGbk(line));
+    return read;
+}
+
+bool CZynApp::FillSortedComboFromFile(wxItemContainer *combo, const wxString &fileName) {
+    std::vector<std::string> lines;
+    if (!ReadDataLines(fileName, lines)) return false;
+    // std::string compares bytes as unsigned, which is code page 936 order.
+    std::stable_sort(lines.begin(), lines.end());
+    std::vector<std::string> entries;
+    for (int i = 0; i < static_cast<int>(combo->GetCount()); ++i)
+        entries.push_back(textToGbk(combo->GetString(i)));
+    for (const std::string &line : lines) {
+        auto at = std::upper_bound(entries.begin(), entries.end(), line);
+        combo->Insert(textFromGbk(line), static_cast<unsigned>(at - entries.begin()));
+        entries.insert(at, line);
     }
     return true;
 }

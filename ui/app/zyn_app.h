@@ -9,9 +9,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/qid.h"
+#include "ui/app/link_bridge.h"
 
 class ZynGroup;
 class ZynMsg;
@@ -76,6 +78,10 @@ public:
     // Appends every line of data/<fileName> to the list; false when the file cannot be
     // read (the list is then as it was).
     bool FillComboFromFile(wxItemContainer *combo, const wxString &fileName);
+    // The same for a list kept sorted: each line goes in at its place in code page 936
+    // byte order among the entries, after equal ones. wxCB_SORT sorts by the desktop's
+    // collation, which differs, so sorted lists never use it.
+    bool FillSortedComboFromFile(wxItemContainer *combo, const wxString &fileName);
     const wxIcon *GetLargeFaceIcon(int face, int state);
     const wxIcon *GetSmallFaceIcon(int face, int state);
     // The picture of the group's plug-in, or groupIcon when it gives none or one that
@@ -101,12 +107,19 @@ public:
     // Tests install their own.
     std::function<bool()> startMainWindow;
 
+    // The one LinkUi of the program: the main window makes its link with it, and the
+    // owners of the link's events install themselves on it.
+    LinkBridge linkBridge;
+
     // What the program exits with when the start-up ends it: 0 when the sign-in was
     // declined, 1 when the program could not start.
     int startUpExitCode = 0;
 
 private:
     bool TakeProgramDir();
+    // The lines of data/<fileName> as bytes, without line ends; false when unreadable
+    // (a read error part-way keeps the lines read so far).
+    bool ReadDataLines(const wxString &fileName, std::vector<std::string> &lines) const;
     void FreePictures();
 
     // Plug-in pictures, read once; the plug-ins' records live for the whole run.
@@ -118,11 +131,12 @@ extern CZynApp *theApp;
 // The default main-window step, provided by the main window's own source file.
 bool StartMainWindow();
 
-// The text of a string-table entry; empty when the table has none.
+// The text of a string-table entry; empty for a negative id (no text). An id the table
+// does not hold fails a wx check (a failure in the UI tests) and gives an empty text.
 wxString StringFromId(int id);
 
-// A message box whose text and caption come from the string table (a missing entry
-// gives an empty text); returns the button chosen (IDOK, IDYES, ...).
+// A message box whose text and caption come from the string table (-1: no text);
+// returns the button chosen (IDOK, IDYES, ...).
 int MessageBoxById(int textId, int captionId, wxWindow *owner, long type);
 
 // The text a message shows the user: the notices of the authorisation and added-you

@@ -92,9 +92,9 @@ int CButtonST::SetIcon(const wxIcon &in, const wxIcon &out) {
     return 0;
 }
 
-int CButtonST::LoadIcons(int iconInId, int iconOutId) {
-    return SetIcon(LoadIconResource(iconInId),
-                   iconOutId ? LoadIconResource(iconOutId) : wxNullIcon);
+int CButtonST::LoadIcons(int size, int iconInId, int iconOutId) {
+    return SetIcon(LoadIconResource(iconInId, size),
+                   iconOutId ? LoadIconResource(iconOutId, size) : wxNullIcon);
 }
 
 void CButtonST::SetFlat(bool makeFlat, bool repaint) {

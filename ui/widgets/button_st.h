@@ -26,13 +26,15 @@ public:
     // 0 on success; 1 when an icon is not valid, which leaves the button without icons.
     // The icons are shared with their owner (the icon caches, the resources).
     int SetIcon(const wxIcon &iconIn, const wxIcon &iconOut = wxNullIcon);
-    // The same with icons from the program's resources.
-    int LoadIcons(int iconInId, int iconOutId = 0);
+    // The same with icons from the program's resources, at size x size pixels, the size
+    // the button shows (a resource holds several sizes; the largest would be scaled
+    // down by the drawing).
+    int LoadIcons(int size, int iconInId, int iconOutId = 0);
     void SetFlat(bool flat, bool repaint = true);
     void SetDrawBorder(bool drawBorder, bool repaint = true);
     // An empty text does nothing.
     void SetTooltipText(const wxString &text, bool activate = true);
-    // A missing or empty string-table entry does nothing.
+    // An empty string-table entry does nothing.
     void SetTooltipText(int stringId, bool activate = true);
 
     bool GetCheck() const { return checked; }

@@ -27,6 +27,7 @@ CCaptionBtnDlg::CCaptionBtnDlg(int buttonCount, wxWindow *parent, int templateId
     Bind(wxEVT_LEFT_UP, &CCaptionBtnDlg::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CCaptionBtnDlg::OnCaptureLost, this);
     Bind(wxEVT_ACTIVATE, &CCaptionBtnDlg::OnActivate, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CCaptionBtnDlg::OnCloseWindow, this);
 }
 
 wxRect CCaptionBtnDlg::CaptionBtnRect(int width, int index) {
@@ -167,6 +168,13 @@ void CCaptionBtnDlg::CaptionButtonUp(const wxPoint &screenPoint) {
         RedrawCaptionBtn(index, false);
         OnCaptionBtnClicked(index);
     }
+}
+
+void CCaptionBtnDlg::OnCloseWindow(wxCloseEvent &) {
+    if (shutDown_) return;
+    shutDown_ = true;
+    OnShutDown();
+    Destroy();
 }
 
 void CCaptionBtnDlg::CaptionCaptureLost() {

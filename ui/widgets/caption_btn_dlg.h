@@ -55,6 +55,10 @@ public:
 protected:
     virtual void DrawCaptionBtn(wxDC &dc, const wxRect &rect, int index, bool pressed) = 0;
     virtual void OnCaptionBtnClicked(int index) = 0;
+    // The window's shut-down, run once when it is closed (its close box, the window
+    // manager, the exit command), just before it is destroyed. A closed window is never
+    // only hidden: the process would run on with nothing on the screen.
+    virtual void OnShutDown() {}
 
     const int buttonCount;
     int pressedBtn = -1;
@@ -69,9 +73,11 @@ private:
     void OnLeftUp(wxMouseEvent &event);
     void OnCaptureLost(wxMouseCaptureLostEvent &event);
     void OnActivate(wxActivateEvent &event);
+    void OnCloseWindow(wxCloseEvent &event);
     void EndDrag();
 
     std::vector<bool> drawnPressed_;
     Drag drag_ = Drag::None;
     wxPoint moveOffset_;
+    bool shutDown_ = false;
 };

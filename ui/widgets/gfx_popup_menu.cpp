@@ -1,5 +1,6 @@
 #include "ui/widgets/gfx_popup_menu.h"
 
+#include <gtk/gtk.h>
 #include <wx/icon.h>
 #include <wx/image.h>
 
@@ -7,6 +8,17 @@
 #include "ui/app/zyn_app.h"
 
 namespace {
+
+// GTK shows a menu item's picture only when the desktop's gtk-menu-images setting is on,
+// and it is off by default; an item that always shows its picture shows it anyway.
+void showPictureAlways(wxMenuItem *item) {
+    GtkWidget *widget = item->GetMenuItem();
+    if (!widget ||
+        !g_object_class_find_property(G_OBJECT_GET_CLASS(widget), "always-show-image")) {
+        return;
+    }
+    g_object_set(widget, "always-show-image", TRUE, nullptr);
+}
 
 void updateMenu(wxMenu *menu, const MenuCommandTable &table) {
     wxMenuItemList &items = menu->GetMenuItems();
@@ -55,6 +67,7 @@ void CGfxPopupMenu::SetPicture(wxMenu *menu, wxMenuItem *item, const wxBitmap &b
     item->SetBitmap(bitmap);
     menu->Insert(position, item);
     item->Enable(enabled);
+    showPictureAlways(item);
 }
 
 wxMenuItem *CGfxPopupMenu::AppendCommand(int commandId, const wxString &text) {
@@ -99,6 +112,7 @@ void CGfxPopupMenu::InsertBitmapItem(int commandId, int bitmapId, const wxString
     } else {
         Insert(position, item);
     }
+    showPictureAlways(item);
 }
 
 void CGfxPopupMenu::InsertBitmapItem(int commandId, int bitmapId, int textId, int position) {

@@ -44,9 +44,10 @@ private:
 // CommandToMenuId.
 //
 // The menus are the desktop's own, drawn by GTK, which lets no program draw menu
-// items: the picture banner down the left edge and the bold default item cannot be
-// shown (SetBanner keeps the callers' code as it is and draws nothing), and item
-// sizes, separators and colours are the desktop theme's.
+// items. The pictures show whatever the desktop's menu-image setting says, but the
+// picture banner down the left edge and the bold default item cannot be shown
+// (SetBanner keeps the callers' code as it is and draws nothing), and item sizes,
+// separators and colours are the desktop theme's.
 class CGfxPopupMenu : public wxMenu {
 public:
     CGfxPopupMenu() = default;

@@ -1,5 +1,6 @@
 #include "ui/widgets/my_dlg.h"
 
+#include "platform/gui/dialog_end.h"
 #include "ui/app/zyn_app.h"
 
 CMyDlg::CMyDlg(wxWindow *owner, int templateId, const wxString &title, const wxSize &size,
@@ -9,6 +10,11 @@ CMyDlg::CMyDlg(wxWindow *owner, int templateId, const wxString &title, const wxS
       owner_(owner) {
     if (theApp) SetIcons(theApp->mainIcons);
     Bind(wxEVT_CHAR_HOOK, &CMyDlg::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMyDlg::OnCloseWindow, this);
+}
+
+void CMyDlg::OnCloseWindow(wxCloseEvent &) {
+    EndDialogAsShown(*this, wxID_CANCEL);
 }
 
 void CMyDlg::OnCharHook(wxKeyEvent &event) {

@@ -6,7 +6,11 @@ class wxIcon;
 
 // The base of the conversation, sign-in and progress dialogs: the application icon,
 // a task-bar entry of its own even when an owner is given, and an Esc key that never
-// closes the window (Enter, Tab and mnemonics keep working).
+// closes the window (Enter, Tab and mnemonics keep working). Closing the window (its
+// close box, the window manager) ends it as it was shown: a modal one leaves its loop
+// with wxID_CANCEL, a modeless one leaves the link's registry and is destroyed, never
+// only hidden. A window of the registry ends the same way from its close():
+// EndDialogAsShown (platform/gui/dialog_end.h).
 //
 // The window is made without a wx parent: a parented GTK dialog is transient for its
 // parent, and task bars leave transient windows out. The owner is kept for placing
@@ -31,6 +35,7 @@ protected:
 
 private:
     void OnCharHook(wxKeyEvent &event);
+    void OnCloseWindow(wxCloseEvent &event);
 
     wxWindow *owner_;
 };

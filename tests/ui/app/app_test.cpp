@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/filename.h>
@@ -5,6 +6,8 @@
 #include <wx/image.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "core/group.h"
 #include "core/records.h"
@@ -194,13 +197,17 @@ TEST(AppHelpers, MessageBoxByIdShowsTableTextsAndReturnsTheAnswer) {
     FakeMessageBoxes boxes;
     boxes.answers.push_back(IDNO);
     EXPECT_EQ(MessageBoxById(117, 202, nullptr, MB_YESNO | MB_ICONQUESTION), IDNO);
-    EXPECT_EQ(MessageBoxById(999999, 202, nullptr, MB_OK), IDOK);
+    EXPECT_EQ(MessageBoxById(103, -1, nullptr, MB_OK), IDOK);
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].text, wxString::FromUTF8("密码错误"));
     EXPECT_EQ(boxes.shown[0].caption, wxString::FromUTF8("错误"));
     EXPECT_EQ(boxes.shown[0].type, MB_YESNO | MB_ICONQUESTION);
-    EXPECT_EQ(boxes.shown[1].textId, 999999);
-    EXPECT_TRUE(boxes.shown[1].text.empty());
+    EXPECT_EQ(boxes.shown[1].captionId, -1);
+    EXPECT_TRUE(boxes.shown[1].caption.empty());
+}
+
+TEST(AppHelpers, AStringIdTheTableLacksFailsTheTest) {
+    EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(StringFromId(999999).empty()), "999999");
 }
 
 TEST(MsgText, ShowsTheNoticeOfEachSystemTypeWithThePeersNoteAsText) {
@@ -295,4 +302,43 @@ TEST(AppHelpers, TheExitCommandClosesTheMainWindow) {
     EXPECT_TRUE(closed);
     theApp->SetTopWindow(nullptr);
     pumpPending();
+}
+
+TEST(AppHelpers, SortedPickListsFollowCodePage936ByteOrder) {
+    TestProgramFolder folder;
+    // Bytes: 啊 B0A1 < 阿 B0A2 < 中 D6D0, after every ASCII line (Unicode puts 中 first).
+    folder.WriteDataFile("occupation.txt", "\xD6\xD0\r\n\xB0\xA2\r\nzeta\r\n\xB0\xA1\r\nAlpha\n");
+    StartUpRecord record;
+    runStartUp(folder.path(), record, true);
+    wxFrame frame(nullptr, wxID_ANY, "sorted pick list");
+    wxChoice *choice = new wxChoice(&frame, wxID_ANY);
+    EXPECT_TRUE(theApp->FillSortedComboFromFile(choice, "occupation.txt"));
+    std::vector<wxString> shown;
+    for (unsigned i = 0; i < choice->GetCount(); ++i) shown.push_back(choice->GetString(i));
+    EXPECT_EQ(shown, (std::vector<wxString>{"Alpha", "zeta", wxString::FromUTF8("啊"),
+                                            wxString::FromUTF8("阿"), wxString::FromUTF8("中")}));
+    EXPECT_FALSE(theApp->FillSortedComboFromFile(choice, "missing.txt"));
+    UseTestPictures();
+}
+
+TEST(AppHelpers, AGenderIndexMeansTheSameEntryInTheWizardAndOnTheDetailsPage) {
+    // The wizard's list is sorted and stores the index; the details page shows the file
+    // in its order. The shipped file must therefore be in sorted order.
+    std::ifstream shipped(std::string((builtProgramDir() + "data/gender.txt").utf8_str()),
+                          std::ios::binary);
+    ASSERT_TRUE(shipped);
+    TestProgramFolder folder;
+    folder.WriteDataFile("gender.txt", std::string(std::istreambuf_iterator<char>(shipped), {}));
+    StartUpRecord record;
+    runStartUp(folder.path(), record, true);
+    wxFrame frame(nullptr, wxID_ANY, "gender lists");
+    wxChoice *wizard = new wxChoice(&frame, wxID_ANY);
+    wxChoice *details = new wxChoice(&frame, wxID_ANY);
+    ASSERT_TRUE(theApp->FillSortedComboFromFile(wizard, "gender.txt"));
+    ASSERT_TRUE(theApp->FillComboFromFile(details, "gender.txt"));
+    ASSERT_EQ(wizard->GetCount(), details->GetCount());
+    ASSERT_GE(wizard->GetCount(), 2u);
+    for (unsigned index = 0; index < wizard->GetCount(); ++index)
+        EXPECT_EQ(wizard->GetString(index), details->GetString(index)) << index;
+    UseTestPictures();
 }

@@ -24,6 +24,16 @@ TEST(LinkOpener, OpensOnlyWebAndMailLinks) {
         {"/usr/bin/xterm", false},           {"http://", false},
         {" http://example.org", false},      {"http://example.org/\n--help", false},
         {"http://exa mple.org", false},      {"httpx://example.org", false},
+        {"MAILTO:a.b+c@mail.example.org", true},
+        {"mailto:a@example.org?subject=hi&body=see%20you", true},
+        {"mailto:a@example.org?BODY=x", true},
+        {"mailto:a@example.org?attach=/home/u/.ssh/id_rsa", false},
+        {"mailto:a@example.org?subject=a&cc=b@example.org", false},
+        {"mailto:a@example.org?subject=a&subject=b", false},
+        {"mailto:a@example.org,b@example.org", false},
+        {"mailto:?to=a@example.org", false},
+        {"mailto:a@example.org?body", false},
+        {"mailto:@example.org", false},
     };
     for (const Case &c : cases) EXPECT_EQ(isOpenableLink(c.link), c.allowed) << c.link;
 

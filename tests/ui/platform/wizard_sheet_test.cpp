@@ -143,6 +143,7 @@ TEST(PropertySheet, OkAsksTheActivePageThenEveryShownPage) {
     });
     result = sheet.RunModal();
     EXPECT_EQ(result, wxID_OK);
-    EXPECT_EQ(log, (std::vector<std::string>{"init 1", "active 1", "init 2", "active 2", "ok 1",
-                                             "ok 2"}));
+    // Every page is built at the start, for the sheet's size; only shown pages take OK.
+    EXPECT_EQ(log, (std::vector<std::string>{"init 1", "init 2", "init 3", "active 1", "active 2",
+                                             "ok 1", "ok 2"}));
 }

@@ -32,7 +32,7 @@ TEST(BuiltPictures, LoadWithoutPlaceholdersAndShowInADialog) {
     for (int i = 0; i < 7; ++i) face->ShowNextFace();
     auto *flat =
         new CButtonST(dlg, 1001, wxString::FromUTF8("查找"), wxPoint(60, 10), wxSize(90, 40));
-    flat->LoadIcons(149);
+    flat->LoadIcons(32, 149);
     flat->EnterHover(false);
     auto *solid = new CButtonST(dlg, 1002, wxString::FromUTF8("系统消息"), wxPoint(160, 10),
                                 wxSize(110, 40), CButtonST::kDefault);

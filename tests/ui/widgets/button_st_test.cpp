@@ -8,6 +8,8 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
 #include "ui/widgets/my_dlg.h"
@@ -31,7 +33,7 @@ protected:
         // A second child keeps the dialog from stretching its only child.
         new wxPanel(dlg, wxID_ANY, wxPoint(200, 150), wxSize(10, 10));
         button = new CButtonST(dlg, 1001, wxString(), wxPoint(10, 10), wxSize(60, 40));
-        ASSERT_EQ(button->LoadIcons(153), 0);  // a solid 32x32 square
+        ASSERT_EQ(button->LoadIcons(32, 153), 0);  // a solid 32x32 square
         dlg->Show();
         pumpPending();
     }
@@ -159,8 +161,28 @@ TEST_F(ButtonST, ACaptionTooWideForItsAreaIsLeftOut) {
     saveBitmapShot(wxBitmap(fits), "button_caption");
 }
 
+TEST_F(ButtonST, LoadsTheIconSizeTheCallerShows) {
+    // The application icon holds 16, 32 and 48 pixel pictures; a 16 pixel button must
+    // not get the largest.
+    const wxColour icon = TestProgramFolder::IconColour(128);
+    for (int size : {16, 32}) {
+        ASSERT_EQ(button->LoadIcons(size, 128), 0);
+        wxImage shown = Render();
+        int left = shown.GetWidth();
+        int right = -1;
+        for (int y = 0; y < shown.GetHeight(); ++y) {
+            for (int x = 0; x < shown.GetWidth(); ++x) {
+                if (pixel(shown, x, y) != icon) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        EXPECT_EQ(right - left + 1, size);
+    }
+}
+
 TEST_F(ButtonST, TooltipTextComesFromTheTextOrTheStringTable) {
-    button->SetTooltipText(999999);  // no such string: nothing
+    button->SetTooltipText(wxString());  // an empty text: nothing
     EXPECT_EQ(button->GetToolTipText(), "");
     button->SetTooltipText(149);
     EXPECT_EQ(button->GetToolTipText(), StringFromId(149));
@@ -178,7 +200,7 @@ TEST_F(ButtonST, CheckBoxButtonTogglesAndStaysDownWhileChecked) {
     button->Destroy();
     button =
         new CButtonST(dlg, 1002, wxString(), wxPoint(10, 10), wxSize(60, 40), CButtonST::kCheckBox);
-    button->LoadIcons(153);
+    button->LoadIcons(32, 153);
     Mouse(wxEVT_LEFT_DOWN);
     Mouse(wxEVT_LEFT_UP);
     EXPECT_TRUE(button->GetCheck());

@@ -1,6 +1,7 @@
 #include "ui/widgets/gfx_popup_menu.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 
 #include "tests/ui/program_folder.h"
@@ -83,5 +84,29 @@ TEST(MenuIds, ProgramCommandsTravelBelowTheWxLimitAndComeBack) {
         int menuId = CommandToMenuId(command);
         EXPECT_LT(menuId, 0x7FFF) << command;
         EXPECT_EQ(MenuIdToCommand(menuId), command) << command;
+    }
+}
+
+TEST(GfxPopupMenu, PicturesShowUnderTheDesktopsDefaultMenuSettings) {
+    UseTestPictures();
+    gboolean desktopShowsImages = TRUE;
+    g_object_get(gtk_settings_get_default(), "gtk-menu-images", &desktopShowsImages, nullptr);
+    EXPECT_FALSE(desktopShowsImages);  // GTK's default, which hid every picture
+
+    CGfxPopupMenu menu;
+    menu.AppendCommand(ID_HANDLED, "by command");
+    menu.InsertBitmapItem(ID_UPDATED, 194, "inserted");
+    menu.SetItemBitmap(ID_HANDLED, 195);
+    wxFrame owner(nullptr, wxID_ANY, "menu owner");
+    menu.SetupBitmaps(&owner);  // what showing the menu does first: the pictures go to GTK
+    for (int command : {ID_HANDLED, ID_UPDATED}) {
+        GtkWidget *item = menu.FindItem(CommandToMenuId(command))->GetMenuItem();
+        ASSERT_NE(item, nullptr);
+        gboolean always = FALSE;
+        GtkWidget *image = nullptr;
+        g_object_get(item, "always-show-image", &always, "image", &image, nullptr);
+        EXPECT_TRUE(always) << command;
+        EXPECT_NE(image, nullptr) << command;
+        if (image) g_object_unref(image);
     }
 }

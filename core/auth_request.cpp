@@ -1,0 +1,16 @@
+#include "core/auth_request.h"
+
+#include "core/db_stream.h"
+
+AuthRequest decodeAuthRequest(const char *text, size_t length) {
+    AuthRequest request;
+    TextInStream(text, length).readU32(request.face).readString(request.nick).readString(
+        request.note);
+    return request;
+}
+
+std::string encodeAuthRequest(const AuthRequest &request) {
+    TextOutStream out;
+    out.writeU32(request.face).writeString(request.nick).writeString(request.note);
+    return out.text();
+}

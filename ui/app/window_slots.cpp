@@ -1,0 +1,11 @@
+#include "ui/app/window_slots.h"
+
+WindowSlots &windowSlots() {
+    static WindowSlots slots;
+    return slots;
+}
+
+void InstallWindowSlots() {
+    // One line per folder that builds a window of a slot, calling that folder's
+    // installer; none is built yet.
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/qid.h"
+#include "platform/gui/window_slot.h"
+
+class ZynContact;
+
+// The windows that several parts of the program open, one slot each. The folder that
+// builds a window installs its creator from InstallWindowSlots(), the one list of
+// installers (window_slots.cpp): the UI library is static, and an object file that
+// only registered itself from a static initialiser would be left out by the linker.
+struct WindowSlots {
+    // The details sheet of any user (a stored contact's, or fetched from the server).
+    WindowSlot<const QID &> viewDetail{"CViewDetailDlg"};
+    // The send window of a contact.
+    WindowSlot<ZynContact *> sendMsg{"CSendMsgDlg"};
+    // The viewer of a contact's pending messages.
+    WindowSlot<ZynContact *> viewMsg{"CViewMsgDlg"};
+    // The message manager, on one party's history (nullptr: the first party).
+    WindowSlot<const QID *> msgManager{"CMsgMgrDlg"};
+};
+
+WindowSlots &windowSlots();
+
+// Installs every window's creator; the start-up calls it once before the main window.
+void InstallWindowSlots();
