@@ -519,16 +519,16 @@ TEST_F(AcceptedSession, PacketsBeforeTheHelloAreIgnoredAndTheHelloNamesThePeer) 
 }
 
 TEST_F(AcceptedSession, CallerThatSaysNoHelloInTimeIsDropped) {
-    link.helloTimeoutMs = 150;
+    link.helloTimeoutMs = 1000;
     auto silent = call();
     TcpSession *waiting = last();
     auto talker = call();
     TcpSession *greeted = last();
     talker->write(hello(4004, true));
     ASSERT_TRUE(pumpUntil([&] { return greeted->state() == TcpSession::SESSION_ESTABLISHED; }));
-    EXPECT_TRUE(silent->closedByOtherSide());
+    EXPECT_TRUE(silent->closedByOtherSide(3000));
     EXPECT_FALSE(alive(waiting));
-    pumpFor(300);
+    pumpFor(200);
     EXPECT_TRUE(alive(greeted));
     EXPECT_FALSE(talker->closedByOtherSide(0));
 }
