@@ -8,6 +8,7 @@
 #include "core/socket_layer.h"
 #include "core/udp_session.h"
 #include "core/zyn_window.h"
+#include "platform/event_timer.h"
 
 ZynLink *theLink = nullptr;
 
@@ -19,11 +20,13 @@ ZynLink::ZynLink(LinkUi &ui)
 }
 
 ZynLink::~ZynLink() {
+    // First, while the server session and the cipher still serve: a group's plug-in may
+    // send a last command from its release.
+    releaseGroups();
     // The logout request has no body, so it needs no cipher tables.
     desFree();
     unloadUser();
     udpSession.reset();
-    releaseGroups();
     closeAllSockets();
     clearPlugins();
     if (theLink == this) theLink = nullptr;

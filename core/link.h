@@ -16,6 +16,7 @@ class ZynInPacket;
 class TcpSession;
 class TcpSessionBase;
 class TcpSessionListener;
+class Timer;
 class UdpSession;
 class ZynWindow;
 class GroupWindow;
@@ -149,7 +150,8 @@ public:
     // form, through the server when it carries MSG_FLAG_RELAYED.
     uint32_t sendMsg(const ZynMsg &msg);
     // A message from the server (relayed) or over a peer session, text in its text
-    // form. Dropped for a blacklisted contact or one whose messages are refused; a
+    // form. Dropped for a type this program does not know, a blacklisted contact or one
+    // whose messages are refused; a
     // contact's acceptance of a plug-in session this side asked it for starts that
     // session instead (one it was never asked for does nothing); anything else reaches
     // the user interface as a message record.
@@ -201,6 +203,11 @@ public:
     std::list<PluginRequest> openPluginRequests;
     // Session ids, first sequence numbers, check-code positions, keep-alive values.
     SeededRandom generator;
+    // A caller that has not said hello within this time is dropped, and at most
+    // kMaxWaitingCallers wait at once (the longest waiting goes to make room), so that
+    // silent connections cannot use up the descriptors.
+    int helloTimeoutMs = 5000;
+    static constexpr size_t kMaxWaitingCallers = 16;
 
 protected:
     LinkUi &ui;
@@ -208,6 +215,12 @@ protected:
 private:
     // At the end: the joined groups (their sessions released) and the catalogue.
     void releaseGroups();
+    // The accepted session that has waited longest for its hello, nullptr when none waits.
+    TcpSession *longestWaitingCaller() const;
+    // Drops the callers whose hello is overdue and waits for the next deadline.
+    void dropSilentCallers();
+
+    std::unique_ptr<Timer> helloTimer_;
 };
 
 // The one link, set by its constructor.

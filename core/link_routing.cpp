@@ -47,6 +47,9 @@ uint32_t ZynLink::sendMsg(const ZynMsg &msg) {
 
 void ZynLink::onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const std::string &text,
                             bool relayed) {
+    // Windows and the history look things up by type: a type this program does not
+    // know goes no further.
+    if (type > MSG_SESSION_ACCEPT) return;
     ZynContact *contact = findContact(qid, -1);
     if (contact) {
         // Dropped without a trace; the transport has acknowledged it all the same.

@@ -3,11 +3,13 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/link.h"
 #include "core/msg_session.h"
 #include "core/socket_layer.h"
 #include "core/tcp_session.h"
+#include "platform/event_timer.h"
 
 namespace {
 
@@ -48,7 +50,37 @@ TcpSession *ZynLink::acceptSession(int listenHandle, const std::string &name) {
         return nullptr;
     }
     if (name == kMessageSession) session->setListener(new MsgSession(session));
+    size_t waiting = static_cast<size_t>(
+        std::count_if(sessions.begin(), sessions.end(), [](const TcpSession *each) {
+            return each->state() == TcpSession::SESSION_ACCEPTED;
+        }));
+    for (; waiting > kMaxWaitingCallers; --waiting) longestWaitingCaller()->close();
+    if (!helloTimer_) helloTimer_ = std::make_unique<EventTimer>([this] { dropSilentCallers(); });
+    if (!helloTimer_->isRunning()) helloTimer_->startOnce(helloTimeoutMs);
     return session;
+}
+
+TcpSession *ZynLink::longestWaitingCaller() const {
+    // Sessions are listed in the order they were made, and an accepted one is made as
+    // its connection is taken.
+    auto it = std::find_if(sessions.begin(), sessions.end(), [](const TcpSession *session) {
+        return session->state() == TcpSession::SESSION_ACCEPTED;
+    });
+    return it == sessions.end() ? nullptr : *it;
+}
+
+void ZynLink::dropSilentCallers() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto allowed = std::chrono::milliseconds(helloTimeoutMs);
+    while (TcpSession *oldest = longestWaitingCaller()) {
+        const auto waited = now - oldest->acceptedAt();
+        if (waited < allowed) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(allowed - waited);
+            helloTimer_->startOnce(static_cast<int>(left.count()));
+            return;
+        }
+        oldest->close();
+    }
 }
 
 uint16_t ZynLink::getListenPort(const std::string &name) {

@@ -10,9 +10,6 @@ namespace {
 
 uint32_t directSeq = 0xFFFFFFFF;
 
-// Numbers of the server protocol are 16-bit: a peer has no business acknowledging them.
-constexpr uint32_t kFirstDirectSeq = 0x10000;
-
 // What only the server speaks for: its own sender and the authorisation messages.
 bool onlyFromServer(const QID &sender, uint8_t type) {
     return sender.uin == SYSTEM_UIN || (type >= MSG_AUTH_ACCEPTED && type <= MSG_ADDED);
@@ -29,6 +26,7 @@ uint32_t MsgSession::sendMessage(uint8_t type, const std::string &text) {
     packet->writeU32(seq).writeU8(type).writeU32(static_cast<uint32_t>(std::time(nullptr)));
     packet->writeString(text);
     session_->sendPacket(packet);
+    unacknowledged_.insert(seq);
     return seq;
 }
 
@@ -56,7 +54,7 @@ bool MsgSession::onPacketReceived(TcpInPacket &packet) {
     if (packet.cmd == TCP_MSG_ACK) {
         uint32_t seq = 0;
         packet.readU32(seq);
-        if (seq >= kFirstDirectSeq) link_->onAck(seq);
+        if (unacknowledged_.erase(seq) != 0) link_->onAck(seq);
         return true;
     }
     return false;

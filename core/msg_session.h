@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "core/tcp_session.h"
@@ -27,4 +28,7 @@ public:
 private:
     TcpSessionBase *session_;
     ZynLink *link_;
+    // Numbers sent here and not yet acknowledged: the numbers are easy to guess, and a
+    // peer may acknowledge only what was sent to it.
+    std::set<uint32_t> unacknowledged_;
 };

@@ -64,6 +64,30 @@ std::map<int, std::unique_ptr<SocketObject>> &registry() {
     return sockets;
 }
 
+// A descriptor held back for the process's lifetime, so that a listening socket can
+// still take a connection and close it when every other descriptor is in use: left
+// waiting, the connection would wake the loop on every turn.
+int reserveFd = -1;
+
+void keepReserve() {
+    if (reserveFd < 0) reserveFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+// Accepts the waiting connection only to close it; with no descriptor left, through
+// the reserve.
+void refuseWaiting(int listenHandle) {
+    int refused = ::accept4(listenHandle, nullptr, nullptr, SOCK_CLOEXEC);
+    if (refused < 0 && (errno == EMFILE || errno == ENFILE) && reserveFd >= 0) {
+        ::close(reserveFd);
+        reserveFd = -1;
+        refused = ::accept4(listenHandle, nullptr, nullptr, SOCK_CLOEXEC);
+        if (refused >= 0) ::close(refused);
+        keepReserve();
+        return;
+    }
+    if (refused >= 0) ::close(refused);
+}
+
 // Hands waiting connections to the accept handler under its session name.
 class ListenSocket : public SocketObject {
 public:
@@ -76,11 +100,11 @@ private:
         const unsigned acceptedBefore = acceptCount;
         if (acceptHandler) acceptHandler(handle, std::string(sessionName_));
         if (acceptCount != acceptedBefore) return;
-        // A connection nobody takes would wake the loop on every turn: refuse it.
+        // A connection nobody takes (or nobody could, for want of descriptors) would
+        // wake the loop on every turn: refuse it.
         auto found = registry().find(handle);
         if (found == registry().end() || found->second.get() != this) return;
-        const int refused = ::accept4(handle, nullptr, nullptr, SOCK_CLOEXEC);
-        if (refused >= 0) ::close(refused);
+        refuseWaiting(handle);
     }
 
     const std::string sessionName_;
@@ -137,6 +161,7 @@ int createSocket(SocketType type, SocketListener *listener) {
 }
 
 int createListenSocket(const std::string &sessionName) {
+    keepReserve();
     const int fd = openBoundSocket(SOCK_STREAM);
     if (fd < 0) return -1;
     if (::listen(fd, 5) != 0) {

@@ -28,7 +28,9 @@ void setAcceptHandler(AcceptHandler handler);
 // A non-blocking socket bound to any local address and a system-chosen port,
 // reporting read, connect and close. Returns -1 when it cannot be made.
 int createSocket(SocketType type, SocketListener *listener);
-// A listening stream socket (backlog 5) whose connections go to the accept handler.
+// A listening stream socket (backlog 5) whose connections go to the accept handler. A
+// connection the handler does not take is closed, also when the process has no
+// descriptor left for it (one is kept in reserve for that).
 int createListenSocket(const std::string &sessionName);
 // Accepts the waiting connection into a new socket reporting read and close;
 // -1 when the listening handle is not registered or nothing could be accepted.

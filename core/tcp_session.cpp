@@ -11,6 +11,7 @@
 #include "core/link.h"
 #include "core/plugin.h"
 #include "core/plugin_session.h"
+#include "core/proxy_choice.h"
 #include "core/records.h"
 
 namespace {
@@ -59,18 +60,17 @@ bool TcpSession::connect(uint32_t ip, uint16_t port, bool isSender) {
         // A peer behind an address translator cannot be reached from outside. A session
         // made for a plug-in without a peer goes where the plug-in says.
         if (!remoteQID_.isEmpty() && ip != lanIP_) return false;
-        if (options.flags & OPT_USE_PROXY) {
-            if (options.proxyType == PROXY_HTTP) return false;
-            if (options.proxyType == PROXY_SOCKS5) {
-                const ProxyInfo &socks = options.proxies[PROXY_SOCKS5];
-                if (socks.user.size() > kMaxSocksCredential ||
-                    socks.passwd.size() > kMaxSocksCredential)
-                    return false;
-                // The server sees us at the proxy's own address.
-                viaSocks_ = 1;
-                toIp = link_.publicIp;
-                toPort = socks.port;
-            }
+        const int proxy = selectedProxy(options);
+        if (proxy == PROXY_HTTP) return false;
+        if (proxy == PROXY_SOCKS5) {
+            const ProxyInfo &socks = options.proxies[PROXY_SOCKS5];
+            if (socks.user.size() > kMaxSocksCredential ||
+                socks.passwd.size() > kMaxSocksCredential)
+                return false;
+            // The server sees us at the proxy's own address.
+            viaSocks_ = 1;
+            toIp = link_.publicIp;
+            toPort = socks.port;
         }
     }
 
@@ -84,15 +84,24 @@ bool TcpSession::connect(uint32_t ip, uint16_t port, bool isSender) {
     address.sin_port = htons(toPort);
     const int started = connectSocket(sock_, address);
     if (started < 0) {
-        state_ = SESSION_CLOSED;
+        failConnect();
         return false;
     }
     if (started == 0) onSocketConnect(true);
     return true;
 }
 
+void TcpSession::failConnect() {
+    // Queued packets stay: the sender's own time-out falls back to the server. The
+    // descriptor goes now, or every retry would hold one more until logout.
+    state_ = SESSION_CLOSED;
+    closeSocket(sock_);
+    sock_ = -1;
+}
+
 bool TcpSession::accept(int listenHandle) {
     state_ = SESSION_ACCEPTED;
+    acceptedAt_ = std::chrono::steady_clock::now();
     sock_ = acceptSocket(listenHandle, this);
     return sock_ >= 0;
 }
@@ -198,8 +207,7 @@ void TcpSession::onSocketWrite() {
 
 void TcpSession::onSocketConnect(bool ok) {
     if (!ok) {
-        // Queued packets stay: the sender's own time-out falls back to the server.
-        state_ = SESSION_CLOSED;
+        failConnect();
         return;
     }
     if (!viaSocks_) {
@@ -289,7 +297,10 @@ bool TcpSession::dispatch(const uint8_t *packetData, size_t length) {
     TcpInPacket packet(packetData, length);
     if (packet.cmd == TCP_HELLO) {
         if (!onHello(packet)) return false;
-    } else if (state_ == SESSION_ACCEPTED || packet.uin != remoteQID_.uin) {
+    } else if (state_ == SESSION_ACCEPTED ||
+               (!remoteQID_.isEmpty() && packet.uin != remoteQID_.uin)) {
+        // A session a plug-in made for an address has no peer number to hold packets
+        // to: whoever answers there is its peer.
         return true;
     }
     if (packet.uin == remoteQID_.uin) {

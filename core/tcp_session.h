@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -84,8 +85,9 @@ public:
 
     // Starts the connection to ip:port (host order) by the peer rule: a peer behind the
     // same public address is reached at its LAN address; any other only when it reported
-    // its LAN address as its address, then through the SOCKS5 proxy when one is set (never
-    // through an HTTP proxy). False when no connection is under way.
+    // its LAN address as its address, then through the SOCKS5 proxy when one is set (the
+    // same proxy rule as the server session's; an HTTP proxy carries no peer sessions,
+    // so there is none then). False when no connection is under way.
     bool connect(uint32_t ip, uint16_t port, bool isSender);
     // Takes the waiting connection of a listening socket; then waits for the hello.
     bool accept(int listenHandle);
@@ -125,6 +127,8 @@ public:
     bool viaSocks() const { return viaSocks_ != 0; }
     size_t pendingCount() const { return pending_.size(); }
     size_t unsentBytes() const { return sendFill_; }
+    // When an accepted session began to wait for the hello.
+    std::chrono::steady_clock::time_point acceptedAt() const { return acceptedAt_; }
     // The session as the plug-in interface hands it over.
     TalvoSession *pluginView() { return &pluginView_; }
 
@@ -133,6 +137,8 @@ private:
     // then the plug-in's listener.
     void establish();
     void createListener();
+    // The connection could not be made: closed, without a descriptor.
+    void failConnect();
     void socksReply(const uint8_t *data, size_t length);
     void sendSocksConnect();
     void sendRaw(const void *data, size_t length);
@@ -156,6 +162,7 @@ private:
     uint8_t viaSocks_ = 0;
     uint32_t targetIp_ = 0;  // host order
     uint16_t targetPort_ = 0;
+    std::chrono::steady_clock::time_point acceptedAt_;
     uint32_t lanIP_ = 0;  // host order
     std::list<std::unique_ptr<TcpOutPacket>> pending_;
     size_t pendingBytes_ = 0;

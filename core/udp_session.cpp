@@ -9,6 +9,7 @@
 
 #include "core/des.h"
 #include "core/link.h"
+#include "core/proxy_choice.h"
 #include "core/records.h"
 
 namespace {
@@ -39,8 +40,7 @@ UdpSession::~UdpSession() {
 }
 
 int UdpSession::proxyType() const {
-    if (!(link_->options.flags & OPT_USE_PROXY)) return kNoProxy;
-    return link_->options.proxyType == PROXY_HTTP ? PROXY_HTTP : PROXY_SOCKS5;
+    return selectedProxy(link_->options);
 }
 
 void UdpSession::connect(const std::string &host, uint16_t port) {

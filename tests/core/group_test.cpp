@@ -20,6 +20,8 @@ std::string sessionLog;
 TalvoGroup *lastGroup = nullptr;
 // When set, the session leaves its group from the call of that name.
 std::string exitFrom;
+// When set, the session sends a last group command from its release.
+bool goodbyeOnRelease = false;
 
 struct TestSession {
     TalvoGroupSession calls;
@@ -41,8 +43,14 @@ TalvoGroupSession *createTestSession(TalvoGroup *group) {
     session->group = group;
     session->calls.self = session;
     session->calls.release = [](void *self) {
+        auto *own = static_cast<TestSession *>(self);
         sessionLog += "release;";
-        delete static_cast<TestSession *>(self);
+        if (goodbyeOnRelease) {
+            const unsigned char bye[] = {'b', 'y', 'e'};
+            own->group->calls->sendPacket(own->group, 1, bye, sizeof bye);
+            sessionLog += "goodbye;";
+        }
+        delete own;
     };
     session->calls.onMemberEnter = [](void *self, int index) {
         logAndMaybeExit(self, "enter " + std::to_string(index));
@@ -89,6 +97,7 @@ protected:
     void SetUp() override {
         sessionLog.clear();
         exitFrom.clear();
+        goodbyeOnRelease = false;
     }
 };
 
@@ -364,6 +373,20 @@ TEST_F(LinkGroupTest, ChatTextBecomesAMessageUnlessTheGroupIsBlocked) {
     EXPECT_EQ(msg.flags, MSG_FLAG_INCOMING);
     EXPECT_EQ(msg.qid, QID(7));
     EXPECT_EQ(msg.text, "hello");
+}
+
+TEST_F(GroupTest, LinkGoingWithAJoinedGroupLetsItsSessionSayGoodbyeThroughTheServer) {
+    FakeLinkUi ui;
+    auto link = std::make_unique<ZynLink>(ui);
+    link->myInfo.qid = QID(500);
+    GroupPluginInfo info = pluginOfSize(0);
+    auto *group = new ZynGroup(&info, 110);
+    link->groups.push_back(group);
+    group->addMember(500, 0, "me");
+    ASSERT_EQ(takeLog(), "create;enter 0;");
+    goodbyeOnRelease = true;
+    link.reset();
+    EXPECT_EQ(takeLog(), "release;goodbye;");
 }
 
 TEST_F(LinkGroupTest, CatalogueIsReplacedWholeAndIndexedFromZero) {

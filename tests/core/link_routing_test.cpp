@@ -170,6 +170,20 @@ TEST_F(Routing, ReceivedMessagesBecomeRecordsUnlessTheSenderIsBlocked) {
     EXPECT_EQ(ui.messages[1]->text, "away");
 }
 
+TEST_F(Routing, MessagesOfATypeThisProgramDoesNotKnowReachNobody) {
+    addContact(link, bob, 0, 0, 0);
+    for (const int type : {MSG_SESSION_ACCEPT + 1, 0x80, 0xFF}) {
+        for (const QID &sender : {bob, QID(7007)}) {
+            link.onRecvMessage(static_cast<uint8_t>(type), sender, 1, "x", true);
+            link.onRecvMessage(static_cast<uint8_t>(type), sender, 1, "x", false);
+        }
+    }
+    EXPECT_TRUE(ui.messages.empty());
+    link.onRecvMessage(MSG_SESSION_REQUEST, bob, 1, textForm({"whiteboard", "draw", "0"}), false);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0]->type, MSG_SESSION_REQUEST);
+}
+
 TEST_F(Routing, SessionAcceptanceFromAContactStartsTheSessionInsteadOfAMessage) {
     registerNetPlugin("whiteboard");
     FakePeer plugin(kLoopback3);

@@ -1,7 +1,9 @@
 #include "core/msg_session.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -62,13 +64,20 @@ protected:
     const QID bob{2002};
 };
 
-// Runs first: the counter belongs to the whole process.
 TEST_F(MessageSessions, FirstDirectMessageOfTheProcessIsFFFFFFFEAndTheNextOneLower) {
-    TcpSession *session = link.createSession("message", bob);
-    MsgSession direct(session);
-    EXPECT_EQ(direct.sendMessage(MSG_TEXT, "one"), 0xFFFFFFFEu);
-    EXPECT_EQ(direct.sendMessage(MSG_TEXT, "two"), 0xFFFFFFFDu);
-    EXPECT_EQ(session->pendingCount(), 2u);
+    // The counter belongs to the whole process, and other tests may have used it already:
+    // a fresh run of this program checks it with nothing else before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TcpSession *session = link.createSession("message", bob);
+            MsgSession direct(session);
+            const bool first = direct.sendMessage(MSG_TEXT, "one") == 0xFFFFFFFEu;
+            const bool second = direct.sendMessage(MSG_TEXT, "two") == 0xFFFFFFFDu;
+            const bool queued = session->pendingCount() == 2u;
+            std::_Exit(first && second && queued ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MessageSessions, SentMessageCarriesItsNumberTypeTimeAndTextAndItsAckReachesTheWindow) {
@@ -99,6 +108,34 @@ TEST_F(MessageSessions, SentMessageCarriesItsNumberTypeTimeAndTextAndItsAckReach
     ASSERT_TRUE(pumpUntil([&] { return !log.empty(); }));
     pumpFor(20);
     EXPECT_EQ(log, std::vector<std::string>{"send ack " + std::to_string(seq)});
+}
+
+TEST_F(MessageSessions, OnlyThePeerAMessageWentToCanAcknowledgeIt) {
+    FakePeer bobPeer(kLoopback3);
+    addContact(link, bob, kLoopback3, bobPeer.port(), kLoopback3);
+    const QID carol{3003};
+    auto carolPeer = caller(carol.uin);
+    const uint32_t toBob = link.sendMessage(MSG_TEXT, bob, "hi bob", false);
+    const uint32_t toCarol = link.sendMessage(MSG_TEXT, carol, "hi carol", false);
+    ASSERT_EQ(PeerPacket(bobPeer.readFrame()).cmd, TCP_HELLO);
+    ASSERT_EQ(PeerPacket(bobPeer.readFrame()).cmd, TCP_MSG);
+    ASSERT_EQ(PeerPacket(carolPeer->readFrame()).cmd, TCP_MSG);
+    FakeWindow bobWindow(log, "bob", WINDOW_SEND_MSG, &bob);
+    bobWindow.seq = toBob;
+    FakeWindow carolWindow(log, "carol", WINDOW_SEND_MSG, &carol);
+    carolWindow.seq = toCarol;
+
+    // Each acknowledges the number of the other's message.
+    carolPeer->write(frame(packet(TCP_MSG_ACK, carol.uin, u32(toBob))));
+    bobPeer.write(frame(packet(TCP_MSG_ACK, bob.uin, u32(toCarol))));
+    pumpFor(50);
+    EXPECT_TRUE(log.empty());
+
+    bobPeer.write(frame(packet(TCP_MSG_ACK, bob.uin, u32(toBob))));
+    carolPeer->write(frame(packet(TCP_MSG_ACK, carol.uin, u32(toCarol))));
+    ASSERT_TRUE(pumpUntil([&] { return log.size() == 2; }));
+    EXPECT_THAT(log, ::testing::UnorderedElementsAre("bob ack " + std::to_string(toBob),
+                                                     "carol ack " + std::to_string(toCarol)));
 }
 
 TEST_F(MessageSessions, ReceivedMessageIsAcknowledgedBeforeItReachesTheLink) {

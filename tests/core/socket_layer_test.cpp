@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -296,6 +298,74 @@ TEST_F(SocketLayerTest, ConnectionNobodyAcceptsIsRefused) {
         ended = recv(client.fd, &byte, 1, MSG_DONTWAIT) == 0;
         return ended;
     }));
+}
+
+// Uses up every descriptor the process may open, until it goes.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit low = saved_;
+        low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 1024);
+        setrlimit(RLIMIT_NOFILE, &low);
+        for (;;) {
+            const int fd = dup(STDERR_FILENO);
+            if (fd < 0) {
+                exhausted_ = errno == EMFILE;
+                break;
+            }
+            held_.push_back(fd);
+        }
+    }
+    ~DescriptorsUsedUp() {
+        for (const int fd : held_) close(fd);
+        setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    bool exhausted() const { return exhausted_; }
+
+private:
+    rlimit saved_{};
+    bool exhausted_ = false;
+    std::vector<int> held_;
+};
+
+TEST_F(SocketLayerTest, ConnectionArrivingWhileDescriptorsAreShortIsRefusedOnceNotOverAndOver) {
+    static int offers;
+    offers = 0;
+    static Recorder *serverSide;
+    Recorder server;
+    serverSide = &server;
+    setAcceptHandler([](int handle, const std::string &) {
+        ++offers;
+        serverSide->handle = acceptSocket(handle, serverSide);
+    });
+    const int listenHandle = createListenSocket("short");
+    sockaddr_in to = loopbackAddress(localPort(listenHandle));
+    auto connectAndPump = [&](RawSocket &client) {
+        server.handle = -1;
+        const int before = offers;
+        ASSERT_EQ(connect(client.fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+        ASSERT_TRUE(pumpUntil([&] { return offers > before; }));
+    };
+    RawSocket first(SOCK_STREAM), refused(SOCK_STREAM), later(SOCK_STREAM);
+    // Taken while descriptors are plenty (which also lets the sanitizers see every type
+    // involved while they can still open what they need).
+    connectAndPump(first);
+    EXPECT_GE(server.handle, 0);
+    {
+        DescriptorsUsedUp shortage;
+        ASSERT_TRUE(shortage.exhausted());
+        connectAndPump(refused);
+        pumpFor(200);
+        EXPECT_EQ(offers, 2) << "the waiting connection was offered again and again";
+        EXPECT_EQ(server.handle, -1);
+        char byte;
+        EXPECT_EQ(recv(refused.fd, &byte, 1, MSG_DONTWAIT), 0) << "the caller was not told";
+    }
+    // With descriptors back, connections are taken as before.
+    connectAndPump(later);
+    EXPECT_GE(server.handle, 0);
+    EXPECT_EQ(offers, 3);
 }
 
 // Three datagram sockets each with a datagram waiting, so that one wake-up holds

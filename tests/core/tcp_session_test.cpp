@@ -112,6 +112,8 @@ TEST_F(PeerSessions, ConnectRuleChoosesTheLanAddressTheReportedOneTheProxyOrNoth
         {"SOCKS5: our public address at the proxy's port", kLoopback3, kLoopback3, PROXY_SOCKS5,
          kLoopback1, true},
         {"HTTP proxy: nothing", kLoopback3, kLoopback3, PROXY_HTTP, 0, false},
+        {"a stored proxy type of no known kind: SOCKS5, as for the server", kLoopback3,
+         kLoopback3, 7, kLoopback1, true},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
@@ -169,6 +171,7 @@ TEST_F(PeerSessions, RefusedConnectionLeavesTheSessionClosedAndListed) {
     ASSERT_TRUE(pumpUntil([&] { return session->state() == TcpSession::SESSION_CLOSED; }));
     pumpFor(50);
     EXPECT_TRUE(alive(session));
+    EXPECT_EQ(session->getSocket(), -1) << "its descriptor went with the failure";
     EXPECT_TRUE(recorder.events.empty());
 }
 
@@ -468,9 +471,9 @@ protected:
     }
     // A caller from the address from; pumps until the link accepted it.
     std::unique_ptr<FakePeer> call(uint32_t from = kLoopback3) {
-        const size_t before = link.sessions.size();
+        const TcpSession *before = last();
         auto caller = FakePeer::dial(from, kLoopback1, port);
-        EXPECT_TRUE(pumpUntil([&] { return link.sessions.size() > before; }));
+        EXPECT_TRUE(pumpUntil([&] { return last() != before; }));
         return caller;
     }
     TcpSession *last() const { return link.sessions.back(); }
@@ -513,6 +516,35 @@ TEST_F(AcceptedSession, PacketsBeforeTheHelloAreIgnoredAndTheHelloNamesThePeer) 
     EXPECT_EQ(session->remoteQID(), bob);
     EXPECT_EQ(session->state(), TcpSession::SESSION_ESTABLISHED);
     EXPECT_FALSE(session->isSender());
+}
+
+TEST_F(AcceptedSession, CallerThatSaysNoHelloInTimeIsDropped) {
+    link.helloTimeoutMs = 1000;
+    auto silent = call();
+    TcpSession *waiting = last();
+    auto talker = call();
+    TcpSession *greeted = last();
+    talker->write(hello(4004, true));
+    ASSERT_TRUE(pumpUntil([&] { return greeted->state() == TcpSession::SESSION_ESTABLISHED; }));
+    EXPECT_TRUE(silent->closedByOtherSide(3000));
+    EXPECT_FALSE(alive(waiting));
+    pumpFor(200);
+    EXPECT_TRUE(alive(greeted));
+    EXPECT_FALSE(talker->closedByOtherSide(0));
+}
+
+TEST_F(AcceptedSession, CallersWaitingForTheirHelloAreBoundedAndTheLongestWaitingGoes) {
+    std::vector<std::unique_ptr<FakePeer>> callers;
+    for (size_t i = 0; i < ZynLink::kMaxWaitingCallers + 3; ++i) callers.push_back(call());
+    size_t waiting = 0;
+    for (TcpSession *session : link.sessions)
+        waiting += session->state() == TcpSession::SESSION_ACCEPTED;
+    EXPECT_EQ(waiting, ZynLink::kMaxWaitingCallers);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(callers[i]->closedByOtherSide()) << i;
+    // The newest still gets in.
+    TcpSession *newest = last();
+    callers.back()->write(hello(4004, true));
+    EXPECT_TRUE(pumpUntil([&] { return newest->state() == TcpSession::SESSION_ESTABLISHED; }));
 }
 
 TEST_F(AcceptedSession, HelloWithADomainNamesAPeerOfAnotherServer) {
@@ -639,9 +671,10 @@ TEST_F(PluginSessions, PluginMakesItsOwnSessionThroughTheLink) {
     EXPECT_EQ(PeerPacket(target.readFrame()).cmd, TCP_HELLO);
     const std::vector<unsigned char> tooBig(OutPacket::kBufferSize, 'x');
     EXPECT_EQ(session->calls->sendPacket(session, 0x3002, tooBig.data(), tooBig.size()), 0);
-    target.write(frame(packet(0x3003, 0, "x")));
+    // The peer sends its own number, which the session had no way to know.
+    target.write(frame(packet(0x3003, 3003, "x")));
     ASSERT_TRUE(pumpUntil([&] { return !side.events.empty(); }));
-    EXPECT_EQ(side.events[0], "packet 12291 0 x");
+    EXPECT_EQ(side.events[0], "packet 12291 3003 x");
     session->calls->destroy(session);
     EXPECT_TRUE(target.closedByOtherSide());
     EXPECT_EQ(side.events.size(), 1u) << "destroy tells nobody";
