@@ -149,8 +149,8 @@ void OutBarCtrl::beforeFolderSwitch() {
 void OutBarCtrl::afterFolderSwitch(int from, int to) {
     Refresh();
     if (!IsShownOnScreen()) return;
-    // The Windows design copied strips straight to the screen with pauses in between;
-    // here each strip is one paint, one timer step apart, so the loop keeps running.
+    // Each strip is one paint, one timer step after the other, so the event loop keeps
+    // running while the new folder slides into place.
     OutBarGeometry before = model_->geometry();
     before.currentFolder = from;
     newLook_ = renderAll();
@@ -217,6 +217,8 @@ void OutBarCtrl::OnKeyDown(wxKeyEvent &event) {
 }
 
 void OutBarCtrl::OnMouse(wxMouseEvent &event) {
+    // The pointer moving on lets the slide play out; anything else ends it first.
+    if (isAnimating() && event.GetEventType() == wxEVT_MOTION) return;
     finishAnimation();
     int x = event.GetX();
     int y = event.GetY();

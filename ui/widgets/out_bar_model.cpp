@@ -384,11 +384,11 @@ void OutBarModel::leftUp(int x, int y) {
 void OutBarModel::switchFolder(int to) {
     if (!folder(to)) return;
     int from = currentFolder_;
-    if (view_) view_->beforeFolderSwitch();
-    currentFolder_ = to;
-    // Nothing of the old layout is under the mouse any more.
+    // The old look goes with its headers plain, and nothing of it stays under the mouse.
     hotObj_ = HT_NONE;
     pressedObj_ = HT_NONE;
+    if (view_) view_->beforeFolderSwitch();
+    currentFolder_ = to;
     if (view_) view_->afterFolderSwitch(from, to);
 }
 
