@@ -75,7 +75,8 @@ private:
     std::thread thread_;
 };
 
-// talvo-server as a child process on a free port.
+// talvo-server as a child process on free ports. Its output stays connected until
+// it ends, so that a late line cannot stop it with a broken pipe.
 class ServerChild {
 public:
     ServerChild() {
@@ -89,23 +90,35 @@ public:
         if (posix_spawn(&pid_, program, &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeFds[1]);
+        output_ = pipeFds[0];
+        // Other lines (the HTTP tunnel's) may come before the one with the UDP port.
+        static const std::string listening = "listening on UDP port ";
         std::string line;
         char c;
-        while (::read(pipeFds[0], &c, 1) == 1 && c != '\n') line += c;
-        ::close(pipeFds[0]);
-        size_t at = line.find("UDP port ");
-        if (at != std::string::npos) port_ = static_cast<uint16_t>(std::stoi(line.substr(at + 9)));
+        while (port_ == 0 && pid_ > 0 && ::read(output_, &c, 1) == 1) {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            size_t at = line.find(listening);
+            if (at != std::string::npos) {
+                port_ = static_cast<uint16_t>(std::stoi(line.substr(at + listening.size())));
+            }
+            line.clear();
+        }
     }
     ~ServerChild() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
             ::waitpid(pid_, nullptr, 0);
         }
+        if (output_ >= 0) ::close(output_);
     }
     uint16_t port() const { return port_; }
 
 private:
     pid_t pid_ = -1;
+    int output_ = -1;
     uint16_t port_ = 0;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and
 # integration tests under AddressSanitizer and UndefinedBehaviorSanitizer, the UI
-# tests under Xvfb, and each fuzz target for TALVO_FUZZ_SECONDS (default 5).
+# tests under Xvfb, each fuzz target for TALVO_FUZZ_SECONDS (default 5), and every
+# benchmark once, briefly, so that one that no longer runs fails here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
@@ -14,6 +15,11 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -DTALVO_FUZZ=ON -DTALVO_UI=OFF -DT
 cmake --build build/fuzz -j"$jobs"
 ctest --test-dir build/fuzz -j"$jobs" --output-on-failure
 
-cmake -S . -B build/test -DTALVO_SANITIZE=ON -DTALVO_WERROR=ON >/dev/null
+cmake -S . -B build/test -DTALVO_SANITIZE=ON -DTALVO_WERROR=ON -DTALVO_BENCH=ON >/dev/null
 cmake --build build/test -j"$jobs"
+# A benchmark that does not run fails the whole run, but only after the tests, so
+# that their summary still comes (bench/run.sh has named the benchmark above it).
+bench_status=0
+bash bench/run.sh --smoke build/test || bench_status=$?
 ctest --test-dir build/test -j"$jobs" --output-on-failure
+exit "$bench_status"

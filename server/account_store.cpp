@@ -1,5 +1,7 @@
 #include "server/account_store.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -42,7 +44,13 @@ bool decodeAccount(const uint8_t *data, size_t length, Account &account) {
 std::unique_ptr<AccountStore> AccountStore::open(const std::string &folder, std::string &error) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    // The folder holds every account's password: only the server's user may read it.
+    fs::path target = fs::path(folder).lexically_normal();
+    if (!target.has_filename()) target = target.parent_path();  // written with a final '/'
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    if (!ec && ::mkdir(target.c_str(), 0700) != 0 && errno != EEXIST) {
+        ec = std::error_code(errno, std::generic_category());
+    }
     if (ec || !fs::is_directory(folder, ec)) {
         error = "cannot use the data folder " + folder + ": " +
                 (ec ? ec.message() : std::string("not a folder"));

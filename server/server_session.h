@@ -41,7 +41,7 @@ public:
     uint32_t onlineSearchCursor = 0;
     // When the client was last heard; a silent session is dropped in time.
     int64_t lastHeard;
-    // Set by a handler that ends the session; the server drops it afterwards.
+    // Set by TestServer::end; the server drops the session after the request.
     bool ended = false;
 
     // A packet to this client with the header written: the next own seq (never 0,

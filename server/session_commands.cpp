@@ -24,7 +24,7 @@ void newUin(Request &request) {
     request.packet.readU8(authMode);
     const Account *account = request.server.accounts().create(password, authMode, info);
     uint32_t uin = account ? account->uin : 0;
-    request.session.uin = uin;
+    if (account) request.server.takeNumber(request.session, uin);
     auto reply = request.server.createReply(request, UDP_NEW_UIN);
     reply->writeU32(uin).writeString("");
     request.server.reply(request, std::move(reply));
@@ -46,13 +46,11 @@ void login(Request &request) {
                                                     : LOGIN_OK;
     ServerSession &session = request.session;
     if (error == LOGIN_OK) {
-        session.uin = account->uin;
         session.password = account->password;
-        session.loggedIn = true;
         session.status = status;
         session.lanIp = lanIp;
         session.tcpPort = tcpPort;
-        request.server.endOtherSessions(session);
+        request.server.logIn(session, account->uin);
     }
     auto reply = request.server.createReply(request, UDP_LOGIN);
     reply->writeU8(error);
@@ -60,7 +58,14 @@ void login(Request &request) {
         reply->writeU32(ntohl(session.address().sin_addr.s_addr));
         reply->writeU32(request.server.onlineCount());
     }
-    request.server.reply(request, std::move(reply));
+    if (error != LOGIN_OK && !session.loggedIn) {
+        // Nothing is kept for a refused login: a flood of them costs no memory, and a
+        // repeated request is refused again, in a new session.
+        request.server.reply(request, std::move(reply), TestServer::Delivery::Once);
+        request.server.end(session);
+    } else {
+        request.server.reply(request, std::move(reply));
+    }
     if (error == LOGIN_OK) onLoggedIn(request.server, session);
     request.outcome = error == LOGIN_OK            ? "logged in"
                       : error == LOGIN_UNKNOWN_UIN ? "refused, unknown number"
@@ -78,7 +83,7 @@ void keepAlive(Request &request) {
 
 void logout(Request &request) {
     request.server.acknowledge(request);
-    request.session.ended = true;
+    request.server.end(request.session);
     request.outcome = "logged out";
 }
 

@@ -54,6 +54,7 @@ void TestServer::onDatagram(const uint8_t *data, size_t length, const sockaddr_i
     }
     SessionKey key{from.sin_addr.s_addr, from.sin_port, header.sessionId};
     auto found = sessions_.find(key);
+    ++sessionsVisited_;
     ServerSession *session = found == sessions_.end() ? nullptr : found->second.get();
     if (header.cmd == UDP_ACK) {
         // The acknowledged server seq stands in the seq field.
@@ -130,11 +131,7 @@ bool TestServer::decryptBody(const ServerSession &session, std::string &datagram
 }
 
 uint32_t TestServer::onlineCount() const {
-    uint32_t count = 0;
-    for (const auto &[key, session] : sessions_) {
-        if (session->loggedIn && !session->ended) ++count;
-    }
-    return count;
+    return onlineCount_;
 }
 
 std::unique_ptr<UdpOutPacket> TestServer::createReply(Request &request, uint16_t cmd) {
@@ -161,10 +158,37 @@ void TestServer::send(ServerSession &session, std::unique_ptr<UdpOutPacket> pack
     session.queue(std::move(packet), clock_.nowSeconds());
 }
 
-void TestServer::endOtherSessions(const ServerSession &session) {
-    for (auto &[key, other] : sessions_) {
-        if (other.get() != &session && other->uin == session.uin) other->ended = true;
-    }
+void TestServer::takeNumber(ServerSession &session, uint32_t uin) {
+    release(session);
+    session.loggedIn = false;
+    auto older = numbered_.find(uin);
+    if (older != numbered_.end() && older->second != &session) end(*older->second);
+    numbered_[uin] = &session;
+    session.uin = uin;
+}
+
+void TestServer::logIn(ServerSession &session, uint32_t uin) {
+    takeNumber(session, uin);
+    session.loggedIn = true;
+    ++onlineCount_;
+}
+
+void TestServer::end(ServerSession &session) {
+    if (session.ended) return;
+    session.ended = true;
+    release(session);
+    ending_.push_back(keyOf(session));
+}
+
+void TestServer::release(ServerSession &session) {
+    auto it = numbered_.find(session.uin);
+    if (it == numbered_.end() || it->second != &session) return;
+    numbered_.erase(it);
+    if (session.loggedIn) --onlineCount_;
+}
+
+TestServer::SessionKey TestServer::keyOf(const ServerSession &session) {
+    return {session.address().sin_addr.s_addr, session.address().sin_port, session.sessionId()};
 }
 
 void TestServer::tick() {
@@ -178,7 +202,12 @@ void TestServer::tick() {
                     " timed out");
                 onPacketGivenUp(*this, target, packet);
             });
-        if (target.queued() == 0 && now - target.lastHeard > kIdleSeconds) target.ended = true;
+        ++sessionsVisited_;
+        const int64_t silent = now - target.lastHeard;
+        if (target.loggedIn ? target.queued() == 0 && silent > kIdleSeconds
+                            : silent > kNotLoggedInSeconds) {
+            end(target);
+        }
     }
     dropEndedSessions();
 }
@@ -188,21 +217,19 @@ void TestServer::transmit(const ServerSession &session, const Packet &packet) {
 }
 
 ServerSession *TestServer::findOnline(uint32_t uin) {
-    for (auto &[key, session] : sessions_) {
-        if (session->loggedIn && !session->ended && session->uin == uin) return session.get();
-    }
-    return nullptr;
+    auto it = numbered_.find(uin);
+    ++sessionsVisited_;
+    return it != numbered_.end() && it->second->loggedIn ? it->second : nullptr;
 }
 
 void TestServer::dropEndedSessions() {
-    for (auto it = sessions_.begin(); it != sessions_.end();) {
-        if (!it->second->ended) {
-            ++it;
-            continue;
-        }
+    while (!ending_.empty()) {
+        auto it = sessions_.find(ending_.back());
+        ending_.pop_back();
+        if (it == sessions_.end()) continue;
         // Taken out first: what the others hear must not reach the leaving session.
         std::unique_ptr<ServerSession> ending = std::move(it->second);
-        it = sessions_.erase(it);
+        sessions_.erase(it);
         if (ending->loggedIn) onSessionEnding(*this, *ending);
     }
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "core/clock.h"
 #include "server/account_store.h"
@@ -32,6 +34,10 @@ class TestServer {
 public:
     // A session not heard from for three keep-alive periods is gone.
     static constexpr int64_t kIdleSeconds = 360;
+    // One that never logged in (a registration, a login on its way) lasts only as long
+    // as its client may repeat the request, so that a flood of them cannot pile up.
+    static constexpr int64_t kNotLoggedInSeconds =
+        ServerSession::kResendSeconds * ServerSession::kMaxSends;
 
     TestServer(AccountStore &accounts, DatagramSender &sender, Clock &clock, bool verbose,
                ServerConfig config = {});
@@ -60,17 +66,27 @@ public:
     void acknowledge(Request &request);
     // A packet of the server's own, resent until the client acknowledges it.
     void send(ServerSession &session, std::unique_ptr<UdpOutPacket> packet);
-    // One session per user: every other session of the same number ends.
-    void endOtherSessions(const ServerSession &session);
+    // One session per number: the session that registers a number or logs in to it
+    // ends the one that held it before.
+    void takeNumber(ServerSession &session, uint32_t uin);
+    void logIn(ServerSession &session, uint32_t uin);
+    // The session goes once the request being handled is done.
+    void end(ServerSession &session);
     size_t sessionCount() const { return sessions_.size(); }
+    // How many sessions the server has looked at so far: one for each found by key,
+    // all of them at each tick. A request finds its sessions by key, so its share
+    // stays the same however many sessions there are.
+    uint64_t sessionsVisited() const { return sessionsVisited_; }
 
 private:
     using SessionKey = std::tuple<uint32_t, uint16_t, uint32_t>;  // ip, port, session id
+    static SessionKey keyOf(const ServerSession &session);
 
     void handleRequest(ServerSession &session, const uint8_t *data, size_t length,
                        const Command &command, const std::string &from);
     bool decryptBody(const ServerSession &session, std::string &datagram);
     void transmit(const ServerSession &session, const Packet &packet);
+    void release(ServerSession &session);
     void dropEndedSessions();
     void log(const std::string &line);
 
@@ -81,4 +97,9 @@ private:
     bool verbose_;
     CommandTable commands_;
     std::map<SessionKey, std::unique_ptr<ServerSession>> sessions_;
+    // What takeNumber keeps: the session that holds each number now, logged in or not.
+    std::unordered_map<uint32_t, ServerSession *> numbered_;
+    uint32_t onlineCount_ = 0;
+    std::vector<SessionKey> ending_;
+    uint64_t sessionsVisited_ = 0;
 };

@@ -78,6 +78,17 @@ TEST_F(AccountStoreTest, ADamagedFileIsSkippedAndItsNumberNeverGivenAgain) {
     EXPECT_EQ(fs::file_size(folder / "10002.account"), 10u);  // left for a human to look at
 }
 
+TEST_F(AccountStoreTest, ANewDataFolderIsTheServerUsersAloneWhateverTheUmask) {
+    const mode_t saved = ::umask(0);
+    std::string error;
+    auto store = AccountStore::open((folder / "data").string() + "/", error);
+    ::umask(saved);
+    ASSERT_TRUE(store) << error;
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "data").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
 TEST_F(AccountStoreTest, AFolderThatCannotBeMadeIsAnError) {
     fs::create_directories(folder);
     std::ofstream(folder / "file") << "x";

@@ -61,8 +61,10 @@ struct DatagramReader final : SocketListener {
     std::vector<Bytes> received;
 };
 
-// Port 443 is one per machine: test runs that need it (builds side by side) take
-// turns while they hold this.
+// This program runs in a network namespace of its own where one can be made (see
+// tests/support/own_network.sh), and port 443 is then its alone. Elsewhere port 443
+// is one per machine: test runs that need it (builds side by side) take turns while
+// they hold this.
 class Port443Turn {
 public:
     Port443Turn() : fd_(open("/tmp/talvo-port-443.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {

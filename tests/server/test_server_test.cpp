@@ -301,4 +301,44 @@ TEST_F(TestServerTest, SilentSessionsAreForgotten) {
     EXPECT_EQ(server.onlineCount(), 0u);
 }
 
+// A flood of strangers (refused logins, registrations that never log in) must cost
+// neither memory that stays nor work in every later request.
+TEST_F(TestServerTest, StrangersLeaveNoSessionsBehindAndDoNotSlowRequests) {
+    const uint32_t uin = registerUser();
+    loginRequest(uin, "secret");
+    uint16_t seq = 1;
+    auto costOfAKeepAlive = [&] {
+        const uint64_t before = server.sessionsVisited();
+        sender.sent.clear();
+        deliver(request(uin, kSession, UDP_KEEPALIVE, ++seq,
+                        [](OutPacket &out) { out.writeU32(1); }, "secret"));
+        EXPECT_EQ(sender.sent.size(), 1u);
+        return server.sessionsVisited() - before;
+    };
+    const uint64_t quiet = costOfAKeepAlive();
+    const size_t settled = server.sessionCount();
+
+    constexpr uint32_t kStrangers = 2000;
+    for (uint32_t i = 0; i < kStrangers; ++i) {
+        loginRequest(i % 2 ? uin : 99999, "wrong", 1, 100000 + i);
+    }
+    EXPECT_EQ(server.sessionCount(), settled);
+    // A refused login that comes again is refused again.
+    sender.sent.clear();
+    loginRequest(uin, "wrong", 1, 100001);
+    ASSERT_EQ(sender.sent.size(), 1u);
+    uint8_t error = 0;
+    lastSent().readU8(error);
+    EXPECT_EQ(error, LOGIN_WRONG_PASSWORD);
+
+    for (uint32_t i = 0; i < kStrangers; ++i) registerUser("pw", 200000 + i);
+    EXPECT_EQ(server.sessionCount(), settled + kStrangers);
+    EXPECT_EQ(costOfAKeepAlive(), quiet);
+
+    clock.advance(TestServer::kNotLoggedInSeconds + 1);
+    server.tick();
+    EXPECT_EQ(server.sessionCount(), 1u);
+    EXPECT_EQ(server.onlineCount(), 1u);
+}
+
 }  // namespace

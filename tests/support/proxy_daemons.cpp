@@ -35,9 +35,10 @@ void replace(std::string &text, const std::string &placeholder, const std::strin
         text.replace(at, placeholder.size(), value);
 }
 
-// The templates sit beside this file's folder, in tests/proxy/.
+// The templates are in the source tree (never __FILE__, which a compiler cache may
+// have made relative to a build folder that is not the test's working folder).
 std::string templatePath(const std::string &name) {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "proxy" / name).string();
+    return std::string(TALVO_SOURCE_DIR) + "/tests/proxy/" + name;
 }
 
 bool accepting(uint16_t port) {
