@@ -108,6 +108,14 @@ TEST_F(TrayIconTest, KeepsPictureAndTipAndCutsTheTipTo127Characters) {
     tray.setTip("later");
     EXPECT_EQ(tray.tip(), "later");
     EXPECT_FALSE(tray.taskBarIcon().IsIconInstalled());
+
+    // Made again, as applying the options does, it starts bare and shows once it has a
+    // picture.
+    tray.create(nullptr, 1004);
+    EXPECT_EQ(tray.tip(), "");
+    EXPECT_FALSE(tray.taskBarIcon().IsIconInstalled());
+    tray.setIcon(*theApp->GetSmallFaceIcon(1, 0));
+    EXPECT_TRUE(tray.taskBarIcon().IsIconInstalled());
 }
 
 }  // namespace
