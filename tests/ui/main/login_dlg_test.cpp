@@ -152,6 +152,27 @@ TEST_F(LoginDlgTest, EndsAtOnceForRegistrationWhenNoAccountWasEverRecorded) {
     EXPECT_FALSE(dlg.IsShown());
 }
 
+TEST_F(LoginDlgTest, EnterInThePasswordFieldSignsIn) {
+    seedAccount(10001, 0, "secret");
+    CLoginDlg dlg(nullptr);
+    // Should the key do nothing, the test fails instead of waiting for ever.
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&dlg](wxTimerEvent &) { dlg.EndModal(IDCANCEL); });
+    wxTimer timer;
+    whenDrawn(&dlg, timer, [&] {
+        auto *password = control<wxTextCtrl>(&dlg, IDC_LOGIN_PASSWORD);
+        password->SetFocus();
+        wxPoint centre = password->GetScreenRect().GetPosition() + wxPoint(5, 5);
+        std::system(wxString::Format("xdotool mousemove --sync %d %d click 1 type --delay 20 pw",
+                                     centre.x, centre.y)
+                        .utf8_str());
+        std::system("xdotool key Return");
+        giveUp.StartOnce(5000);
+    });
+    EXPECT_EQ(dlg.ShowModal(), IDOK);
+    EXPECT_EQ(dlg.password(), "pw");
+}
+
 TEST_F(LoginDlgTest, CancelEndsWithCancel) {
     seedAccount(10001, 0, "secret");
     CLoginDlg dlg(nullptr);
