@@ -1,6 +1,7 @@
 // The history's operations on a msg.db of 100,000 messages of one contact and 1,000 of
 // each of 50 others, each against plain Berkeley DB doing the same work in the same run:
-// saveMsg (open, put, close per message) against put-and-sync on an open handle; loading
+// saveMsg (a journaled put and sync per message) against put-and-sync on an open handle
+// without a journal; loading
 // 50 and all messages, and the keys, against a cursor walk that decodes nothing; export
 // and import of the 100,000 against a cursor walk putting into the other file. Prints
 // each figure and its ratio to the baseline.
@@ -311,7 +312,7 @@ int main(int argc, char **argv) {
         const char *raw;
         double target;
     } pairs[] = {
-        {"saveMsg (open, put, close)", "BM_SaveMsg", "BM_RawPutSync", 2.0},
+        {"saveMsg", "BM_SaveMsg", "BM_RawPutSync", 2.0},
         {"loadMsgs(qid, 50)", "BM_LoadMsgs50", "BM_RawWalk50", 1.3},
         {"loadMsgs(qid, all)", "BM_LoadMsgsAll", "BM_RawWalkAll", 1.3},
         {"loadMsgKeys", "BM_LoadMsgKeys", "BM_RawKeyWalk", 0},

@@ -16,7 +16,11 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '1'};
+// Journals of version 1 sum their records byte by byte; version 2, written now, sums
+// them a word at a time. Both are read, so a journal left by an older build still undoes
+// its write.
+constexpr char kMagic[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '2'};
+constexpr char kMagicV1[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '1'};
 constexpr uint64_t kNoFile = ~uint64_t{0};
 constexpr size_t kHeaderSize = sizeof(kMagic) + 8;
 constexpr size_t kRecordHeaderSize = 8 + 4 + 4;
@@ -44,7 +48,24 @@ uint64_t getU64(const uint8_t *in) {
 }
 
 // FNV-1a over the record's offset, length and bytes.
+// FNV-1a, 64 bits, over the record's offset, length and bytes, eight at a time (in this
+// machine's byte order: a journal is read back where it was written).
 uint32_t recordChecksum(uint64_t offset, const uint8_t *data, uint32_t size) {
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](uint64_t word) { hash = (hash ^ word) * 1099511628211ull; };
+    mix(offset);
+    mix(size);
+    uint32_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, sizeof(word));
+        mix(word);
+    }
+    for (; i < size; ++i) mix(data[i]);
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
+}
+
+uint32_t recordChecksumV1(uint64_t offset, const uint8_t *data, uint32_t size) {
     uint32_t hash = 2166136261u;
     auto mix = [&hash](uint8_t byte) { hash = (hash ^ byte) * 16777619u; };
     for (int i = 0; i < 8; ++i) mix(static_cast<uint8_t>(offset >> (8 * i)));
@@ -367,7 +388,10 @@ void recoverInterruptedWrite(const std::string &dbPath, bool dup) {
 
 JournalContents parseJournal(const uint8_t *data, size_t size) {
     JournalContents contents;
-    if (size < kHeaderSize || std::memcmp(data, kMagic, sizeof(kMagic)) != 0) return contents;
+    if (size < kHeaderSize) return contents;
+    bool v1 = std::memcmp(data, kMagicV1, sizeof(kMagicV1)) == 0;
+    if (!v1 && std::memcmp(data, kMagic, sizeof(kMagic)) != 0) return contents;
+    auto checksum = v1 ? recordChecksumV1 : recordChecksum;
     uint64_t original = getU64(data + sizeof(kMagic));
     contents.valid = true;
     contents.fileExisted = original != kNoFile;
@@ -376,10 +400,10 @@ JournalContents parseJournal(const uint8_t *data, size_t size) {
     while (size - pos >= kRecordHeaderSize) {
         uint64_t offset = getU64(data + pos);
         uint32_t length = getU32(data + pos + 8);
-        uint32_t checksum = getU32(data + pos + 12);
+        uint32_t expected = getU32(data + pos + 12);
         pos += kRecordHeaderSize;
         if (length > size - pos) break;
-        if (recordChecksum(offset, data + pos, length) != checksum) break;
+        if (checksum(offset, data + pos, length) != expected) break;
         contents.pages.push_back({offset, data + pos, length});
         pos += length;
     }
