@@ -3,6 +3,9 @@
 #include <wx/dc.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/link.h"
 #include "core/records.h"
 #include "platform/gui/host_lookup.h"
@@ -16,9 +19,10 @@
 
 namespace {
 
-// The window in dialog units: 62 wide, 232 high below the caption strip.
-constexpr int kWidthDu = 62;
-constexpr int kHeightDu = 232;
+// The size the window opens at, in pixels: within the 95 to 340 pixels of width the
+// window may take, wide enough for the status text beside its picture.
+constexpr int kOpenWidth = 180;
+constexpr int kOpenHeight = 480;
 constexpr int kSmallIcon = 16;
 
 struct ButtonSpec {
@@ -39,9 +43,6 @@ constexpr ButtonSpec kButtons[] = {
     {IDC_MAIN_MENU, 0, 217, 39, 14, "Talvo", 0, 180, nullptr},
     {IDC_STATUS, 41, 217, 21, 14, "离线", 0, 181, nullptr},
 };
-
-// The top of the button rows, in dialog units.
-constexpr int kButtonsTopDu = 186;
 
 }  // namespace
 
@@ -102,7 +103,7 @@ void CZynDlg::LoadStatusIcons() {
 }
 
 void CZynDlg::OnInitDialog() {
-    SetClientSize(ConvertDialogToPixels(wxSize(kWidthDu, kHeightDu)) + wxSize(0, kCaptionHeight));
+    SetClientSize(kOpenWidth, kOpenHeight);
     BuildButtons();
     contactList_ =
         new ZynetCtrl(this, IDC_CONTACT_LIST, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
@@ -134,14 +135,28 @@ void CZynDlg::BuildButtons() {
 }
 
 void CZynDlg::LayoutControls() {
-    for (const ButtonSpec &spec : kButtons) {
-        wxPoint at = ConvertDialogToPixels(wxPoint(spec.x, spec.y));
-        wxSize size = ConvertDialogToPixels(wxSize(spec.w, spec.h));
-        button(spec.id)->SetSize(wxRect(at + wxPoint(0, kCaptionHeight), size));
+    // Three rows at the bottom; in each the last button takes the rest of the width,
+    // and the contact list the space between the caption strip and the rows.
+    const int rows[3][3] = {{IDC_MAIN_MENU, IDC_STATUS, 0},
+                            {IDC_WEBSITE, IDC_SYSMSG, 0},
+                            {IDC_ABOUT, ID_MAIN_WEBCODE, IDC_SEARCH}};
+    const wxSize client = GetClientSize();
+    int y = client.y;
+    for (const auto &row : rows) {
+        for (int i = 0; i < 3 && row[i]; ++i) {
+            const ButtonSpec &spec =
+                *std::find_if(std::begin(kButtons), std::end(kButtons),
+                              [&](const ButtonSpec &b) { return b.id == row[i]; });
+            wxPoint at = ConvertDialogToPixels(wxPoint(spec.x, spec.y));
+            wxSize size = ConvertDialogToPixels(wxSize(spec.w, spec.h));
+            bool last = i == 2 || !row[i + 1];
+            if (last) size.x = client.x - at.x;
+            if (i == 0) y -= size.y;
+            button(spec.id)->SetSize(at.x, y, size.x, size.y);
+        }
+        y -= 2;
     }
-    int rowsTop = ConvertDialogToPixels(wxPoint(0, kButtonsTopDu)).y + kCaptionHeight;
-    wxSize client = GetClientSize();
-    contactList_->SetSize(0, kCaptionHeight, client.x, rowsTop - kCaptionHeight - 2);
+    contactList_->SetSize(0, kCaptionHeight, client.x, y - kCaptionHeight);
 }
 
 CButtonST *CZynDlg::button(int id) const {

@@ -312,4 +312,22 @@ TEST_F(MainSessionTest, AddContactPlacesAStoredOrNewContact) {
     EXPECT_EQ(link.contacts.size(), 1u);
 }
 
+TEST_F(MainSessionTest, TimerTicks) {
+    link.options.host = "127.0.0.1";
+    session.logon(STATUS_ONLINE);
+    auto &anim = static_cast<FakeTimer &>(session.loginAnimTimer());
+    EXPECT_EQ(anim.interval(), MainSession::kLoginAnimMs);
+    for (int i = 0; i < 4; ++i) anim.fire();
+    // Online, offline and away pictures in turn.
+    std::vector<std::string> frames(view.calls.end() - 4, view.calls.end());
+    EXPECT_EQ(frames, (std::vector<std::string>{"frame 0", "frame 1", "frame 2", "frame 0"}));
+
+    session.onLoginReply(0, 0);
+    auto &keepAlive = static_cast<FakeTimer &>(session.keepAliveTimer());
+    EXPECT_EQ(keepAlive.interval(), MainSession::kKeepAliveMs);
+    keepAlive.fire();
+    EXPECT_TRUE(sentCommand(UDP_KEEPALIVE));
+    EXPECT_EQ(static_cast<FakeTimer &>(session.resendTimer()).interval(), MainSession::kResendMs);
+}
+
 }  // namespace

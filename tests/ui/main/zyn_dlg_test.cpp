@@ -12,6 +12,7 @@
 #include "core/link.h"
 #include "core/storage.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/text_codec.h"
 #include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_message_boxes.h"
 #include "tests/support/fake_resolver.h"
@@ -80,6 +81,14 @@ protected:
     void SetUp() override {
         UseTestPictures();
         savedProgramDir = theApp->programDir;
+        // The pictures of the shared test folder, the accounts in a folder of its own.
+        for (const auto &entry : fs::directory_iterator(std::string(savedProgramDir.fn_str()))) {
+            const std::string name = entry.path().filename().string();
+            bool account = name.find_first_not_of("0123456789") == std::string::npos;
+            if (entry.is_directory() && name != "config" && !account)
+                fs::create_directory_symlink(entry.path(),
+                                             fs::path(program.path()) / entry.path().filename());
+        }
         theApp->programDir = wxString(program.path()) + "/";
         fs::create_directories(program.path() + "/config");
         setConfigDir(program.path() + "/config/");
@@ -131,8 +140,7 @@ protected:
         ASSERT_TRUE(saveUser(user));
         ZynetModel layout(realTimers());
         std::vector<std::unique_ptr<ZynContact>> contacts;
-        for (int id : {104, 109, 551, 105, 106})
-            layout.addFolder(std::string(StringFromId(id).utf8_str()));
+        for (int id : {104, 109, 551, 105, 106}) layout.addFolder(textToGbk(StringFromId(id)));
         for (TestClient *peer : {alice.get(), bob.get()}) {
             auto contact = std::make_unique<ZynContact>();
             contact->qid = QID(peer->uin);
