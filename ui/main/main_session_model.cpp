@@ -90,6 +90,7 @@ void MainSession::saveFolders() {
 
 void MainSession::logon(uint32_t status) {
     wantedStatus_ = status;
+    loggingIn_ = true;
     resendTimer_->start(kResendMs);
     loginAnimTimer_->start(kLoginAnimMs);
     view_.showLoggingIn();
@@ -150,6 +151,10 @@ void MainSession::onConnect(bool ok) {
 }
 
 void MainSession::onLoginReply(uint8_t error, uint32_t publicIp) {
+    // A late reply to a login the user gave up (offline chosen, another user) is no
+    // sign-in.
+    if (!loggingIn_) return;
+    loggingIn_ = false;
     if (error != 0) {
         resendTimer_->stop();
         view_.showLoginRefused();
@@ -167,6 +172,7 @@ void MainSession::onLoginReply(uint8_t error, uint32_t publicIp) {
 
 void MainSession::logout() {
     cancelLookUp();
+    loggingIn_ = false;
     link_.logout();
     resendTimer_->stop();
     keepAliveTimer_->stop();
@@ -175,6 +181,7 @@ void MainSession::logout() {
 
 void MainSession::unloadUser() {
     cancelLookUp();
+    loggingIn_ = false;
     resendTimer_->stop();
     keepAliveTimer_->stop();
     loginAnimTimer_->stop();

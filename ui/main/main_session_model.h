@@ -118,6 +118,8 @@ private:
     std::unique_ptr<Timer> keepAliveTimer_;
     std::unique_ptr<Timer> loginAnimTimer_;
     uint32_t wantedStatus_ = 1;
+    // From logon to the login reply or the end of the attempt.
+    bool loggingIn_ = false;
     uint64_t lookUpToken_ = 0;
     uint64_t lastToken_ = 0;
     int loginFrame_ = 0;

@@ -4,6 +4,7 @@
 
 #include "core/link.h"
 #include "core/records.h"
+#include "core/user_files.h"
 #include "platform/gui/host_lookup.h"
 #include "platform/gui/message_box.h"
 #include "ui/app/zyn_app.h"
@@ -40,8 +41,12 @@ bool CZynDlg::DoLogin() {
     QID qid;
     std::string password;
     {
+        // Each account chosen in the dialog becomes the data folder while it is
+        // open; the records of a user who stays signed in must not follow it.
+        const std::string signedInFolder = dataDir();
         CLoginDlg login(this);
         int result = login.ShowModal();
+        if (result != IDOK) setDataDir(signedInFolder);
         if (result == IDC_LOGIN_REGISTER) return DoRegister();
         if (result != IDOK) return false;
         qid = login.qid();

@@ -180,8 +180,22 @@ TEST_F(MainSessionTest, NewAccountModeIsHandedOnOnceAfterTheLogin) {
     EXPECT_TRUE(view.has("newAccount 1"));
     EXPECT_EQ(session.newAccountMode, -1);
     view.calls.clear();
+    session.logon(STATUS_ONLINE);
     session.onLoginReply(0, 0);
     EXPECT_FALSE(view.has("newAccount 1"));
+}
+
+TEST_F(MainSessionTest, LateLoginReplyAfterTheUserChoseOfflineSignsNobodyIn) {
+    link.options.host = "127.0.0.1";
+    session.logon(STATUS_ONLINE);
+    session.onConnect(true);
+    ASSERT_TRUE(sentCommand(UDP_LOGIN));
+    session.setOffline();
+    view.calls.clear();
+    session.onLoginReply(0, 0x7F000001);
+    EXPECT_EQ(link.myInfo.status, STATUS_OFFLINE);
+    EXPECT_FALSE(view.has("showMain"));
+    EXPECT_FALSE(session.keepAliveTimer().isRunning());
 }
 
 TEST_F(MainSessionTest, StatusCommands) {

@@ -257,6 +257,35 @@ TEST_F(MainWindowTest, ChangeUserToADamagedAccountAnsweredNoLeavesAnEmptyList) {
     pumpUntil([] { return false; }, 200ms);
 }
 
+TEST_F(MainWindowTest, CancelledChangeUserKeepsTheUsersFolder) {
+    main = new CZynDlg();
+    signInWith(password);
+    ASSERT_TRUE(main->DoLogin());
+    ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s));
+    const std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
+    ASSERT_EQ(dataDir(), folder);
+
+    // Another account, chosen in the dialog, then the dialog cancelled.
+    std::string other(theApp->GetUserDir(QID(uin + 2000)).fn_str());
+    setDataDir(other);
+    ZynOption options;
+    ASSERT_TRUE(saveOptions(options));
+    addAccount(QID(uin + 2000));
+    setDataDir(folder);
+    whenModalOf<CLoginDlg>([](CLoginDlg &login) {
+        auto *account = control<wxComboBox>(&login, IDC_LOGIN_UIN);
+        account->SetSelection(0);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, account->GetId());
+        chosen.SetEventObject(account);
+        chosen.SetInt(0);
+        account->ProcessWindowEvent(chosen);
+        click(&login, IDCANCEL);
+    });
+    EXPECT_FALSE(main->DoLogin());
+    EXPECT_EQ(dataDir(), folder);
+    EXPECT_TRUE(signedIn());
+}
+
 TEST_F(MainWindowTest, RefusedLoginShowsItsBoxAfterTheReplyWasHandled) {
     // The password stored here is not the one the server knows.
     std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
