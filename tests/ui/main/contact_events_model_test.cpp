@@ -4,8 +4,10 @@
 
 #include "core/link.h"
 #include "core/records.h"
+#include "core/user_files.h"
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/fake_sound_player.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/main/session_view_fake.h"
 #include "ui/main/main_session_model.h"
 #include "ui/widgets/zynet_model.h"
@@ -118,6 +120,30 @@ TEST_F(ContactEventsTest, FriendWhoMakesUsInvisibleOnEveryNotice) {
     ZynContact &contact = friendOf(9400, STATUS_ONLINE, CF_GO_INVISIBLE);
     events.onContactOnline(contact, true);
     EXPECT_EQ(link.myInfo.status, STATUS_INVISIBLE);
+}
+
+TEST_F(ContactEventsTest, ProfileReplyIsStoredAndShownWithoutResorting) {
+    TempFolder folder;
+    setDataDir(folder.path() + "/");
+    ZynContact &first = friendOf(9501, STATUS_OFFLINE, 0);
+    friendOf(9502, STATUS_OFFLINE, 0);
+    // The link has copied the profile already; a new nick that would sort last.
+    first.nick = "zz";
+    ZynInfo info;
+    info.qid = first.qid;
+    events.onUserInfo(info);
+    EXPECT_EQ(list.getContact(0, 0)->qid.uin, 9501u);
+    std::vector<std::unique_ptr<ZynContact>> stored;
+    ASSERT_TRUE(loadContacts(stored));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->nick, "zz");
+
+    // A profile of nobody on the list stores nothing.
+    info.qid = QID(9999);
+    events.onUserInfo(info);
+    stored.clear();
+    ASSERT_TRUE(loadContacts(stored));
+    EXPECT_EQ(stored.size(), 1u);
 }
 
 }  // namespace
