@@ -335,4 +335,18 @@ TEST_F(MainWindowTest, ButtonsCarryTheirIconsAndTips) {
     EXPECT_EQ(main->contactList().GetId(), IDC_CONTACT_LIST);
 }
 
+TEST_F(MainWindowTest, EscapeAndEnterLeaveTheWindowOpen) {
+    main = new CZynDlg();
+    main->Show();
+    for (int key : {WXK_ESCAPE, WXK_RETURN}) {
+        wxKeyEvent press(wxEVT_CHAR_HOOK);
+        press.m_keyCode = key;
+        press.SetEventObject(main);
+        main->ProcessWindowEvent(press);
+        pumpPending();
+        EXPECT_TRUE(main->IsShown()) << key;
+        EXPECT_FALSE(main->IsBeingDeleted()) << key;
+    }
+}
+
 }  // namespace
