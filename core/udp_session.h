@@ -19,12 +19,14 @@ class ZynUser;
 
 // The client's one session with its server: a reliable request-and-acknowledge
 // protocol over UDP. Every request is numbered, queued and sent again every 10 s
-// until the server acknowledges it, and given up after its third send; what the
-// server sends is acknowledged, and repeats and foreign datagrams are filtered out.
+// until the server answers it, and given up after its third send; what the server
+// sends is acknowledged, and repeats and foreign datagrams are filtered out. The
+// server's packets are not authenticated: an answer is taken only for the pending
+// request it names, and only when it is the answer that request gets.
 // Diagnostic lines go to standard output.
 //
 // The senders and readers of the individual commands are members too: a reader
-// takes a server packet apart and calls the link; findReader lists them by command.
+// takes a server packet apart and calls the link; findHandling lists them by command.
 class UdpSession : public SocketListener, public ProxyListener {
 public:
     static constexpr int kResendSeconds = 10;
@@ -62,11 +64,6 @@ public:
     // Sends again what is due and gives up what was sent three times; the main
     // window calls it every 10 s while a login or registration is running or done.
     void checkSendQueue();
-    // True when a queued request with that seq was there, is answered by the server
-    // packet answer (UDP_ACK: an acknowledgement alone), and is removed.
-    bool takeAnswered(uint16_t seq, uint16_t answer);
-    // True when a server packet with that seq was handled in this session.
-    bool received(uint16_t seq) const;
     void clearSendQueue();
 
     // Requests.
@@ -141,6 +138,11 @@ private:
     // acknowledgement alone does, 0 when no answer is awaited.
     static uint16_t answerOf(uint16_t requestCmd);
 
+    // True when a queued request with that seq was there, is answered by the server
+    // packet answer (UDP_ACK: an acknowledgement alone), and is removed.
+    bool takeAnswered(uint16_t seq, uint16_t answer);
+    // True when a server packet with that seq was handled in this session.
+    bool received(uint16_t seq) const;
     void markReceived(uint16_t seq);
 
     void writeHeader(OutPacket &packet, uint16_t cmd, uint16_t seq);

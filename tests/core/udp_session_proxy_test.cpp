@@ -223,7 +223,7 @@ TEST_F(UdpSessionProxyTest, HttpTunnelFramesStayWholeAndInOrderWhenTheProxyStops
         if (packet.cmd == UDP_ACK) break;
         ASSERT_EQ(packet.cmd, UDP_WEB_MSG);
         ASSERT_EQ(packet.seq, expected) << "in order, none cut or glued";
-        ASSERT_EQ(frame.substr(UDP_HEADER_SIZE), filler);
+        ASSERT_TRUE(frame.compare(UDP_HEADER_SIZE, Bytes::npos, filler) == 0) << "its own bytes";
         ++expected;
         session->sendAck(1);
     }
