@@ -26,15 +26,14 @@ constexpr size_t kRoomBehindProfile = 1024;
 constexpr size_t kProfileBytes = 4;  // face, age, gender, blood
 constexpr size_t kTextOverhead = 3;  // length and zero byte
 constexpr size_t kProfileTexts = 13;
-constexpr size_t kProfileTextBytes = DBOutStream::kCapacity - kRoomBehindProfile -
-                                     kProfileBytes - kProfileTexts * kTextOverhead;
+constexpr size_t kProfileTextBytes =
+    DBOutStream::kCapacity - kRoomBehindProfile - kProfileBytes - kProfileTexts * kTextOverhead;
 
 void boundProfileTexts(ZynInfo &info) {
     size_t left = kProfileTextBytes;
-    for (std::string *text :
-         {&info.nick, &info.country, &info.province, &info.city, &info.email, &info.address,
-          &info.zipcode, &info.tel, &info.realName, &info.college, &info.occupation,
-          &info.homepage, &info.description}) {
+    for (std::string *text : {&info.nick, &info.country, &info.province, &info.city, &info.email,
+                              &info.address, &info.zipcode, &info.tel, &info.realName,
+                              &info.college, &info.occupation, &info.homepage, &info.description}) {
         if (text->size() > left) *text = cutGbk(*text, left);
         left -= text->size();
     }
@@ -364,7 +363,9 @@ void UdpSession::onEnterGroupReply(UdpInPacket &packet) {
     if (error != 0) return;
     readEntries<Member>(
         packet,
-        [&](Member &member) { packet.readU32(member.uin).readU8(member.face).readString(member.nick); },
+        [&](Member &member) {
+            packet.readU32(member.uin).readU8(member.face).readString(member.nick);
+        },
         [&](Member &&member) {
             link_->onMemberEntered(groupId, member.uin, member.face, member.nick);
         });

@@ -253,11 +253,13 @@ protected:
     }
     // The server packets that answer a request; the others are the server's notices.
     static bool isAnswer(uint16_t cmd) {
-        static const std::set<uint16_t> answers = {
-            UDP_NEW_UIN,         UDP_GET_CONTACTLIST, UDP_LOGIN,           UDP_GET_USER_INFO,
-            UDP_GET_MY_INFO,     UDP_ADD_FRIEND,      UDP_GET_SERVER_LIST, UDP_GET_GROUP_LIST,
-            UDP_SEARCH_GROUP,    UDP_GET_REMOTE_CONTACTLIST, UDP_CREATE_GROUP, UDP_ENTER_GROUP,
-            UDP_START_GROUP,     UDP_SRV_SEARCH_RESULT};
+        static const std::set<uint16_t> answers = {UDP_NEW_UIN,         UDP_GET_CONTACTLIST,
+                                                   UDP_LOGIN,           UDP_GET_USER_INFO,
+                                                   UDP_GET_MY_INFO,     UDP_ADD_FRIEND,
+                                                   UDP_GET_SERVER_LIST, UDP_GET_GROUP_LIST,
+                                                   UDP_SEARCH_GROUP,    UDP_GET_REMOTE_CONTACTLIST,
+                                                   UDP_CREATE_GROUP,    UDP_ENTER_GROUP,
+                                                   UDP_START_GROUP,     UDP_SRV_SEARCH_RESULT};
         return answers.count(cmd) != 0;
     }
     // Sends a request that the server answers with cmd, then hands the answer over.
@@ -558,26 +560,38 @@ TEST_F(UdpCommandsTest, CountedListsHoldOnlyTheEntriesTheirBytesCarry) {
     const Bytes online = u32(10002) + u32(0) + u32(1) + u16(2) + u32(3);
     const Delivery cases[] = {
         {"online list of 22 bytes", UDP_SRV_MULTI_ONLINE, u16(65535), {}},
-        {"online list", UDP_SRV_MULTI_ONLINE, u16(65535) + online + u32(10003),
+        {"online list",
+         UDP_SRV_MULTI_ONLINE,
+         u16(65535) + online + u32(10003),
          {"onUserOnline 10002 0 1 2 3 list"}},
-        {"contact list", UDP_GET_CONTACTLIST, u16(65535) + u32(10002) + u16(1),
+        {"contact list",
+         UDP_GET_CONTACTLIST,
+         u16(65535) + u32(10002) + u16(1),
          {"onContactListReply 10002"}},
-        {"search result", UDP_SRV_SEARCH_RESULT,
-         u16(65535) + u32(10002) + u8(1) + u8(9) + text("bob") + text("here") + u32(10003) +
-             u8(1) + u8(2) + text("cy"),
+        {"search result",
+         UDP_SRV_SEARCH_RESULT,
+         u16(65535) + u32(10002) + u8(1) + u8(9) + text("bob") + text("here") + u32(10003) + u8(1) +
+             u8(2) + text("cy"),
          {"onSearchResult 1 10002/1/9/bob/here"}},
-        {"server list", UDP_GET_SERVER_LIST,
+        {"server list",
+         UDP_GET_SERVER_LIST,
          u16(65535) + text("a.org") + text("A") + u32(5) + text("b.org"),
          {"onServerListReply 1 a.org/A/5"}},
-        {"group list", UDP_GET_GROUP_LIST, u16(500) + u32(7) + text("g7") + u16(3) + u32(8),
+        {"group list",
+         UDP_GET_GROUP_LIST,
+         u16(500) + u32(7) + text("g7") + u16(3) + u32(8),
          {"onGroupListReply 1 7/g7/0/3"}},
-        {"remote contacts", UDP_GET_REMOTE_CONTACTLIST,
+        {"remote contacts",
+         UDP_GET_REMOTE_CONTACTLIST,
          text("home.org") + u16(65535) + u32(5) + text("a.org") + u32(6),
          {"onRemoteContactListReply home.org 5@a.org"}},
-        {"group types", UDP_SRV_GROUP_TYPES, u16(9) + text("chat") + text("Chat") + text("game"),
+        {"group types",
+         UDP_SRV_GROUP_TYPES,
+         u16(9) + text("chat") + text("Chat") + text("game"),
          {"setGroupTypes chat/Chat"}},
         {"no whole group type", UDP_SRV_GROUP_TYPES, u16(65535) + text("chat"), {}},
-        {"members", UDP_ENTER_GROUP,
+        {"members",
+         UDP_ENTER_GROUP,
          u32(7) + u16(0) + u16(65535) + u32(10002) + u8(4) + text("bo") + u32(10003) + u8(5),
          {"onEnterGroupReply 7 0", "onMemberEntered 7 10002 4 bo"}},
     };

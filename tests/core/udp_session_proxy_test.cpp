@@ -214,7 +214,8 @@ TEST_F(UdpSessionProxyTest, HttpTunnelFramesStayWholeAndInOrderWhenTheProxyStops
     for (;;) {
         const Bytes prefix = proxy.expect(2);
         ASSERT_EQ(prefix.size(), 2u);
-        const size_t length = static_cast<uint8_t>(prefix[0]) << 8 | static_cast<uint8_t>(prefix[1]);
+        const size_t length =
+            static_cast<uint8_t>(prefix[0]) << 8 | static_cast<uint8_t>(prefix[1]);
         const Bytes frame = proxy.expect(length);
         ASSERT_EQ(frame.size(), length);
         UdpInPacket packet(reinterpret_cast<const uint8_t *>(frame.data()), frame.size());
