@@ -199,8 +199,8 @@ TEST_F(UdpSessionProxyTest, HttpTunnelFramesStayWholeAndInOrderWhenTheProxyStops
     proxy.reply("HTTP/1.0 200 Connection established\r\n\r\n");
     ASSERT_TRUE(pumpUntil([&] { return !ui.calls.empty(); }));
 
-    // Far more than the connection holds while nobody reads.
-    constexpr int kFrames = 1500;
+    // Far more than the connection holds while nobody reads (about 4 MB here).
+    constexpr int kFrames = 4000;
     const std::string filler(4000, 'x');
     uint16_t firstSeq = 0;
     for (int i = 0; i < kFrames; ++i) {
