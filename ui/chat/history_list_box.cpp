@@ -22,7 +22,8 @@ const wxString kLineBreak = "\r\n";
 wxArrayString entryLines(const wxString &text) {
     wxArrayString lines;
     size_t start = 0;
-    for (size_t at = text.find(kLineBreak); at != wxString::npos; at = text.find(kLineBreak, start)) {
+    for (size_t at = text.find(kLineBreak); at != wxString::npos;
+         at = text.find(kLineBreak, start)) {
         lines.push_back(text.substr(start, at - start));
         start = at + kLineBreak.size();
     }
@@ -53,8 +54,8 @@ wxString CHistoryListBox::EntryFor(const ZynMsg &msg, const wxString &contactNic
     wxString name = (msg.flags & MSG_FLAG_INCOMING)
                         ? contactNick
                         : textFromGbk(mainWindow()->GetLink().myInfo.nick);
-    return wxString::FromUTF8(HistoryListModel::headerTime(msg.when)) + "   " + name +
-           kLineBreak + GetMsgText(msg);
+    return wxString::FromUTF8(HistoryListModel::headerTime(msg.when)) + "   " + name + kLineBreak +
+           GetMsgText(msg);
 }
 
 void CHistoryListBox::ClearHistory() {
@@ -69,34 +70,37 @@ void CHistoryListBox::Refill() {
 }
 
 wxCoord CHistoryListBox::OnMeasureItem(size_t n) const {
+    // A line's full height, not only its ascent: with the desktop's fonts the descent
+    // is large enough that rows of ascents would cut the lower lines off.
     wxClientDC dc(const_cast<CHistoryListBox *>(this));
     dc.SetFont(GetFont());
-    int ascent = dc.GetFontMetrics().ascent;
+    int line = dc.GetCharHeight();
     int breaks = 0;
     const wxString &text = texts_[n];
     for (size_t at = text.find(kLineBreak); at != wxString::npos && breaks < kMaxExtraLines;
          at = text.find(kLineBreak, at + kLineBreak.size())) {
         ++breaks;
     }
-    return ascent * (1 + breaks);
+    return line * (1 + breaks);
 }
 
 void CHistoryListBox::OnDrawBackground(wxDC &dc, const wxRect &rect, size_t n) const {
     bool highlighted = IsSelected(n) && HasFocus();
-    dc.SetBrush(wxSystemSettings::GetColour(highlighted ? wxSYS_COLOUR_HIGHLIGHT
-                                                         : wxSYS_COLOUR_WINDOW));
+    dc.SetBrush(
+        wxSystemSettings::GetColour(highlighted ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_WINDOW));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(rect);
 }
 
 void CHistoryListBox::OnDrawItem(wxDC &dc, const wxRect &rect, size_t n) const {
     wxArrayString lines = entryLines(texts_[n]);
+    int line = dc.GetCharHeight();
     int top = rect.y;
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     for (size_t i = 0; i < lines.size() && top < rect.GetBottom(); ++i) {
         dc.SetTextForeground(colourFromRef(i == 0 ? 0x0000FF : 0xFF0000));
         dc.DrawText(lines[i], rect.x, top);
-        top += dc.GetTextExtent(lines[i].empty() ? wxString("X") : lines[i]).y;
+        top += line;
     }
 }
 
@@ -105,14 +109,21 @@ void CHistoryListBox::OnRButtonDown(wxMouseEvent &event) {
     if (entry == wxNOT_FOUND) return;
     SetSelection(entry);
     CGfxPopupMenu menu;
-    menu.InsertBitmapItem(ID_RECORD_COPY, 195, "复制记录");
-    menu.InsertBitmapItem(ID_RECORD_CUT, 194, "剪切记录");
-    menu.InsertBitmapItem(ID_RECORD_DELETE, 196, "删除记录");
+    menu.InsertBitmapItem(ID_RECORD_COPY, 195, wxString::FromUTF8("复制记录"));
+    menu.InsertBitmapItem(ID_RECORD_CUT, 194, wxString::FromUTF8("剪切记录"));
+    menu.InsertBitmapItem(ID_RECORD_DELETE, 196, wxString::FromUTF8("删除记录"));
     switch (popupMenus().choose(this, menu, event.GetPosition())) {
-        case ID_RECORD_COPY: OnCopy(); break;
-        case ID_RECORD_CUT: OnCut(); break;
-        case ID_RECORD_DELETE: OnDelete(); break;
-        default: break;
+        case ID_RECORD_COPY:
+            OnCopy();
+            break;
+        case ID_RECORD_CUT:
+            OnCut();
+            break;
+        case ID_RECORD_DELETE:
+            OnDelete();
+            break;
+        default:
+            break;
     }
     event.Skip();
 }

@@ -37,8 +37,10 @@ void ReceiversTree::Fill(const ZynLink &link, const QID &checked) {
         for (const auto &contact : link.contacts) {
             if (contact->type != folder.kind || contact->status == STATUS_OFFLINE) continue;
             int image = static_cast<int>(contact->status) * kFaceCount + contact->face;
-            wxString text = wxString::Format("%s (%u)", textFromGbk(contact->nick), contact->qid.uin);
-            wxTreeListItem item = AppendItem(parent, text, image, image, new KeyIndex(keys_.size()));
+            wxString text =
+                wxString::Format("%s (%u)", textFromGbk(contact->nick), contact->qid.uin);
+            wxTreeListItem item =
+                AppendItem(parent, text, image, image, new KeyIndex(keys_.size()));
             keys_.push_back(contact->qid);
             if (contact->qid == checked) CheckItem(item);
         }
@@ -50,7 +52,8 @@ std::vector<QID> ReceiversTree::Checked() const {
     std::vector<QID> checked;
     for (wxTreeListItem item = GetFirstItem(); item.IsOk(); item = GetNextItem(item)) {
         auto *key = dynamic_cast<KeyIndex *>(GetItemData(item));
-        if (key != nullptr && GetCheckedState(item) == wxCHK_CHECKED) checked.push_back(keys_[key->index]);
+        if (key != nullptr && GetCheckedState(item) == wxCHK_CHECKED)
+            checked.push_back(keys_[key->index]);
     }
     return checked;
 }

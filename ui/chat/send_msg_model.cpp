@@ -4,8 +4,8 @@
 
 #include "core/db_stream.h"
 #include "core/link.h"
-#include "core/user_files.h"
 #include "core/udp_session.h"
+#include "core/user_files.h"
 
 namespace {
 

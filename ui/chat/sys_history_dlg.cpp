@@ -19,13 +19,12 @@ enum : int {
     IDC_DELETE_ALL = 1043,
 };
 
-constexpr int kButtonTop = 25;  // from the bottom of the client area
-constexpr int kListBelow = 30;
+constexpr int kButtonMargin = 5;
 
 }  // namespace
 
 CSysHistoryDlg::CSysHistoryDlg(wxWindow *owner)
-    : CMyDlg(owner, 426, "历史事件: Talvo 服务器消息", wxSize(420, 300),
+    : CMyDlg(owner, 426, wxString::FromUTF8("历史事件: Talvo 服务器消息"), wxSize(420, 300),
              wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
       ZynWindow(WINDOW_SYS_HISTORY, nullptr) {
     list_ = new CListCtrlEx(this, IDC_SYS_LIST, wxDefaultPosition, wxDefaultSize, true);
@@ -37,10 +36,10 @@ CSysHistoryDlg::CSysHistoryDlg(wxWindow *owner)
                             widths[column]);
     }
     list_->SetTextSource([this](long row, int column) { return CellText(row, column); });
-    delete_ = new wxButton(this, IDC_DELETE, "删除", wxPoint(5, 0));
-    deleteAll_ = new wxButton(this, IDC_DELETE_ALL, "删除全部",
+    delete_ = new wxButton(this, IDC_DELETE, wxString::FromUTF8("删除"), wxPoint(5, 0));
+    deleteAll_ = new wxButton(this, IDC_DELETE_ALL, wxString::FromUTF8("删除全部"),
                               wxPoint(10 + delete_->GetSize().x, 0));
-    close_ = new wxButton(this, wxID_CANCEL, "关闭");
+    close_ = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("关闭"));
 
     rows_.loadSystem();
     list_->SetItemCount(static_cast<long>(rows_.size()));
@@ -58,20 +57,26 @@ wxString CSysHistoryDlg::CellText(long row, int column) const {
     if (row < 0 || static_cast<size_t>(row) >= rows_.size()) return {};
     const ZynMsg &msg = rows_.msg(static_cast<size_t>(row));
     switch (column) {
-        case 0: return wxString::Format("%u", msg.qid.uin);
-        case 1: return wxString::FromUTF8(localTimeText(msg.when, "%Y-%m-%d"));
-        case 2: return wxString::FromUTF8(localTimeText(msg.when, "%H:%M:%S"));
-        default: return GetMsgText(msg);
+        case 0:
+            return wxString::Format("%u", msg.qid.uin);
+        case 1:
+            return wxString::FromUTF8(localTimeText(msg.when, "%Y-%m-%d"));
+        case 2:
+            return wxString::FromUTF8(localTimeText(msg.when, "%H:%M:%S"));
+        default:
+            return GetMsgText(msg);
     }
 }
 
 void CSysHistoryDlg::OnSize(wxSizeEvent &event) {
+    // The buttons sit kButtonMargin above the bottom and the list ends as far above
+    // them; the desktop's buttons are taller than the 20 pixels the gaps were made for.
     wxSize client = GetClientSize();
-    list_->SetSize(0, 0, client.x, client.y - kListBelow);
-    int top = client.y - kButtonTop;
+    int top = client.y - kButtonMargin - close_->GetSize().y;
+    list_->SetSize(0, 0, client.x, top - kButtonMargin);
     delete_->Move(delete_->GetPosition().x, top);
     deleteAll_->Move(deleteAll_->GetPosition().x, top);
-    close_->Move(client.x - 5 - close_->GetSize().x, top);
+    close_->Move(client.x - kButtonMargin - close_->GetSize().x, top);
     event.Skip();
 }
 

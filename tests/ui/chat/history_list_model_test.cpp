@@ -101,11 +101,13 @@ TEST_F(HistoryListModelTest, TheSystemHistoryDeletesOneOrAllOfItsOwn) {
     store(alice, "a friend's");
     HistoryListModel model;
     model.loadSystem();
-    EXPECT_EQ(entries(model), (std::vector<std::string>{"last notice", "added you", "first notice"}));
+    EXPECT_EQ(entries(model),
+              (std::vector<std::string>{"last notice", "added you", "first notice"}));
 
     store(QID(SYSTEM_UIN), "arrived meanwhile");
     model.remove(2);  // the last row is the oldest
-    EXPECT_EQ(history(nullptr), (std::vector<std::string>{"arrived meanwhile", "last notice", "added you"}));
+    EXPECT_EQ(history(nullptr),
+              (std::vector<std::string>{"arrived meanwhile", "last notice", "added you"}));
     model.remove(0);
     EXPECT_EQ(history(nullptr), (std::vector<std::string>{"arrived meanwhile", "added you"}));
 

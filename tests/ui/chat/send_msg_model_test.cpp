@@ -56,16 +56,20 @@ TEST_F(SendMsgModelTest, ATextThatWouldLoseAFieldOfItsTextFormIsRefused) {
         SendRefusal expected;
     } cases[] = {
         {"short", "hello", SendRefusal::None},
-        {"450 Chinese characters", [] {
+        {"450 Chinese characters",
+         [] {
              std::string s;
              for (int i = 0; i < 450; ++i) s += "\xc4\xe3";
              return s;
-         }(), SendRefusal::None},
-        {"200 faces", [&] {
+         }(),
+         SendRefusal::None},
+        {"200 faces",
+         [&] {
              std::string s;
              for (int i = 0; i < 200; ++i) s += face + "\xc4\xe3";
              return s;
-         }(), SendRefusal::TooLong},
+         }(),
+         SendRefusal::TooLong},
         {"text alone fills the form", std::string(1023, 'a'), SendRefusal::TooLong},
         // Text, "SimSun", "10", "255" and "1", each with its separator or end.
         {"font fields just fit", std::string(1024 - 17, 'a'), SendRefusal::None},
