@@ -176,6 +176,7 @@ constexpr StringEntry kStrings[] = {
     {564, "正在创建组..."},
     {565, "你还没有安装相应的组插件"},
     {566, "该组中的人数已满"},
+    {590, "讯息太长，请删减后再发送"},
 };
 
 constexpr bool sortedById() {

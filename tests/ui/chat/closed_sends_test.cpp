@@ -11,6 +11,7 @@
 #include "tests/support/fake_message_boxes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/chat/fake_send_route.h"
+#include "tests/ui/chat/stored_msgs.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ protected:
         ClosedSends::adopt(std::move(route), std::move(model));
         return raw;
     }
-    int stored(const QID &qid) {
-        std::list<std::unique_ptr<ZynMsg>> msgs;
-        loadMsgs(&qid, msgs, 0);
-        return static_cast<int>(msgs.size());
-    }
-
     TempFolder folder;
     FakeMainWindow main;
     FakeMessageBoxes boxes;
@@ -46,7 +41,7 @@ TEST_F(ClosedSendsTest, AnAcknowledgementAfterTheWindowClosedStillStores) {
     ASSERT_NE(main.link.findWaitingWindow(101), nullptr);
     main.link.onAck(101);
     main.link.onAck(101);
-    EXPECT_EQ(stored(alice), 1);
+    EXPECT_EQ(storedCount(alice), 1);
     EXPECT_TRUE(boxes.shown.empty());
     // Nothing waits any more: the keeper takes no number.
     EXPECT_EQ(main.link.findWaitingWindow(101), nullptr);
@@ -63,7 +58,7 @@ TEST_F(ClosedSendsTest, AFailureAfterTheWindowClosedIsStillPutToTheUser) {
     main.link.onSendError(102);
     EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(main.link.findWaitingWindow(102), nullptr);
-    EXPECT_EQ(stored(alice), 0);
+    EXPECT_EQ(storedCount(alice), 0);
 
     std::vector<QID> receivers{alice, bob};
     adopt("to two", &receivers);
@@ -71,7 +66,7 @@ TEST_F(ClosedSendsTest, AFailureAfterTheWindowClosedIsStillPutToTheUser) {
     main.link.onAck(102);
     ASSERT_EQ(boxes.shown.size(), 3u);
     EXPECT_EQ(boxes.shown[2].textId, 532);
-    EXPECT_EQ(stored(bob), 1);
+    EXPECT_EQ(storedCount(bob), 1);
 }
 
 TEST_F(ClosedSendsTest, LoggingOffForgetsTheSends) {
@@ -79,7 +74,7 @@ TEST_F(ClosedSendsTest, LoggingOffForgetsTheSends) {
     main.link.unloadUser();
     EXPECT_EQ(ClosedSends::instance(), nullptr);
     main.link.onAck(101);
-    EXPECT_EQ(stored(alice), 0);
+    EXPECT_EQ(storedCount(alice), 0);
 }
 
 }  // namespace

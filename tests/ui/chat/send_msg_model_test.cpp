@@ -49,7 +49,7 @@ TEST_F(SendMsgModelTest, RefusalsSendNothing) {
 
 TEST_F(SendMsgModelTest, ATextThatWouldLoseAFieldOfItsTextFormIsRefused) {
     // 450 characters the input box allows, faces (two-character codes) and Chinese.
-    const std::string face = "/:-(";  // face codes are 3 to 5 bytes
+    const std::string face = "/<QQ>";  // face codes are 3 to 5 bytes
     struct Case {
         const char *name;
         std::string text;

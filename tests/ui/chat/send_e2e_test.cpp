@@ -1,0 +1,219 @@
+// The send window against the test server, with a headless client as the friend.
+#include <gtest/gtest.h>
+#include <wx/button.h>
+
+#include <chrono>
+#include <list>
+#include <memory>
+
+#include "core/link.h"
+#include "core/udp_session.h"
+#include "core/user_files.h"
+#include "platform/event_timer.h"
+#include "tests/support/fake_main_window.h"
+#include "tests/support/fake_message_boxes.h"
+#include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_client.h"
+#include "tests/ui/chat/stored_msgs.h"
+#include "tests/ui/harness.h"
+#include "tests/ui/program_folder.h"
+#include "ui/chat/msg_edit.h"
+#include "ui/chat/send_msg_dlg.h"
+
+#if defined(TALVO_SERVER_PATH) && defined(TALVO_HEADLESS_PATH)
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The session's resend timers run ten times faster, as the headless friend's do.
+class FastClock : public Clock {
+public:
+    int64_t nowSeconds() override {
+        auto elapsed = std::chrono::steady_clock::now() - start_;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 100;
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+class SendE2eTest : public ::testing::Test {
+protected:
+    void SetUp() override { UseTestPictures(); }
+    void TearDown() override {
+        for (wxWindow *window : wxTopLevelWindows) window->Destroy();
+        pumpPending();
+        if (main.link.udpSession) main.link.logout();
+        resend.stop();
+        main.link.udpSession.reset();
+    }
+
+    void startServer(std::vector<std::string> args) {
+        server = std::make_unique<ServerProcess>(TALVO_SERVER_PATH, std::move(args));
+        ASSERT_TRUE(server->waitUntilListening());
+    }
+
+    bool called(const std::string &prefix) const {
+        for (const std::string &line : main.ui.calls) {
+            if (line.rfind(prefix, 0) == 0) return true;
+        }
+        return false;
+    }
+    std::string lastCall(const std::string &prefix) const {
+        for (auto line = main.ui.calls.rbegin(); line != main.ui.calls.rend(); ++line) {
+            if (line->rfind(prefix, 0) == 0) return *line;
+        }
+        return {};
+    }
+
+    // Our side registers a number and logs in, retrying what loss may eat.
+    void signIn() {
+        main.link.udpSession = std::make_unique<UdpSession>(&main.link, main.link.generator, clock);
+        resend.start(100);
+        main.link.udpSession->connect("127.0.0.1", server->port());
+        ASSERT_TRUE(pumpUntil([&] { return called("onConnect true"); }, 5s));
+        main.link.myInfo.nick = "me";
+        main.link.myInfo.passwd = "pw";
+        for (int attempt = 0; attempt < 5 && !called("onNewUIN "); ++attempt) {
+            main.link.udpSession->registerNewUin(main.link.myInfo);
+            pumpUntil([&] { return called("onNewUIN "); }, 5s);
+        }
+        std::string line = lastCall("onNewUIN ");
+        ASSERT_FALSE(line.empty());
+        main.link.myInfo.qid = QID(std::stoul(line.substr(9)));
+        setDataDir(folder.path() + "/");
+        for (int attempt = 0; attempt < 5 && !called("onLoginReply 0"); ++attempt) {
+            main.link.udpSession->login("pw", STATUS_ONLINE);
+            pumpUntil([&] { return called("onLoginReply 0"); }, 5s);
+        }
+        ASSERT_TRUE(called("onLoginReply 0"));
+        main.link.myInfo.status = STATUS_ONLINE;
+    }
+
+    ZynContact &addFriend(TestClient &friendClient) {
+        main.link.contacts.push_back(std::make_unique<ZynContact>());
+        ZynContact &contact = *main.link.contacts.back();
+        contact.qid = QID(friendClient.uin);
+        contact.nick = friendClient.name;
+        contact.status = STATUS_ONLINE;
+        return contact;
+    }
+
+    // Types text into the window's input box and presses its send button.
+    static void typeAndSend(CSendMsgDlg &window, const wxString &text) {
+        auto *input = dynamic_cast<CMsgEdit *>(window.FindWindow(1052));
+        ASSERT_NE(input, nullptr);
+        input->setText(text);
+        wxCommandEvent click(wxEVT_BUTTON, 1029);
+        click.SetEventObject(window.FindWindow(1029));
+        window.FindWindow(1029)->GetEventHandler()->ProcessEvent(click);
+    }
+
+    static int arrivals(TestClient &client, const std::string &text) {
+        int count = 0;
+        for (const std::string &line : client.process.linesStartingWith("onRecvMsg 0 ")) {
+            if (line.size() > text.size() &&
+                line.compare(line.size() - text.size(), text.size(), text) == 0) {
+                ++count;
+            }
+        }
+        return count;
+    }
+
+    TempFolder folder;
+    FakeMainWindow main;
+    FakeMessageBoxes boxes;
+    FastClock clock;
+    EventTimer resend{[this] {
+        if (main.link.udpSession) main.link.udpSession->checkSendQueue();
+    }};
+    std::unique_ptr<ServerProcess> server;
+};
+
+TEST_F(SendE2eTest, AMessageTypedAndSentReachesTheFriendOnceAndIsStoredOnce) {
+    startServer({});
+    TestClient bob("bob", server->port());
+    bob.registerAccount();
+    ASSERT_FALSE(bob.login().empty());
+    signIn();
+    ZynContact &contact = addFriend(bob);
+
+    auto *window = new CSendMsgDlg(&contact, nullptr);
+    typeAndSend(*window, "hello bob");
+    bob.expect("onRecvMsg 0 " + main.link.myInfo.qid.toString());
+    ASSERT_TRUE(pumpUntil([&] { return main.link.findWindow(WINDOW_SEND_MSG) == nullptr; }, 10s));
+    pumpUntil([] { return false; }, 500ms);  // a doubled acknowledgement would come now
+    EXPECT_EQ(storedCount(contact.qid), 1);
+    bob.process.poll();
+    EXPECT_EQ(arrivals(bob, "hello bob"), 1);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SendE2eTest, UnderLossAndDuplicationEveryMessageArrivesOnceOrFailsVisibly) {
+    startServer({"--loss", "0.2", "--dup", "0.2", "--seed", "23"});
+    TestClient bob("bob", server->port(), {"--clock-scale", "10"});
+    bob.expect("onConnect 1");
+    for (int attempt = 0; attempt < 5 && bob.uin == 0; ++attempt) {
+        bob.send("register pw bob 0");
+        std::string line = bob.process.waitFor("onNewUIN ", TestClient::kWaitMs);
+        if (!line.empty()) bob.uin = std::stoul(line.substr(9));
+    }
+    ASSERT_NE(bob.uin, 0u);
+    bool in = false;
+    for (int attempt = 0; attempt < 5 && !in; ++attempt) {
+        bob.send("login " + bob.id() + " pw");
+        in = bob.process.waitFor("onLoginReply 0 ", TestClient::kWaitMs) != "";
+    }
+    ASSERT_TRUE(in);
+    signIn();
+    ZynContact &contact = addFriend(bob);
+    contact.flags |= CF_CHAT_MODE;  // the window stays open from message to message
+
+    auto *window = new CSendMsgDlg(&contact, nullptr);
+    constexpr int kMessages = 8;
+    std::vector<bool> failed(kMessages, false);
+    boxes.answers.assign(100, IDNO);  // a failure is told; the user does not resend
+    wxWindow *send = window->FindWindow(1029);
+    for (int i = 0; i < kMessages; ++i) {
+        size_t boxesBefore = boxes.shown.size();
+        typeAndSend(*window, "message-" + std::to_string(i));
+        ASSERT_FALSE(send->IsEnabled());
+        ASSERT_TRUE(pumpUntil([send] { return send->IsEnabled(); }, 60s))
+            << "message " << i << " neither acknowledged nor failed";
+        if (boxes.shown.size() > boxesBefore) {
+            EXPECT_EQ(boxes.shown.back().textId, 147);
+            failed[i] = true;
+        }
+    }
+    saveWindowShot(window, "send_chat_mode_after_loss");
+
+    // The server keeps what it acknowledged until the friend has it.
+    auto allDelivered = [&] {
+        bob.process.poll();
+        for (int i = 0; i < kMessages; ++i) {
+            if (!failed[i] && arrivals(bob, "message-" + std::to_string(i)) == 0) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(pumpUntil(allDelivered, 90s)) << bob.process.transcript();
+    pumpUntil([] { return false; }, 2s);  // doubles would come now
+    bob.process.poll();
+    int acknowledged = 0;
+    for (int i = 0; i < kMessages; ++i) {
+        std::string text = "message-" + std::to_string(i);
+        if (failed[i]) {
+            EXPECT_LE(arrivals(bob, text), 1) << text;
+        } else {
+            EXPECT_EQ(arrivals(bob, text), 1) << text;
+            ++acknowledged;
+        }
+    }
+    // Each acknowledged message stored once, a failed one not at all.
+    EXPECT_EQ(storedCount(contact.qid), acknowledged);
+}
+
+}  // namespace
+
+#endif
