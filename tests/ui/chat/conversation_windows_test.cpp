@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 
+#include "core/udp_session.h"
 #include "core/user_files.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/fake_message_boxes.h"
@@ -138,6 +139,31 @@ TEST_F(ConversationWindowsTest, ViewerShowsPendingMessagesOneByOne) {
     main.link.options.quickReply.clear();
     click(viewer, 7);  // no quick-reply text: nothing, the viewer stays
     EXPECT_EQ(main.link.findWindow(WINDOW_VIEW_MSG, &bob->qid), viewer);
+}
+
+TEST_F(ConversationWindowsTest, AQuickReplyKeepsTheDraftAndAClosedWindowsSendIsStillStored) {
+    // A session whose server never answers: the test acknowledges in its place.
+    main.link.udpSession = std::make_unique<UdpSession>(&main.link, main.link.generator);
+    main.link.udpSession->connect("127.0.0.1", 9);
+    auto *window = new CSendMsgDlg(bob, nullptr);
+    input(window)->setText("draft");
+    ASSERT_TRUE(window->SendText(wxString::FromUTF8("快捷回复")));
+    EXPECT_FALSE(window->SendText("while one waits"));
+    main.link.onAck(window->seq);
+    EXPECT_EQ(storedCount(bob->qid), 1);
+    EXPECT_EQ(input(window)->getTextWithCodes(), "draft");
+    EXPECT_EQ(main.link.findWindow(WINDOW_SEND_MSG, &bob->qid), window);
+
+    click(window, 1029);
+    uint32_t waiting = window->seq;
+    ASSERT_NE(waiting, 0u);
+    click(window, wxID_CANCEL);
+    EXPECT_EQ(main.link.findWindow(WINDOW_SEND_MSG, &bob->qid), nullptr);
+    pumpPending();
+    main.link.onAck(waiting);
+    EXPECT_EQ(storedCount(bob->qid), 2);
+    EXPECT_EQ(ClosedSends::instance(), nullptr);
+    main.link.udpSession.reset();
 }
 
 }  // namespace
