@@ -1,10 +1,15 @@
 // The send window against the test server, with a headless client as the friend.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <wx/button.h>
 
 #include <chrono>
 #include <list>
 #include <memory>
+#include <sstream>
 
 #include "core/link.h"
 #include "core/udp_session.h"
@@ -212,6 +217,91 @@ TEST_F(SendE2eTest, UnderLossAndDuplicationEveryMessageArrivesOnceOrFailsVisibly
     }
     // Each acknowledged message stored once, a failed one not at all.
     EXPECT_EQ(storedCount(contact.qid), acknowledged);
+}
+
+// A port that takes connections and never says a word: a peer gone silent.
+class SilentPeer {
+public:
+    SilentPeer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (::bind(fd_, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
+            ::listen(fd_, 4) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~SilentPeer() { ::close(fd_); }
+    uint16_t port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
+TEST_F(SendE2eTest, ADirectSendReachesTheFriendAndASilentPeerIsLeftForTheServer) {
+    startServer({});
+    TestClient bob("bob", server->port());
+    bob.registerAccount();
+    ASSERT_FALSE(bob.login().empty());
+    signIn();
+    ZynContact &contact = addFriend(bob);
+    // Friends on both sides, so that the server tells us where Bob can be reached.
+    main.link.udpSession->addFriend(contact.qid);
+    bob.send("friend " + main.link.myInfo.qid.toString());
+    bob.request("add " + main.link.myInfo.qid.toString());
+    bob.expect("onAddFriendReply ");
+    const std::string online = "onUserOnline " + contact.qid.toString() + " ";
+    ASSERT_TRUE(pumpUntil([&] { return called(online); }, 10s));
+    std::istringstream notice(lastCall(online).substr(online.size()));
+    uint32_t status = 0, ip = 0, port = 0, realIp = 0;
+    notice >> status >> ip >> port >> realIp;
+    contact.ip = ip;
+    contact.port = static_cast<uint16_t>(port);
+    contact.realIp = realIp;
+    ASSERT_NE(contact.ip, 0u);
+
+    auto *window = new CSendMsgDlg(&contact, nullptr);
+    typeAndSend(*window, "over the peer session");
+    EXPECT_GE(window->seq, 0x10000u);
+    // Waits with our own events running: the peer session is ours to connect.
+    auto arrived = [&](const std::string &text) {
+        return pumpUntil(
+            [&] {
+                bob.process.poll();
+                return arrivals(bob, text) > 0;
+            },
+            std::chrono::seconds(SendMsgModel::kWatchdogSeconds + 15));
+    };
+    ASSERT_TRUE(arrived("over the peer session")) << bob.process.transcript();
+    EXPECT_EQ(
+        bob.process.linesStartingWith("onRecvMsg 0 " + main.link.myInfo.qid.toString() + " 1 ")
+            .size(),
+        1u);
+    ASSERT_TRUE(pumpUntil([&] { return main.link.findWindow(WINDOW_SEND_MSG) == nullptr; }, 10s));
+    EXPECT_EQ(storedCount(contact.qid), 1);
+
+    // The peer stops answering: after the watchdog the message goes through the server.
+    main.link.closeSessions(contact.qid);
+    SilentPeer silent;
+    contact.port = silent.port();
+    window = new CSendMsgDlg(&contact, nullptr);
+    typeAndSend(*window, "the peer is silent");
+    EXPECT_GE(window->seq, 0x10000u);
+    ASSERT_TRUE(arrived("the peer is silent")) << bob.process.transcript();
+    EXPECT_EQ(
+        bob.process.linesStartingWith("onRecvMsg 0 " + main.link.myInfo.qid.toString() + " 3 ")
+            .size(),
+        1u);
+    ASSERT_TRUE(pumpUntil([&] { return main.link.findWindow(WINDOW_SEND_MSG) == nullptr; }, 15s));
+    pumpUntil([] { return false; }, 500ms);
+    EXPECT_EQ(storedCount(contact.qid), 2);
+    bob.process.poll();
+    EXPECT_EQ(arrivals(bob, "the peer is silent"), 1);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace
