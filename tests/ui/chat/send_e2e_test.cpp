@@ -97,6 +97,14 @@ protected:
         main.link.myInfo.status = STATUS_ONLINE;
     }
 
+    // Bob has a number and is online, so are we, and Bob is on our list.
+    ZynContact &meet(TestClient &bob) {
+        bob.registerAccount();
+        EXPECT_FALSE(bob.login().empty());
+        signIn();
+        return addFriend(bob);
+    }
+
     ZynContact &addFriend(TestClient &friendClient) {
         main.link.contacts.push_back(std::make_unique<ZynContact>());
         ZynContact &contact = *main.link.contacts.back();
@@ -140,10 +148,8 @@ protected:
 TEST_F(SendE2eTest, AMessageTypedAndSentReachesTheFriendOnceAndIsStoredOnce) {
     startServer({});
     TestClient bob("bob", server->port());
-    bob.registerAccount();
-    ASSERT_FALSE(bob.login().empty());
-    signIn();
-    ZynContact &contact = addFriend(bob);
+    ZynContact &contact = meet(bob);
+    ASSERT_FALSE(HasFatalFailure());
 
     auto *window = new CSendMsgDlg(&contact, nullptr);
     typeAndSend(*window, "hello bob");
@@ -245,10 +251,8 @@ private:
 TEST_F(SendE2eTest, ADirectSendReachesTheFriendAndASilentPeerIsLeftForTheServer) {
     startServer({});
     TestClient bob("bob", server->port());
-    bob.registerAccount();
-    ASSERT_FALSE(bob.login().empty());
-    signIn();
-    ZynContact &contact = addFriend(bob);
+    ZynContact &contact = meet(bob);
+    ASSERT_FALSE(HasFatalFailure());
     // Friends on both sides, so that the server tells us where Bob can be reached.
     main.link.udpSession->addFriend(contact.qid);
     bob.send("friend " + main.link.myInfo.qid.toString());
