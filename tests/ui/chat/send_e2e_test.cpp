@@ -24,6 +24,7 @@
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
 #include "ui/chat/msg_edit.h"
+#include "ui/chat/rich_msg_view.h"
 #include "ui/chat/send_msg_dlg.h"
 
 #if defined(TALVO_SERVER_PATH) && defined(TALVO_HEADLESS_PATH)
@@ -160,6 +161,25 @@ TEST_F(SendE2eTest, AMessageTypedAndSentReachesTheFriendOnceAndIsStoredOnce) {
     bob.process.poll();
     EXPECT_EQ(arrivals(bob, "hello bob"), 1);
     EXPECT_TRUE(boxes.shown.empty());
+
+    // In chat mode the window stays, shows what was sent, and the friend's answer.
+    contact.flags |= CF_CHAT_MODE;
+    auto *chat = new CSendMsgDlg(&contact, nullptr);
+    typeAndSend(*chat, "in chat mode");
+    wxWindow *send = chat->FindWindow(1029);
+    ASSERT_TRUE(pumpUntil([send] { return send->IsEnabled(); }, 10s));
+    bob.request("send " + main.link.myInfo.qid.toString() + " hi back");
+    ASSERT_TRUE(pumpUntil([&] { return !main.ui.messages.empty(); }, 10s));
+    // What the main window does with a message of a contact in chat mode.
+    chat->OnRecvMessage(*main.ui.messages.back());
+    auto *transcript = dynamic_cast<CRichMsgView *>(chat->FindWindow(1049));
+    ASSERT_NE(transcript, nullptr);
+    wxString shown = transcript->getTextWithCodes();
+    EXPECT_NE(shown.find("in chat mode"), wxString::npos) << shown;
+    EXPECT_NE(shown.find("hi back"), wxString::npos) << shown;
+    EXPECT_EQ(storedCount(contact.qid), 2);
+    pumpPending();
+    saveWindowShot(chat, "send_chat_mode_answer");
 }
 
 TEST_F(SendE2eTest, UnderLossAndDuplicationEveryMessageArrivesOnceOrFailsVisibly) {
