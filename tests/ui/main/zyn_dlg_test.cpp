@@ -7,9 +7,11 @@
 #include <wx/timer.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "core/link.h"
+#include "core/plugin.h"
 #include "core/storage.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
@@ -347,6 +349,19 @@ TEST_F(MainWindowTest, EscapeAndEnterLeaveTheWindowOpen) {
         EXPECT_TRUE(main->IsShown()) << key;
         EXPECT_FALSE(main->IsBeingDeleted()) << key;
     }
+}
+
+TEST_F(MainWindowTest, LoadsThePluginsFolderWhenMadeAndSkipsABrokenDescriptionQuietly) {
+    // The test folder's own plug-ins stay out of this one.
+    const fs::path plugins = fs::path(program.path()) / "plugins";
+    fs::remove(plugins);
+    fs::create_directories(plugins);
+    std::ofstream(plugins / "main_whiteboard.ini") << "[main_whiteboard]\nserver = true\n";
+    std::ofstream(plugins / "main_broken.ini") << "[main_broken]\nname = Names no program\n";
+    main = new CZynDlg();
+    EXPECT_NE(findPlugin("main_whiteboard"), nullptr);
+    EXPECT_EQ(findPlugin("main_broken"), nullptr);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace
