@@ -364,4 +364,24 @@ TEST_F(MainWindowTest, LoadsThePluginsFolderWhenMadeAndSkipsABrokenDescriptionQu
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(MainWindowTest, OptionsAppliedToCaptionTrayAndList) {
+    main = new CZynDlg();
+    ZynLink &link = main->GetLink();
+    link.myInfo.qid = QID(uin);
+    link.options.flags = OPT_TRAY_ICON | OPT_ONLINE_ONLY | OPT_ALWAYS_ON_TOP;
+    main->ApplyOptions();
+    EXPECT_EQ(main->GetTitle(), wxString::Format("%u", uin));
+    EXPECT_TRUE(main->trayIcon().created());
+    EXPECT_EQ(main->trayIcon().tip(), wxString::Format("ui_tests %u", uin));
+    EXPECT_TRUE(main->trayIcon().icon().IsOk());
+    EXPECT_TRUE(main->contactList().model().isOnlineOnly());
+    EXPECT_TRUE(main->HasFlag(wxSTAY_ON_TOP));
+
+    link.options.flags = 0;
+    main->ApplyOptions();
+    EXPECT_FALSE(main->trayIcon().created());
+    EXPECT_FALSE(main->contactList().model().isOnlineOnly());
+    EXPECT_FALSE(main->HasFlag(wxSTAY_ON_TOP));
+}
+
 }  // namespace
