@@ -34,28 +34,21 @@ bool RegisterFlowModel::doRegister(RegisterHost &host) {
     host.saveOptions();
     host.saveUser();
     if (outcome.mode == kModeExisting) {
-        for (const QID &contact : downloaded_) host.addContact(contact, 0);
+        for (const QID &contact : host.downloadedContacts()) host.addContact(contact, 0);
     }
     host.saveFolders();
     host.startUserAndLogon();
     return true;
 }
 
-void RegisterFlowModel::onContactListReply(const std::vector<QID> &contacts) {
-    downloaded_ = contacts;
-}
-
-void RegisterFlowModel::onRemoteContactListReply(const std::vector<QID> &contacts) {
-    downloaded_.insert(downloaded_.end(), contacts.begin(), contacts.end());
-}
-
-FirstLoginRequests RegisterFlowModel::onLoginSucceeded(const std::string &userFolder) {
+FirstLoginRequests RegisterFlowModel::onLoginSucceeded(const std::string &userFolder,
+                                                      std::vector<QID> &downloaded) {
     FirstLoginRequests requests;
     if (newAccountMode_ == kModeNew) requests.uploadProfile = true;
     if (newAccountMode_ == kModeExisting || ownProfilePending(userFolder)) requests.askMyInfo = true;
     if (newAccountMode_ == kModeExisting) {
-        requests.askUserInfo = std::move(downloaded_);
-        downloaded_.clear();
+        requests.askUserInfo = std::move(downloaded);
+        downloaded.clear();
     }
     newAccountMode_ = -1;
     return requests;

@@ -24,6 +24,8 @@ public:
     virtual WizardOutcome runWizard() = 0;
     // The own record's key, as the wizard left it.
     virtual QID ownQid() = 0;
+    // The contact lists the wizard downloaded, in order.
+    virtual const std::vector<QID> &downloadedContacts() = 0;
     // The recent-accounts file, the user folder as data folder, the new account's
     // defaults (sounds, flags, replies, idle, the five folders).
     virtual void addAccount(const QID &qid) = 0;
@@ -59,14 +61,11 @@ public:
     // CZynDlg::DoRegister; true when an account was made and its sign-in started.
     bool doRegister(RegisterHost &host);
 
-    // The wizard's downloads, while it is open.
-    void onContactListReply(const std::vector<QID> &contacts);
-    void onRemoteContactListReply(const std::vector<QID> &contacts);
-    const std::vector<QID> &downloadedContacts() const { return downloaded_; }
-
     // A login succeeded for the account in userFolder: what to ask or send now. The
-    // pending mode is used once; the downloaded list is emptied as it is asked for.
-    FirstLoginRequests onLoginSucceeded(const std::string &userFolder);
+    // pending mode is used once; the downloaded contacts are taken off their list as
+    // they are asked for.
+    FirstLoginRequests onLoginSucceeded(const std::string &userFolder,
+                                        std::vector<QID> &downloaded);
     // The own profile arrived from the server (already in the own record).
     void onMyInfo(const std::string &userFolder);
     // The user is unloaded: nothing is pending for the next login.
@@ -79,6 +78,5 @@ public:
     int newAccountMode() const { return newAccountMode_; }
 
 private:
-    std::vector<QID> downloaded_;
     int newAccountMode_ = -1;
 };

@@ -40,7 +40,7 @@ bool RegistrationRelay::onLoginReply(uint8_t error) {
 bool RegistrationRelay::onContactListReply(const std::vector<QID> &contacts) {
     CRegWizard *wizard = openWizard();
     if (!wizard) return false;
-    flow_.onContactListReply(contacts);
+    downloadedContacts = contacts;
     wizard->finishPage().onContactListReply();
     return true;
 }
@@ -49,7 +49,7 @@ bool RegistrationRelay::onRemoteContactListReply(const std::string &domain,
                                                  const std::vector<QID> &contacts) {
     CRegWizard *wizard = openWizard();
     if (!wizard) return false;
-    flow_.onRemoteContactListReply(contacts);
+    downloadedContacts.insert(downloadedContacts.end(), contacts.begin(), contacts.end());
     wizard->finishPage().onDomainReply(domain);
     return true;
 }

@@ -31,6 +31,8 @@ public:
     bool onRemoteContactListReply(const std::string &domain, const std::vector<QID> &contacts);
 
     RegisterFlowModel &flow() { return flow_; }
+    // The contact lists the wizard downloaded, in order; the first login takes them.
+    std::vector<QID> downloadedContacts;
 
 private:
     CRegWizard *openWizard() const;

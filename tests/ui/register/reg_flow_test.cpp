@@ -49,7 +49,8 @@ protected:
         (void)publicIp;
         signedIn = true;
         link->myInfo.status = STATUS_ONLINE;
-        FirstLoginRequests requests = relay->flow().onLoginSucceeded(folder);
+        FirstLoginRequests requests =
+            relay->flow().onLoginSucceeded(folder, relay->downloadedContacts);
         if (requests.uploadProfile && !RegisterFlowModel::ownProfilePending(folder))
             uploads += link->udpSession->updateInfo(link->myInfo, false) != 0;
         if (requests.askMyInfo) link->udpSession->getMyInfo();
@@ -67,6 +68,7 @@ protected:
         return relay->runWizard(none);
     }
     QID ownQid() override { return link->myInfo.qid; }
+    const std::vector<QID> &downloadedContacts() override { return relay->downloadedContacts; }
     void addAccount(const QID &qid) override { ::addAccount(qid); }
     std::string openUserFolder(const QID &qid) override {
         folder = userDir(qid);

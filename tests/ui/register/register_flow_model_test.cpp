@@ -20,6 +20,7 @@ struct RecordingHost final : RegisterHost {
         return outcome;
     }
     QID ownQid() override { return QID(10001); }
+    const std::vector<QID> &downloadedContacts() override { return downloaded; }
     void addAccount(const QID &qid) override { steps.push_back("account " + qid.toString()); }
     std::string openUserFolder(const QID &) override {
         steps.push_back("folder");
@@ -36,6 +37,7 @@ struct RecordingHost final : RegisterHost {
 
     std::string folder;
     WizardOutcome outcome;
+    std::vector<QID> downloaded;
     std::vector<std::string> steps;
 };
 
@@ -55,17 +57,17 @@ TEST(RegisterFlowModel, NewNumberUploadsItsProfileOnceAtTheFirstLogin) {
     RecordingHost host(dir.path() + "/");
     host.outcome = {true, 0};
     RegisterFlowModel flow;
-    flow.onContactListReply({QID(5)});  // a download of an earlier run is not added
+    host.downloaded = {QID(5)};  // a download of an earlier run is not added
     ASSERT_TRUE(flow.doRegister(host));
     EXPECT_EQ(host.steps, (std::vector<std::string>{"unload", "resend timer", "wizard",
                                                     "account 10001", "folder", "defaults",
                                                     "save options", "save user", "save folders",
                                                     "logon"}));
-    FirstLoginRequests first = flow.onLoginSucceeded(host.folder);
+    FirstLoginRequests first = flow.onLoginSucceeded(host.folder, host.downloaded);
     EXPECT_TRUE(first.uploadProfile);
     EXPECT_FALSE(first.askMyInfo);
     EXPECT_TRUE(first.askUserInfo.empty());
-    FirstLoginRequests later = flow.onLoginSucceeded(host.folder);
+    FirstLoginRequests later = flow.onLoginSucceeded(host.folder, host.downloaded);
     EXPECT_FALSE(later.uploadProfile);
     EXPECT_FALSE(later.askMyInfo);
 }
@@ -75,8 +77,7 @@ TEST(RegisterFlowModel, ExistingNumberAddsTheDownloadsAndAsksForEveryProfile) {
     RecordingHost host(dir.path() + "/");
     host.outcome = {true, 1};
     RegisterFlowModel flow;
-    flow.onContactListReply({QID(20001), QID(20002)});
-    flow.onRemoteContactListReply({QID(7, "remote.example")});
+    host.downloaded = {QID(20001), QID(20002), QID(7, "remote.example")};
     ASSERT_TRUE(flow.doRegister(host));
     EXPECT_EQ(host.steps, (std::vector<std::string>{
                               "unload", "resend timer", "wizard", "account 10001", "folder",
@@ -85,17 +86,17 @@ TEST(RegisterFlowModel, ExistingNumberAddsTheDownloadsAndAsksForEveryProfile) {
                               "logon"}));
     EXPECT_TRUE(RegisterFlowModel::ownProfilePending(host.folder));
 
-    FirstLoginRequests first = flow.onLoginSucceeded(host.folder);
+    FirstLoginRequests first = flow.onLoginSucceeded(host.folder, host.downloaded);
     EXPECT_FALSE(first.uploadProfile);
     EXPECT_TRUE(first.askMyInfo);
     EXPECT_EQ(first.askUserInfo,
               (std::vector<QID>{QID(20001), QID(20002), QID(7, "remote.example")}));
-    EXPECT_TRUE(flow.downloadedContacts().empty());  // asked once each
+    EXPECT_TRUE(host.downloaded.empty());  // asked once each
 
     // The profile never came: the next sign-in (also after a restart) asks again, and
     // nothing may upload the blank one meanwhile.
     RegisterFlowModel restarted;
-    FirstLoginRequests again = restarted.onLoginSucceeded(host.folder);
+    FirstLoginRequests again = restarted.onLoginSucceeded(host.folder, host.downloaded);
     EXPECT_TRUE(again.askMyInfo);
     EXPECT_FALSE(again.uploadProfile);
     EXPECT_TRUE(again.askUserInfo.empty());
@@ -103,5 +104,5 @@ TEST(RegisterFlowModel, ExistingNumberAddsTheDownloadsAndAsksForEveryProfile) {
 
     restarted.onMyInfo(host.folder);
     EXPECT_FALSE(RegisterFlowModel::ownProfilePending(host.folder));
-    EXPECT_FALSE(restarted.onLoginSucceeded(host.folder).askMyInfo);
+    EXPECT_FALSE(restarted.onLoginSucceeded(host.folder, host.downloaded).askMyInfo);
 }
