@@ -16,6 +16,8 @@
 #include "tests/support/test_client.h"
 #include "tests/ui/register/reg_fixture.h"
 #include "ui/main/login_model.h"
+#include "ui/register/account_defaults.h"
+#include "ui/register/account_defaults_model.h"
 #include "ui/register/reg_finish_dlg.h"
 #include "ui/register/reg_mode_dlg.h"
 #include "ui/register/reg_profile_pages.h"
@@ -76,7 +78,8 @@ protected:
         return folder;
     }
     void initAccountDefaults() override {
-        link->options.setAccountDefaults(std::string(theApp->programDir.fn_str()));
+        applyAccountOptions(link->options, std::string(theApp->programDir.fn_str()));
+        SaveDefaultReplies();
     }
     void saveOptions() override { ::saveOptions(link->options); }
     void saveUser() override { ::saveUser(link->myInfo); }
@@ -156,6 +159,13 @@ TEST_F(FlowTest, EmptyProgramFolderToASignedInNewNumberListedAfterARestart) {
     ASSERT_TRUE(loadUser(stored));
     EXPECT_EQ(stored.passwd, "pw-new");
     EXPECT_LT(stored.face, 85);
+    std::vector<std::string> quick;
+    loadQuickReplies(quick);
+    ASSERT_EQ(quick.size(), 4u);
+    EXPECT_EQ(quick[0], "\xC5\xB6");  // 哦
+    ZynOption options;
+    ASSERT_TRUE(loadOptions(options));
+    EXPECT_EQ(options.flags & 0x2C2Fu, 0x2C2Fu);
 }
 
 TEST_F(FlowTest, ExistingNumberBringsItsFriendsAndTheServersProfile) {
