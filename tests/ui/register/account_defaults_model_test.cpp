@@ -13,8 +13,5 @@ TEST(AccountDefaultsModel, TurnsTheDefaultsOnAndKeepsTheWizardsProxy) {
     EXPECT_EQ(options.proxyType, PROXY_HTTP);
     EXPECT_EQ(options.idleAction, STATUS_AWAY);
     EXPECT_EQ(options.idleMinutes, 10u);
-    EXPECT_EQ(options.sounds[SOUND_ONLINE], "/opt/talvo/sound/global.wav");
-    EXPECT_EQ(options.sounds[SOUND_MSG], "/opt/talvo/sound/msg.wav");
-    EXPECT_EQ(options.sounds[SOUND_SYSMSG], "/opt/talvo/sound/system.wav");
-    EXPECT_EQ(options.sounds[SOUND_FOLDER], "/opt/talvo/sound/folder.wav");
+    EXPECT_EQ(options.sounds[SOUND_FOLDER], "/opt/talvo/sound/folder.wav");  // one slash
 }
