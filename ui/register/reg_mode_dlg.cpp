@@ -46,9 +46,6 @@ void CRegModeDlg::OnInitPage() {
     fields->Add(password_, wxSizerFlags().Expand());
 
     auto *top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY,
-                              wxString::FromUTF8("欢迎使用Talvo注册向导，请选择:")),
-             wxSizerFlags().Border(wxBOTTOM, 16));
     top->Add(newNumber_, wxSizerFlags().Border(wxBOTTOM, 12));
     top->Add(existing_, wxSizerFlags().Border(wxBOTTOM, 8));
     top->Add(fields, wxSizerFlags().Expand().Border(wxLEFT, 24));

@@ -95,8 +95,8 @@ void CRegBasicDlg::OnInitPage() {
     p.gender = 0;
 
     wxFlexGridSizer *grid = NewGrid(2);
-    AddRow(grid, "头像", face_);
-    grid->AddSpacer(0);
+    grid->AddSpacer(0);  // the face list has no label
+    grid->Add(face_);
     grid->AddSpacer(0);
     AddRow(grid, "昵称", NewEdit(IDC_REG_NICK, p.nick));
     AddRow(grid, "年龄", new wxTextCtrl(this, IDC_REG_AGE, wxString::Format("%d", p.age),
