@@ -1,5 +1,7 @@
 #include "ui/app/window_slots.h"
 
+#include "ui/main/registration_hook.h"
+
 WindowSlots &windowSlots() {
     static WindowSlots slots;
     return slots;
@@ -7,5 +9,6 @@ WindowSlots &windowSlots() {
 
 void InstallWindowSlots() {
     // One line per folder that builds a window of a slot, calling that folder's
-    // installer; none is built yet.
+    // installer.
+    InstallRegistration();
 }

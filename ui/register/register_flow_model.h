@@ -67,7 +67,7 @@ public:
     FirstLoginRequests onLoginSucceeded(const std::string &userFolder,
                                         std::vector<QID> &downloaded);
     // The own profile arrived from the server (already in the own record).
-    void onMyInfo(const std::string &userFolder);
+    static void onMyInfo(const std::string &userFolder);
     // The user is unloaded: nothing is pending for the next login.
     void onUnloadUser() { newAccountMode_ = -1; }
 

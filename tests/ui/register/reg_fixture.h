@@ -22,7 +22,8 @@
 #include "ui/app/link_bridge.h"
 #include "ui/app/zyn_app.h"
 #include "ui/register/reg_wizard.h"
-#include "ui/register/registration_relay.h"
+#include "ui/main/registration_hook.h"
+#include "ui/register/wizard_events.h"
 
 // Finds a control of the wizard's active page (ids repeat across pages).
 template <typename Control>
@@ -33,7 +34,7 @@ Control *pageControl(CRegWizard &wizard, int id) {
 }
 
 // A program folder with the built pick lists and server list, a link whose sign-in
-// events go to the registration relay as the main window hands them on, and message
+// events go to the open wizard as the main window hands them on, and message
 // boxes that answer OK.
 class RegWizardFixture : public ::testing::Test, protected SignInEvents {
 protected:
@@ -48,11 +49,9 @@ protected:
         link = std::make_unique<ZynLink>(bridge);
         bridge.setLink(link.get());
         bridge.setSignIn(this);
-        relay = std::make_unique<RegistrationRelay>(*link);
     }
     void TearDown() override {
         bridge.setSignIn(nullptr);
-        relay.reset();
         link.reset();
         closeAllSockets();
         theApp->programDir = savedProgramDir;
@@ -66,11 +65,13 @@ protected:
     // A wizard shown without a modal loop, so the test drives it step by step.
     CRegWizard *openWizard() {
         auto *wizard = new CRegWizard(nullptr, *link);
+        events = std::make_unique<OpenWizardEvents>(*wizard);
         wizard->Start();
         pumpPending();
         return wizard;
     }
     void closeWizard(CRegWizard *wizard) {
+        events.reset();
         wizard->close();
         pumpPending();
     }
@@ -81,15 +82,25 @@ protected:
     }
 
     // SignInEvents: what the main window does while the wizard is open.
-    void onConnect(bool ok) override { relay->onConnect(ok); }
-    void onLoginReply(uint8_t error, uint32_t) override { relay->onLoginReply(error); }
-    void onNewUIN(const QID &qid) override { relay->onNewUIN(qid); }
+    static RegistrationEvents *wizardEvents() { return registrationHooks().openWizard; }
+    void onConnect(bool ok) override {
+        if (wizardEvents()) wizardEvents()->onConnect(ok);
+    }
+    void onLoginReply(uint8_t error, uint32_t publicIp) override {
+        if (wizardEvents()) wizardEvents()->onLoginReply(error, publicIp);
+    }
+    void onNewUIN(const QID &qid) override {
+        link->myInfo.qid = qid;
+        if (wizardEvents()) wizardEvents()->onNewUIN(qid);
+    }
     void onContactListReply(const std::vector<QID> &contacts) override {
-        relay->onContactListReply(contacts);
+        downloaded = contacts;
+        if (wizardEvents()) wizardEvents()->onContactListReply(contacts);
     }
     void onRemoteContactListReply(const std::string &domain,
                                   const std::vector<QID> &contacts) override {
-        relay->onRemoteContactListReply(domain, contacts);
+        downloaded.insert(downloaded.end(), contacts.begin(), contacts.end());
+        if (wizardEvents()) wizardEvents()->onRemoteContactListReply(domain, contacts);
     }
 
     TempFolder program;
@@ -98,6 +109,8 @@ protected:
     FakeMessageBoxes boxes;
     LinkBridge bridge;
     std::unique_ptr<ZynLink> link;
-    std::unique_ptr<RegistrationRelay> relay;
+    // The main window's list of downloaded contacts.
+    std::vector<QID> downloaded;
     std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<OpenWizardEvents> events;
 };

@@ -1,5 +1,5 @@
 // Registration against the test server, with the wizard driven as a user would and the
-// main window's part played by a small host of the test's own (the relays and the
+// main window's part played by a small host of the test's own (the hand-over of events and the
 // account steps), until the account is signed in.
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "core/records.h"
 #include "core/user_files.h"
 #include "tests/support/test_client.h"
+#include "tests/ui/register/account_with_friends.h"
 #include "tests/ui/register/reg_fixture.h"
 #include "ui/main/login_model.h"
 #include "ui/register/account_defaults.h"
@@ -42,17 +43,15 @@ protected:
 
     // SignInEvents: the wizard first, else the sign-in of the account just made.
     void onConnect(bool ok) override {
-        if (relay->onConnect(ok)) return;
+        if (wizardEvents()) return wizardEvents()->onConnect(ok);
         if (ok) link->udpSession->login(link->myInfo.passwd, STATUS_ONLINE);
     }
     void onLoginReply(uint8_t error, uint32_t publicIp) override {
-        if (relay->onLoginReply(error)) return;
+        if (wizardEvents()) return wizardEvents()->onLoginReply(error, publicIp);
         if (error != 0) return;
-        (void)publicIp;
         signedIn = true;
         link->myInfo.status = STATUS_ONLINE;
-        FirstLoginRequests requests =
-            relay->flow().onLoginSucceeded(folder, relay->downloadedContacts);
+        FirstLoginRequests requests = flow.onLoginSucceeded(folder, downloaded);
         if (requests.uploadProfile && !RegisterFlowModel::ownProfilePending(folder))
             uploads += link->udpSession->updateInfo(link->myInfo, false) != 0;
         if (requests.askMyInfo) link->udpSession->getMyInfo();
@@ -65,12 +64,11 @@ protected:
     // RegisterHost.
     void unloadUser() override { link->unloadUser(); }
     void startResendTimer() override {}
-    WizardOutcome runWizard() override {
-        wxWindow *none = nullptr;
-        return relay->runWizard(none);
-    }
+    WizardOutcome runWizard() override { return RunRegWizard(nullptr, *link); }
     QID ownQid() override { return link->myInfo.qid; }
-    const std::vector<QID> &downloadedContacts() override { return relay->downloadedContacts; }
+    const std::vector<QID> &downloadedContacts() override {
+        return downloaded;
+    }
     void addAccount(const QID &qid) override { ::addAccount(qid); }
     std::string openUserFolder(const QID &qid) override {
         folder = userDir(qid);
@@ -107,9 +105,10 @@ protected:
             script(*wizard);
         });
         timer.Start(100);
-        return relay->flow().doRegister(*this);
+        return flow.doRegister(*this);
     }
 
+    RegisterFlowModel flow;
     std::string folder;
     bool signedIn = false;
     int uploads = 0;
@@ -169,19 +168,10 @@ TEST_F(FlowTest, EmptyProgramFolderToASignedInNewNumberListedAfterARestart) {
 }
 
 TEST_F(FlowTest, ExistingNumberBringsItsFriendsAndTheServersProfile) {
-    TestClient owner("owner", server->port());
-    owner.registerAccount();
-    TestClient first("first", server->port());
-    first.registerAccount();
-    TestClient second("second", server->port());
-    second.registerAccount();
-    owner.login();
-    first.login();
-    second.login();
-    owner.befriend(first);
-    owner.befriend(second);
-    owner.acknowledged("update ownernick");
-    owner.send("logout");
+    AccountWithFriends account(server->port());
+    TestClient &owner = account.owner;
+    TestClient &first = account.first;
+    TestClient &second = account.second;
 
     link->registerMode = REG_MODE_EXISTING;
     bool wrongShown = false;
@@ -222,7 +212,7 @@ TEST_F(FlowTest, ExistingNumberBringsItsFriendsAndTheServersProfile) {
     // The server's profile arrives into the own record.
     ASSERT_TRUE(pumpUntil([&] { return link->myInfo.nick == "ownernick"; },
                           std::chrono::milliseconds(10000)));
-    relay->flow().onMyInfo(folder);
+    RegisterFlowModel::onMyInfo(folder);
     EXPECT_FALSE(RegisterFlowModel::ownProfilePending(folder));
 
     // Nothing blank went up: the server still has the owner's profile.
