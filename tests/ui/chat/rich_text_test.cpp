@@ -2,6 +2,7 @@
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <vector>
@@ -189,4 +190,18 @@ TEST_F(RichTextTest, TranscriptScreenshot) {
     view->appendMsg(in, kHistoryMsgColour, utf8("小明"));
     pumpUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(saveWindowShot(frame, "chat_transcript").empty());
+}
+
+TEST_F(RichTextTest, ALeftClickOnALinkOpensIt) {
+    RecordingOpener opener;
+    view->SetAutoURLDetect(true);
+    view->setText("http://click.example/page");
+    pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(view->GetScreenRect().GetPosition() + wxPoint(30, 8));
+    pumpPending();
+    simulator.MouseClick(wxMOUSE_BTN_LEFT);
+    EXPECT_TRUE(pumpUntil([&] { return !opener.asked.empty(); }));
+    std::vector<wxString> expected = {"http://click.example/page"};
+    EXPECT_EQ(opener.asked, expected);
 }
