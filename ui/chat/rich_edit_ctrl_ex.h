@@ -58,6 +58,10 @@ public:
 
 protected:
     GtkRichText &rich() const { return *rich_; }
+    // Text with its codes as pictures, and a message body in its font, put in at pos
+    // without moving the caret; they return the position after what went in.
+    long insertTextAt(long pos, const wxString &text);
+    long insertMsgTextAt(long pos, const ZynMsg &msg);
     // A mouse button pressed on the text; true when handled.
     virtual bool OnButtonDown(int button, long position);
 
