@@ -23,14 +23,16 @@ constexpr int kHeld = 2000;
 
 ZynMsg message(int n) {
     ZynMsg msg;
-    msg.flags = n % 2 ? MSG_FLAG_INCOMING : 0;
+    msg.flags = n % 2 != 0 ? MSG_FLAG_INCOMING : 0;
     msg.when = 1577887389 + static_cast<uint32_t>(n);
     wxString text = wxString::Format(wxString::FromUTF8("第%d条消息，你好/:)今天怎么样？/<OK> see you"), n);
     msg.text = textToGbk(text);
-    msg.fontName = "DejaVu Sans";
-    msg.fontSize = static_cast<uint8_t>(9 + n % 4);
-    msg.fontColor = 0x00800000u >> (n % 3 * 8);
-    msg.fontStyle = static_cast<uint8_t>(n % 3);
+    // Two people talking, each in a font of their own.
+    bool incoming = n % 2 != 0;
+    msg.fontName = incoming ? "DejaVu Sans" : "DejaVu Serif";
+    msg.fontSize = incoming ? 10 : 12;
+    msg.fontColor = incoming ? 0x000080u : 0x800000u;
+    msg.fontStyle = incoming ? 1 : 2;
     return msg;
 }
 

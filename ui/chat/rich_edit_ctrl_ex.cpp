@@ -120,6 +120,16 @@ void CRichEditCtrlEx::scrollToEnd() {
     rich_->scrollToEnd();
 }
 
+void CRichEditCtrlEx::scrollToEndSoon() {
+    if (scrollPending_) return;
+    scrollPending_ = true;
+    // A pending call dies with the window.
+    CallAfter([this] {
+        scrollPending_ = false;
+        scrollToEnd();
+    });
+}
+
 bool CRichEditCtrlEx::OnLink(long position) {
     if (!detectLinks_ || !rich_->isLinkAt(position)) return false;
     auto [from, to] = rich_->linkAround(position);

@@ -40,6 +40,9 @@ public:
     void insertMsgText(const ZynMsg &msg);
     // Scrolls as little as shows the end of the text.
     void scrollToEnd();
+    // The same once the events waiting now are handled: a run of appends scrolls once
+    // (each scroll makes GTK lay out the text up to the end before it paints).
+    void scrollToEndSoon();
     // A left click at a character: true when it was on a link (opened when the link
     // opener may open it; refused links open nothing).
     bool OnLink(long position);
@@ -68,5 +71,6 @@ protected:
 private:
     std::unique_ptr<GtkRichText> rich_;
     bool detectLinks_ = false;
+    bool scrollPending_ = false;
     CharFormat defaultFormat_;
 };

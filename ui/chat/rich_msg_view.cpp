@@ -45,5 +45,5 @@ void CRichMsgView::appendMsg(const ZynMsg &msg, COLORREF colour, const wxString 
     end = text.insertAt(end, "\n");
     text.indentParagraphs(indentFrom, end, kBodyIndentTwips);
     text.select(end, end);
-    scrollToEnd();
+    scrollToEndSoon();
 }

@@ -205,3 +205,19 @@ TEST_F(RichTextTest, ALeftClickOnALinkOpensIt) {
     std::vector<wxString> expected = {"http://click.example/page"};
     EXPECT_EQ(opener.asked, expected);
 }
+
+TEST_F(RichTextTest, AppendingScrollsOnlyAsFarAsTheEnd) {
+    ZynMsg msg;
+    msg.text = "hi";
+    view->appendMsg(msg, kSentMsgColour, wxString("me"));
+    pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    int top = view->PositionToCoords(0).y;
+    EXPECT_GE(top, 0);  // the end was visible: nothing scrolled
+    for (int i = 0; i < 40; ++i) view->appendMsg(msg, kSentMsgColour, wxString("me"));
+    auto endShown = [&] {
+        wxPoint end = view->PositionToCoords(view->GetLastPosition());
+        return end.y >= 0 && end.y < view->GetClientSize().y;
+    };
+    // The first lines scroll away; the end stays in view.
+    EXPECT_TRUE(pumpUntil([&] { return view->PositionToCoords(0).y < top && endShown(); }));
+}
