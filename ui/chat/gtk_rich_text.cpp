@@ -134,24 +134,29 @@ void GtkRichText::deleteRange(long from, long to) {
     gtk_text_buffer_delete(buffer_, &start, &end);
 }
 
-void GtkRichText::replaceSelection(const wxString &text) {
+void GtkRichText::deleteSelection() {
     gtk_text_buffer_delete_selection(buffer_, FALSE, TRUE);
-    if (text.empty()) return;
-    wxScopedCharBuffer utf8 = text.utf8_str();
-    gtk_text_buffer_insert_at_cursor(buffer_, utf8.data(), static_cast<gint>(utf8.length()));
 }
 
-void GtkRichText::replaceSelectionWithFace(int face, const wxColour &background,
-                                           const wxImageList *pictures) {
-    gtk_text_buffer_delete_selection(buffer_, FALSE, TRUE);
+long GtkRichText::insertAt(long pos, const wxString &text) {
+    if (text.empty()) return pos;
+    wxScopedCharBuffer utf8 = text.utf8_str();
+    GtkTextIter iter = iterAt(buffer_, pos);
+    gtk_text_buffer_insert(buffer_, &iter, utf8.data(), static_cast<gint>(utf8.length()));
+    return gtk_text_iter_get_offset(&iter);
+}
+
+long GtkRichText::insertFaceAt(long pos, int face, const wxColour &background,
+                               const wxImageList *pictures) {
     auto key = std::make_pair(static_cast<unsigned>(colourToRef(background)), face);
     auto found = pictures_.find(key);
     if (found == pictures_.end()) {
         found = pictures_.emplace(key, makeFacePixbuf(face, background, pictures)).first;
     }
-    GtkTextIter iter;
-    gtk_text_buffer_get_iter_at_mark(buffer_, &iter, gtk_text_buffer_get_insert(buffer_));
+    long before = length();
+    GtkTextIter iter = iterAt(buffer_, pos);
     gtk_text_buffer_insert_pixbuf(buffer_, &iter, found->second);
+    return pos + (length() - before);
 }
 
 wxString GtkRichText::slice(long from, long to) const {

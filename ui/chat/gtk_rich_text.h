@@ -33,11 +33,14 @@ public:
     void select(long from, long to);
     void deleteRange(long from, long to);
 
-    // Replaces the selection with text ("\n" line ends), or with face's picture drawn
-    // on background; both leave the caret after what they put in.
-    void replaceSelection(const wxString &text);
-    void replaceSelectionWithFace(int face, const wxColour &background,
-                                  const wxImageList *pictures);
+    void deleteSelection();
+    // Puts text ("\n" line ends), or face's picture drawn on background, at pos without
+    // moving the caret or the selection (a transcript takes many insertions per message,
+    // and GTK lays the caret's line out again each time the caret moves); returns the
+    // position after what went in.
+    long insertAt(long pos, const wxString &text);
+    long insertFaceAt(long pos, int face, const wxColour &background,
+                      const wxImageList *pictures);
 
     // The characters from..to, a picture as U+FFFC.
     wxString slice(long from, long to) const;

@@ -41,33 +41,42 @@ bool CRichEditCtrlEx::SetAutoURLDetect(bool detect) {
     return true;
 }
 
-void CRichEditCtrlEx::insertText(const wxString &text) {
-    long start = rich_->selection().first;
+long CRichEditCtrlEx::insertTextAt(long pos, const wxString &text) {
+    const wxImageList *pictures = theApp ? theApp->emoticonList.get() : nullptr;
+    long start = pos;
     for (const FacePiece &piece : splitFaceCodes(text)) {
         if (piece.face >= 0) {
-            insertEmotion(piece.face);
+            pos = rich_->insertFaceAt(pos, piece.face, GetBackgroundColour(), pictures);
         } else {
-            rich_->replaceSelection(toControlLineEnds(piece.text));
+            pos = rich_->insertAt(pos, toControlLineEnds(piece.text));
         }
     }
-    if (!detectLinks_) return;
-    long end = rich_->caret();
-    for (const LinkRange &link : findLinks(rich_->slice(start, end))) {
-        rich_->markLink(start + static_cast<long>(link.start),
-                        start + static_cast<long>(link.start + link.length));
+    if (detectLinks_) {
+        for (const LinkRange &link : findLinks(rich_->slice(start, pos))) {
+            rich_->markLink(start + static_cast<long>(link.start),
+                            start + static_cast<long>(link.start + link.length));
+        }
     }
+    return pos;
+}
+
+void CRichEditCtrlEx::insertText(const wxString &text) {
+    rich_->deleteSelection();
+    long end = insertTextAt(rich_->caret(), text);
+    rich_->select(end, end);
 }
 
 void CRichEditCtrlEx::setText(const wxString &text) {
     rich_->select(0, rich_->length());
-    rich_->replaceSelection(wxString());
     insertText(text);
 }
 
 void CRichEditCtrlEx::insertEmotion(int face) {
     if (face < 0 || face >= kEmotionCodeCount) return;
     const wxImageList *pictures = theApp ? theApp->emoticonList.get() : nullptr;
-    rich_->replaceSelectionWithFace(face, GetBackgroundColour(), pictures);
+    rich_->deleteSelection();
+    long end = rich_->insertFaceAt(rich_->caret(), face, GetBackgroundColour(), pictures);
+    rich_->select(end, end);
 }
 
 wxString CRichEditCtrlEx::getTextWithCodes() const {
@@ -90,21 +99,35 @@ std::string CRichEditCtrlEx::getMessageText() const {
     return textToGbk(getTextWithCodes());
 }
 
-void CRichEditCtrlEx::insertMsgText(const ZynMsg &msg) {
-    bool editable = IsEditable();
-    SetEditable(true);
-    long start = rich_->selection().first;
-    insertText(textFromGbk(msg.text));
+long CRichEditCtrlEx::insertMsgTextAt(long pos, const ZynMsg &msg) {
+    long end = insertTextAt(pos, textFromGbk(msg.text));
     auto format = msgBodyFormat(textFromGbk(cutGbk(msg.fontName, kFaceNameBytes)), msg.fontSize,
                                 msg.fontColor, msg.fontStyle);
-    if (format) rich_->applyFormat(*format, start, rich_->length());
+    if (format) rich_->applyFormat(*format, pos, end);
+    return end;
+}
+
+// The program's insertions reach a read-only view as well, so its editable state is
+// left alone: switching it makes GTK lay out the whole text again.
+void CRichEditCtrlEx::insertMsgText(const ZynMsg &msg) {
+    rich_->deleteSelection();
+    insertMsgTextAt(rich_->caret(), msg);
     long end = rich_->length();
     rich_->select(end, end);
-    SetEditable(editable);
 }
 
 void CRichEditCtrlEx::scrollToEnd() {
     rich_->scrollToEnd();
+}
+
+void CRichEditCtrlEx::scrollToEndSoon() {
+    if (scrollPending_) return;
+    scrollPending_ = true;
+    // A pending call dies with the window.
+    CallAfter([this] {
+        scrollPending_ = false;
+        scrollToEnd();
+    });
 }
 
 bool CRichEditCtrlEx::OnLink(long position) {

@@ -40,6 +40,9 @@ public:
     void insertMsgText(const ZynMsg &msg);
     // Scrolls as little as shows the end of the text.
     void scrollToEnd();
+    // The same once the events waiting now are handled: a run of appends scrolls once
+    // (each scroll makes GTK lay out the text up to the end before it paints).
+    void scrollToEndSoon();
     // A left click at a character: true when it was on a link (opened when the link
     // opener may open it; refused links open nothing).
     bool OnLink(long position);
@@ -58,11 +61,16 @@ public:
 
 protected:
     GtkRichText &rich() const { return *rich_; }
+    // Text with its codes as pictures, and a message body in its font, put in at pos
+    // without moving the caret; they return the position after what went in.
+    long insertTextAt(long pos, const wxString &text);
+    long insertMsgTextAt(long pos, const ZynMsg &msg);
     // A mouse button pressed on the text; true when handled.
     virtual bool OnButtonDown(int button, long position);
 
 private:
     std::unique_ptr<GtkRichText> rich_;
     bool detectLinks_ = false;
+    bool scrollPending_ = false;
     CharFormat defaultFormat_;
 };

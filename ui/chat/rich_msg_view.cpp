@@ -18,31 +18,32 @@ void CRichMsgView::appendMsg(const ZynMsg &msg, COLORREF colour, const ZynLink &
 }
 
 void CRichMsgView::appendMsg(const ZynMsg &msg, COLORREF colour, const wxString &name) {
+    // A transcript is the program's to fill: nobody listens for each piece of a message.
+    EventsSuppressor quiet(this);
     GtkRichText &text = rich();
-    CharFormat header = GetDefaultCharFormat();
-    header.mask = CFM_EFFECTS_SIZE_FACE_COLOR;
+    // The default format's face and size are the text's own already (the control's
+    // font, or the base format under every insertion): the header sets only its colour
+    // and clears the effects.
+    CharFormat header;
+    header.mask = CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
     header.color = colour;
-    header.effects = 0;
 
     long start = text.length();
-    text.select(start, start);
-    text.replaceSelection(toControlLineEnds(transcriptHeader(name, msg.when)));
-    text.applyFormat(header, start, text.length());
+    long end = text.insertAt(start, toControlLineEnds(transcriptHeader(name, msg.when)));
+    text.applyFormat(header, start, end);
 
-    insertMsgText(msg);
+    end = insertMsgTextAt(end, msg);
     // The body's last paragraph and what follows it are indented; a body of several
     // lines keeps its earlier lines where the header starts.
-    long indentFrom = text.lineAround(text.length()).first;
+    long indentFrom = text.lineAround(end).first;
 
     if ((msg.flags & MSG_FLAG_INCOMING) && (msg.flags & MSG_FLAG_RELAYED)) {
-        long note = text.length();
-        text.select(note, note);
-        text.replaceSelection("\n" + StringFromId(kRelayedNoteId));
-        text.applyFormat(header, note, text.length());
+        long note = end;
+        end = text.insertAt(note, "\n" + StringFromId(kRelayedNoteId));
+        text.applyFormat(header, note, end);
     }
-    long end = text.length();
+    end = text.insertAt(end, "\n");
+    text.indentParagraphs(indentFrom, end, kBodyIndentTwips);
     text.select(end, end);
-    text.replaceSelection("\n");
-    text.indentParagraphs(indentFrom, text.length(), kBodyIndentTwips);
-    scrollToEnd();
+    scrollToEndSoon();
 }

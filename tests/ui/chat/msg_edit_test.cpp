@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include "core/records.h"
 #include "platform/gui/colorref.h"
@@ -280,4 +281,40 @@ TEST_F(MsgEditTest, FormatBarScreenshot) {
     edit->OnCommand(ID_COLOR_FIRST + 12);
     pumpUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(saveWindowShot(frame, "chat_format_bar").empty());
+}
+
+TEST_F(MsgEditTest, EscInABoxShowsTheInputBoxFormatAgain) {
+    bar->Resync();
+    int height = edit->GetDefaultCharFormat().height;
+    wxString shown = bar->sizeCombo().GetCurrentText();
+    bar->sizeCombo().SetValue("33");
+    EXPECT_TRUE(bar->OnComboKey(&bar->sizeCombo(), WXK_ESCAPE, false));
+    EXPECT_EQ(bar->sizeCombo().GetCurrentText(), shown);
+    EXPECT_EQ(edit->GetDefaultCharFormat().height, height);
+    EXPECT_TRUE(bar->OnComboKey(&bar->sizeCombo(), WXK_RETURN, false));
+    EXPECT_FALSE(bar->OnComboKey(&bar->sizeCombo(), 'a', false));
+}
+
+TEST_F(MsgEditTest, ARightClickShowsOurEditMenu) {
+    FakePopupMenus menus;
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(edit->GetScreenRect().GetPosition() + wxPoint(40, 20));
+    pumpPending();
+    simulator.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(pumpUntil([&] { return !menus.shown.empty(); }));
+    ASSERT_EQ(menus.shown.size(), 1u);
+    EXPECT_EQ(menus.shown[0].back().command, ID_CHOOSE_FONT);
+}
+
+TEST_F(MsgEditTest, KeysTypedAtTheLimitGoNowhere) {
+    edit->setText(wxString('a', 448) + "/:)");
+    edit->SetInsertionPointEnd();
+    edit->SetFocus();
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(edit->GetScreenRect().GetPosition() + wxPoint(40, 20));
+    pumpPending();
+    simulator.Text("xyz");
+    pumpUntil([&] { return edit->GetTextLength() >= kMsgEditLimit; });
+    pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(edit->getTextWithCodes(), wxString('a', 448) + "/:)x");
 }

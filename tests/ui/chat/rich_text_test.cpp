@@ -2,6 +2,7 @@
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <vector>
@@ -191,4 +192,34 @@ TEST_F(RichTextTest, TranscriptScreenshot) {
     view->appendMsg(in, kHistoryMsgColour, utf8("小明"));
     pumpUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(saveWindowShot(frame, "chat_transcript").empty());
+}
+
+TEST_F(RichTextTest, ALeftClickOnALinkOpensIt) {
+    RecordingOpener opener;
+    view->SetAutoURLDetect(true);
+    view->setText("http://click.example/page");
+    pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(view->GetScreenRect().GetPosition() + wxPoint(30, 8));
+    pumpPending();
+    simulator.MouseClick(wxMOUSE_BTN_LEFT);
+    EXPECT_TRUE(pumpUntil([&] { return !opener.asked.empty(); }));
+    std::vector<wxString> expected = {"http://click.example/page"};
+    EXPECT_EQ(opener.asked, expected);
+}
+
+TEST_F(RichTextTest, AppendingScrollsOnlyAsFarAsTheEnd) {
+    ZynMsg msg;
+    msg.text = "hi";
+    view->appendMsg(msg, kSentMsgColour, wxString("me"));
+    pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    int top = view->PositionToCoords(0).y;
+    EXPECT_GE(top, 0);  // the end was visible: nothing scrolled
+    for (int i = 0; i < 40; ++i) view->appendMsg(msg, kSentMsgColour, wxString("me"));
+    auto endShown = [&] {
+        wxPoint end = view->PositionToCoords(view->GetLastPosition());
+        return end.y >= 0 && end.y < view->GetClientSize().y;
+    };
+    // The first lines scroll away; the end stays in view.
+    EXPECT_TRUE(pumpUntil([&] { return view->PositionToCoords(0).y < top && endShown(); }));
 }
