@@ -40,6 +40,16 @@ void SkinMenu::Choose() {
     if (chosen != 0) Pick(chosen, folders);
 }
 
+bool SkinMenu::UseNamed(const std::string &name) {
+    if (name.empty()) {
+        owner_.UseSkin(nullptr);
+        return true;
+    }
+    if (!LoadSkin(skin_, wxFileName(SkinsFolder(), textFromGbk(name)).GetFullPath())) return false;
+    owner_.UseSkin(&skin_);
+    return true;
+}
+
 void SkinMenu::Pick(int command, const std::vector<wxString> &folders) {
     const int index = command - kPlainLook - 1;
     if (command != kPlainLook && (index < 0 || index >= static_cast<int>(folders.size()))) return;

@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 #include "ui/widgets/skin_bitmaps.h"
@@ -37,6 +38,10 @@ public:
 
     // Shows the menu at the cursor and carries out the choice.
     void Choose();
+    // The options name the skin (GBK bytes; empty: the plain look): loaded and handed
+    // to the contact list. A skin that fails to load leaves the look as it was; false
+    // then.
+    bool UseNamed(const std::string &name);
     // Carries out menu command (kPlainLook or a folder's), given the folder names the
     // menu listed.
     void Pick(int command, const std::vector<wxString> &folders);

@@ -43,8 +43,16 @@ struct DockedWindow {
     }
     // Where the X server has the window now.
     wxRect actual() const { return wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetSize()); }
+    // Asks again while waiting: a window manager that has only just started may map
+    // the window late and place it as it likes first.
     bool placedAt(wxPoint at) {
-        return pumpUntil([&] { return actual().GetPosition() == at; }, 2s);
+        return pumpUntil(
+            [&] {
+                if (actual().GetPosition() == at) return true;
+                if (frame->IsShownOnScreen()) frame->Move(at);
+                return false;
+            },
+            5s);
     }
 
     wxFrame *frame;
@@ -101,7 +109,6 @@ TEST(DockSlider, DraggedToTheScreenEdgeUnderAWindowManagerDocksSlidesAndComesBac
     XInput pointer;
     ASSERT_NE(pointer.display(), nullptr);
     DockedWindow window;
-    window.frame->Move(400, 300);
     ASSERT_TRUE(window.placedAt({400, 300})) << window.actual().x << "," << window.actual().y;
     const wxRect area = screen().workArea();
 

@@ -124,6 +124,17 @@ TEST(SkinMenu, ASkinThatFailsToLoadIsRefusedAndTheOldOneKept) {
     EXPECT_EQ(owner.options.skin, "");
 }
 
+TEST(SkinMenu, TheOptionsSkinIsUsedWhenItLoads) {
+    SkinFolders folders;
+    Owner owner;
+    SkinMenu menu(owner, folders.programDir());
+    EXPECT_TRUE(menu.UseNamed("Ocean"));
+    EXPECT_FALSE(menu.UseNamed("Broken"));
+    EXPECT_EQ(menu.skin().name, "Ocean");
+    EXPECT_TRUE(menu.UseNamed(""));
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"use Ocean", "plain"}));
+}
+
 // Each skin the program ships, its pieces side by side as the contact list uses them:
 // headers stretched across the list's width, the back tiled, the four scroll buttons.
 TEST(SkinMenu, ShotOfEachShippedSkin) {
