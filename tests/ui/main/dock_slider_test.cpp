@@ -109,11 +109,14 @@ TEST(DockSlider, DraggedToTheScreenEdgeUnderAWindowManagerDocksSlidesAndComesBac
     XInput pointer;
     ASSERT_NE(pointer.display(), nullptr);
     DockedWindow window;
-    ASSERT_TRUE(window.placedAt({400, 300})) << window.actual().x << "," << window.actual().y;
+    // Wherever the window manager put it, once it is on the screen.
+    ASSERT_TRUE(pumpUntil([&] { return window.frame->IsShownOnScreen() && window.actual().x >= 0; }, 5s));
+    pumpUntil([] { return false; }, 200ms);
+    const wxPoint grip = window.actual().GetPosition() + wxPoint(100, 20);
     const wxRect area = screen().workArea();
 
     // Grabbed on a free spot, dragged until the cursor nears the left edge.
-    pointer.drag({500, 320}, {area.x + 5, 330});
+    pointer.drag(grip, {area.x + 5, grip.y + 10});
     ASSERT_EQ(window.slider->side(), DOCK_LEFT);
     EXPECT_TRUE(pumpUntil([&] {
         return window.actual() == wxRect(area.x, area.y, 200, area.height);
