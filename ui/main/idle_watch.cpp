@@ -16,22 +16,10 @@ IdleWatch::~IdleWatch() {
 void IdleWatch::ApplyOptions(const ZynOption &options) {
     timer_->stop();
     idleHook().release();
-    bound_ = (options.flags & OPT_AUTO_STATUS) && idleHook().bind(libraryPath_);
-    Start();
-}
-
-void IdleWatch::OnSignIn() {
-    if (owner_.Options().flags & OPT_AUTO_STATUS) Start();
-}
-
-void IdleWatch::OnLogout() {
-    timer_->stop();
-}
-
-void IdleWatch::Start() {
+    const bool bound = (options.flags & OPT_AUTO_STATUS) && idleHook().bind(libraryPath_);
     // A library that knows no input time (no display or no screen-saver extension)
     // would make every user look idle since the start of the clock.
-    if (bound_ && idleHook().lastInputTick() != 0) timer_->start(kCheckMs);
+    if (bound && idleHook().lastInputTick() != 0) timer_->start(kCheckMs);
 }
 
 void IdleWatch::OnTick() {

@@ -35,23 +35,19 @@ public:
     ~IdleWatch();
 
     // The options were applied: the library is bound afresh when automatic status is
-    // on, and the check starts when it can.
+    // on, and the check starts when it can. It runs on while the user is signed out
+    // (it does nothing then), so that it is there again after the next sign-in.
     void ApplyOptions(const ZynOption &options);
-    // Signed in again: the check resumes under the options applied last.
-    void OnSignIn();
-    void OnLogout();
     // The user picked a status himself: an away now is his, not the check's.
     void UserChoseStatus() { check_.userChoseStatus(); }
 
     Timer &timer() { return *timer_; }
 
 private:
-    void Start();
     void OnTick();
 
     IdleOwner &owner_;
     std::string libraryPath_;
     std::unique_ptr<Timer> timer_;
     IdleCheck check_;
-    bool bound_ = false;
 };

@@ -74,7 +74,7 @@ protected:
     IdleWatch watch;
 };
 
-TEST_F(IdleWatchTest, AwayAfterTheIdleMinutesAndBackOnInputAlsoAfterSigningInAgain) {
+TEST_F(IdleWatchTest, AwayAfterTheIdleMinutesAndBackOnInputAlsoAfterSigningOutAndIn) {
     watch.ApplyOptions(owner.options);
     EXPECT_EQ(hook.boundPaths, std::vector<std::string>{"/opt/talvo/libTalvoHook.so"});
     ASSERT_TRUE(timer->isRunning());
@@ -90,11 +90,11 @@ TEST_F(IdleWatchTest, AwayAfterTheIdleMinutesAndBackOnInputAlsoAfterSigningInAga
     timer->fire();
     EXPECT_EQ(owner.commands.back(), IdleCommand::SetOnline);
 
-    // Signing out stopped the check; signing in starts it again.
-    watch.OnLogout();
-    EXPECT_FALSE(timer->isRunning());
+    // Signed out: the check stays and does nothing; signed in again, it acts again.
     owner.status = STATUS_OFFLINE;
-    watch.OnSignIn();
+    fakeNow = hook.lastInput + 30 * kMinute;
+    timer->fire();
+    EXPECT_EQ(owner.commands.size(), 2u);
     ASSERT_TRUE(timer->isRunning()) << "no automatic away after signing in again";
     owner.status = STATUS_ONLINE;
     fakeNow = hook.lastInput + 10 * kMinute;
@@ -120,8 +120,6 @@ TEST_F(IdleWatchTest, NoCheckWithoutTheOptionTheLibraryOrAnInputTime) {
         hook.lastInput = c.lastInput;
         watch.ApplyOptions(owner.options);
         EXPECT_FALSE(timer->isRunning());
-        watch.OnSignIn();
-        EXPECT_FALSE(timer->isRunning());
     }
 }
 
@@ -137,8 +135,6 @@ TEST(IdleWatchLibrary, TheBuiltLibraryBesideTheProgramStartsTheCheck) {
     watch.ApplyOptions(owner.options);
     EXPECT_NE(idleHook().lastInputTick(), 0u);
     EXPECT_TRUE(watch.timer().isRunning());
-    watch.OnLogout();
-    EXPECT_FALSE(watch.timer().isRunning());
     idleHook().release();
 }
 
