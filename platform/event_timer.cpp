@@ -31,3 +31,9 @@ void EventTimer::stop() {
 bool EventTimer::isRunning() const {
     return impl_->IsRunning();
 }
+
+TimerFactory eventTimers() {
+    return [](std::function<void()> action) -> std::unique_ptr<Timer> {
+        return std::make_unique<EventTimer>(std::move(action));
+    };
+}

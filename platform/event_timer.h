@@ -34,3 +34,10 @@ private:
     class Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Makes the timers of an owner that takes them from outside: event timers in the
+// program, timers fired by hand in tests.
+using TimerFactory = std::function<std::unique_ptr<Timer>(std::function<void()> action)>;
+
+// Makes EventTimers.
+TimerFactory eventTimers();

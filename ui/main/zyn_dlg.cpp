@@ -49,7 +49,7 @@ constexpr ButtonSpec kButtons[] = {
 CZynDlg::CZynDlg()
     : CCaptionBtnDlg(2, nullptr, IDD_ZYN_DIALOG, wxString::FromUTF8("Talvo"), wxDefaultSize),
       link_(std::make_unique<ZynLink>(theApp->linkBridge)),
-      desktop_(std::make_unique<DesktopParts>()) {
+      desktop_(MakeDesktopParts(*this)) {
     blankIcon = LoadIconResource(189, kSmallIcon);
     sysMsgIcon = LoadIconResource(153, kSmallIcon);
     LoadStatusIcons();

@@ -18,6 +18,7 @@
 #include "ui/widgets/skin_bitmaps.h"
 
 class AsyncHostLookup;
+class CZynDlg;
 class CButtonST;
 class ContactEventsModel;
 class ZynetCtrl;
@@ -36,6 +37,9 @@ enum : int {
     IDC_ABOUT = 1096,
     ID_MAIN_WEBCODE = 32841,
 };
+
+// The desktop behaviour of the main window (zyn_dlg_desktop.cpp).
+std::unique_ptr<DesktopParts> MakeDesktopParts(CZynDlg &dlg);
 
 // The program's main window: the contact list under the caption strip, the button rows,
 // the tray icon, and the life of the signed-in user (sign-in, connection, status). It
@@ -142,8 +146,8 @@ private:
     void onItemDoubleClick(int) override {}
     void onRightButtonDown(int, int) override {}
 
-    // TrayListener: the tray's gestures come with the desktop behaviour.
-    void OnTrayNotify(int, TrayMouse) override {}
+    // TrayListener: handed to the desktop parts (zyn_dlg_desktop.cpp).
+    void OnTrayNotify(int id, TrayMouse mouse) override;
 
     std::unique_ptr<ZynLink> link_;
     ZynetCtrl *contactList_ = nullptr;

@@ -173,8 +173,6 @@ protected:
     ~OutBarView() = default;
 };
 
-using TimerFactory = std::function<std::unique_ptr<Timer>(std::function<void()> action)>;
-
 // The state and behaviour of the outlook bar: folders of items, the one open folder,
 // the object under the mouse, the gesture in progress, scrolling, type-ahead and
 // renames. A click or a drag remembers the item itself, not its row, so a re-sort

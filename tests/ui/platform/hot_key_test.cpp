@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/harness.h"
+#include "tests/ui/x_input.h"
 
 // Xlib's macros clash with the test framework's names.
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -20,32 +20,6 @@ struct Counter : HotKeyListener {
     int lastId = 0;
 };
 
-// Another X client: types through XTest and can hold grabs of its own.
-class OtherClient {
-public:
-    OtherClient() : display_(XOpenDisplay(nullptr)) {}
-    ~OtherClient() {
-        if (display_) XCloseDisplay(display_);
-    }
-    Display *display() { return display_; }
-
-    void tap(KeySym sym) {
-        KeyCode code = XKeysymToKeycode(display_, sym);
-        XTestFakeKeyEvent(display_, code, True, CurrentTime);
-        XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        XSync(display_, False);
-    }
-    void chord(std::initializer_list<KeySym> keys) {
-        for (KeySym sym : keys) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), True, CurrentTime);
-        for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
-            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *it), False, CurrentTime);
-        XSync(display_, False);
-    }
-
-private:
-    Display *display_;
-};
-
 TEST(HotKey, VirtualKeysMapToKeysyms) {
     const struct {
         uint32_t vk;
@@ -57,7 +31,7 @@ TEST(HotKey, VirtualKeysMapToKeysyms) {
 }
 
 TEST(HotKey, PressedAnywhereReachesItsListenerAlsoWithNumLock) {
-    OtherClient typist;
+    XInput typist;
     ASSERT_NE(typist.display(), nullptr);
     Counter heard;
     ASSERT_TRUE(hotKeys().registerHotKey(1002, HotKeys::kControl | HotKeys::kAlt, 'Z', heard));
@@ -83,7 +57,7 @@ TEST(HotKey, PressedAnywhereReachesItsListenerAlsoWithNumLock) {
 }
 
 TEST(HotKey, KeyHeldByAnotherProgramIsRefused) {
-    OtherClient holder;
+    XInput holder;
     ASSERT_NE(holder.display(), nullptr);
     KeyCode y = XKeysymToKeycode(holder.display(), XK_y);
     XGrabKey(holder.display(), y, ControlMask | Mod1Mask, DefaultRootWindow(holder.display()), False,
