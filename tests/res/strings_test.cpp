@@ -31,7 +31,7 @@ TEST(StringTable, EveryEntryHasTextThatCodePage936CanHold) {
 }
 
 TEST(StringTable, UnknownIdsHaveNoText) {
-    for (int id : {-1, 0, 102, 137, 221, 499, 567, 100000}) {
+    for (int id : {-1, 0, 102, 137, 221, 499, 568, 100000}) {
         EXPECT_EQ(talvoString(id), nullptr) << id;
     }
 }
