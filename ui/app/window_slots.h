@@ -4,6 +4,8 @@
 #include "platform/gui/window_slot.h"
 
 class ZynContact;
+class ZynGroup;
+class ZynMsg;
 
 // The windows that several parts of the program open, one slot each. The folder that
 // builds a window installs its creator from InstallWindowSlots(), the one list of
@@ -18,6 +20,14 @@ struct WindowSlots {
     WindowSlot<ZynContact *> viewMsg{"CViewMsgDlg"};
     // The message manager, on one party's history (nullptr: the first party).
     WindowSlot<const QID *> msgManager{"CMsgMgrDlg"};
+    // The system history (one at most: an open one comes to the front).
+    WindowSlot<> sysHistory{"CSysHistoryDlg"};
+    // A system message in its window, which keeps a copy.
+    WindowSlot<const ZynMsg &> sysMsg{"CSysMsgDlg"};
+    // A received session request in the session-request window, which keeps a copy.
+    WindowSlot<const ZynMsg &> sessionRequest{"CSendRequestDlg"};
+    // The chat window of a joined group.
+    WindowSlot<ZynGroup *> groupChat{"CGroupMsgDlg"};
 };
 
 WindowSlots &windowSlots();
