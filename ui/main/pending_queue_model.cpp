@@ -123,20 +123,18 @@ void PendingQueue::afterTaking(const ZynMsg &taken) {
     if (link_.pendingMsgs.empty()) view_.stopTrayFlash();
 }
 
-bool PendingQueue::AnyPending() const {
-    return !link_.pendingMsgs.empty();
+const ZynMsg *firstPendingMsg(const ZynLink &link) {
+    return link.pendingMsgs.empty() ? nullptr : link.pendingMsgs.front().get();
 }
 
-PendingIcon PendingQueue::FirstPendingIcon() const {
+PendingIcon pendingIconOf(const ZynLink &link, const ZynMsg &msg) {
     PendingIcon icon;
-    if (link_.pendingMsgs.empty()) return icon;
-    const ZynMsg &first = *link_.pendingMsgs.front();
-    if (first.isSysMsg()) {
+    if (msg.isSysMsg()) {
         icon.kind = PendingIcon::System;
-    } else if (first.groupId != 0) {
-        icon.group = link_.findGroup(first.groupId);
+    } else if (msg.groupId != 0) {
+        icon.group = link.findGroup(msg.groupId);
         if (icon.group) icon.kind = PendingIcon::Group;
-    } else if (const ZynContact *contact = link_.findContact(first.qid)) {
+    } else if (const ZynContact *contact = link.findContact(msg.qid)) {
         icon.kind = PendingIcon::Face;
         icon.face = contact->face;
     }

@@ -25,7 +25,7 @@ protected:
     ~PendingQueueView() = default;
 };
 
-// The picture the flashing tray icon shows in its on phase, for the first pending message.
+// The picture the flashing tray icon shows in its on phase for a pending message.
 struct PendingIcon {
     enum Kind { None, System, Group, Face };
     Kind kind = None;
@@ -58,10 +58,6 @@ public:
     void RemoveContact(const QID &qid);
     void RemoveGroup(uint32_t groupId);
 
-    // What the tray flash asks on each tick.
-    bool AnyPending() const;
-    PendingIcon FirstPendingIcon() const;
-
 private:
     // Before a message enters: the flash and the jump of its item as they must then be.
     void beforeEntering(const ZynMsg &msg);
@@ -77,3 +73,8 @@ private:
 
 // Text messages are the ones a chat window shows.
 bool isTextMsg(const ZynMsg &msg);
+
+// What the tray flash asks on each tick: the first pending message (nullptr when nothing
+// is pending) and its picture, none when its contact or group is gone.
+const ZynMsg *firstPendingMsg(const ZynLink &link);
+PendingIcon pendingIconOf(const ZynLink &link, const ZynMsg &msg);

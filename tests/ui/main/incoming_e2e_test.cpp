@@ -220,8 +220,8 @@ TEST_F(IncomingE2eTest, TwoTextsJumpOnceFlashAndOpenOldestFirst) {
     ASSERT_EQ(model.jumpList().size(), 1u);
     EXPECT_EQ(model.jumpList().front().qid, friendKey);
     EXPECT_TRUE(user->flashing);
-    EXPECT_TRUE(user->parts->queue.AnyPending());
-    EXPECT_EQ(user->parts->queue.FirstPendingIcon().kind, PendingIcon::Face);
+    ASSERT_NE(firstPendingMsg(user->link), nullptr);
+    EXPECT_EQ(pendingIconOf(user->link, *firstPendingMsg(user->link)).kind, PendingIcon::Face);
     EXPECT_EQ(user->link.pendingMsgs.front()->text, "first");
     EXPECT_EQ(user->link.pendingMsgs.back()->text, "second");
     EXPECT_THAT(sound.played, ElementsAre("msg.wav", "msg.wav"));

@@ -18,7 +18,7 @@ TEST_F(PendingQueueTest, TwoTextsOfAFriendJumpOnceAndFlashUntilTheLastIsTaken) {
     incoming.onRecvMsg(message(MSG_TEXT, QID(10002), "newer"));
     EXPECT_THAT(jumping(), ElementsAre("10002"));
     EXPECT_THAT(view.calls, ElementsAre("flash on"));
-    EXPECT_TRUE(queue.AnyPending());
+    EXPECT_EQ(firstPendingMsg(link)->text, "older");
 
     const QID friendKey(10002);
     EXPECT_EQ(queue.TakePendingMsg(&friendKey)->text, "older");
@@ -26,7 +26,7 @@ TEST_F(PendingQueueTest, TwoTextsOfAFriendJumpOnceAndFlashUntilTheLastIsTaken) {
     EXPECT_EQ(queue.TakePendingMsg(&friendKey)->text, "newer");
     EXPECT_THAT(jumping(), IsEmpty());
     EXPECT_THAT(view.calls, ElementsAre("flash on", "flash off"));
-    EXPECT_FALSE(queue.AnyPending());
+    EXPECT_EQ(firstPendingMsg(link), nullptr);
     EXPECT_EQ(queue.TakePendingMsg(&friendKey), nullptr);
 }
 
@@ -88,33 +88,37 @@ TEST_F(PendingQueueTest, APutBackMessageIsFirstBehindTheSystemMessagesAndJumpsAg
     EXPECT_EQ(view.calls.back(), "flash on");
 }
 
-TEST_F(PendingQueueTest, TheTrayPictureFollowsTheFirstMessage) {
-    EXPECT_EQ(queue.FirstPendingIcon().kind, PendingIcon::None);
-    ZynContact *peer = addContact(QID(10002), kFriendsFolder);
-    peer->face = 7;
-    queue.QueueMsg(message(MSG_TEXT, QID(10002), "text"));
-    EXPECT_EQ(queue.FirstPendingIcon().kind, PendingIcon::Face);
-    EXPECT_EQ(queue.FirstPendingIcon().face, 7);
-
-    queue.QueueMsg(message(MSG_ADDED, QID(10003), "system"));
-    EXPECT_EQ(queue.FirstPendingIcon().kind, PendingIcon::System);
-    queue.TakePendingMsg(nullptr);
-
-    forget(QID(10002));
-    EXPECT_EQ(queue.FirstPendingIcon().kind, PendingIcon::None);
-
-    ZynGroup *group = joinGroup(50);
-    link.pendingMsgs.clear();
-    queue.QueueMsg(groupMessage(50, QID(10002), "g"));
-    EXPECT_EQ(queue.FirstPendingIcon().kind, PendingIcon::Group);
-    EXPECT_EQ(queue.FirstPendingIcon().group, group);
-
-    // A type this program does not know is pictured by its sender like any other.
-    link.pendingMsgs.clear();
+TEST_F(PendingQueueTest, TheTrayPictureIsTheSystemsTheGroupsOrTheSendersFace) {
+    EXPECT_EQ(firstPendingMsg(link), nullptr);
+    addContact(QID(10002), kFriendsFolder)->face = 7;
     addContact(QID(10005), kStrangersFolder)->face = 9;
-    queue.QueueMsg(message(200, QID(10005), "?"));
-    EXPECT_EQ(queue.FirstPendingIcon().kind, PendingIcon::Face);
-    EXPECT_EQ(queue.FirstPendingIcon().face, 9);
+    ZynGroup *group = joinGroup(50);
+    struct Case {
+        std::unique_ptr<ZynMsg> msg;
+        PendingIcon::Kind kind;
+        int face;
+        const ZynGroup *group;
+    };
+    Case cases[] = {
+        {message(MSG_TEXT, QID(10002), "text"), PendingIcon::Face, 7, nullptr},
+        {message(MSG_ADDED, QID(10002), "system"), PendingIcon::System, 0, nullptr},
+        {message(MSG_TEXT, QID(SYSTEM_UIN), "server"), PendingIcon::System, 0, nullptr},
+        {groupMessage(50, QID(10002), "g"), PendingIcon::Group, 0, group},
+        {groupMessage(51, QID(10002), "gone group"), PendingIcon::None, 0, nullptr},
+        {message(MSG_TEXT, QID(10009), "gone contact"), PendingIcon::None, 0, nullptr},
+        // A type this program does not know is pictured by its sender like any other.
+        {message(200, QID(10005), "?"), PendingIcon::Face, 9, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.msg->text);
+        const PendingIcon icon = pendingIconOf(link, *c.msg);
+        EXPECT_EQ(icon.kind, c.kind);
+        EXPECT_EQ(icon.face, c.face);
+        EXPECT_EQ(icon.group, c.group);
+    }
+    queue.QueueMsg(message(MSG_TEXT, QID(10002), "text"));
+    queue.QueueMsg(message(MSG_ADDED, QID(10003), "system"));
+    EXPECT_EQ(firstPendingMsg(link)->text, "system");
 }
 
 // A removed contact or a group left takes its pending messages and its jump along; the
