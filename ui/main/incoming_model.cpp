@@ -112,6 +112,10 @@ bool IncomingMessages::mayOpenWindowFor(const ZynContact &contact) const {
     return open < kMaxVisitorWindows;
 }
 
+void IncomingMessages::groupLeft(uint32_t groupId) {
+    queue_.RemoveGroup(groupId);
+}
+
 void IncomingMessages::onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) {
     ZynGroup *group = link_.findGroup(msg->groupId);
     if (!group) return;

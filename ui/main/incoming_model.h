@@ -55,6 +55,7 @@ public:
     void onRecvMsg(std::unique_ptr<ZynMsg> msg) override;
     void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) override;
     void onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override;
+    void groupLeft(uint32_t groupId) override;
 
 private:
     // The contact's message after it was stored: into its chat window with chat mode,

@@ -233,6 +233,11 @@ TEST_F(IncomingTest, GroupMessagesGoToTheOpenWindowThePopUpOrTheQueue) {
     // The group's window keeps its own transcript; nothing enters the history.
     const QID sender(10002);
     EXPECT_THAT(history(&sender), IsEmpty());
+
+    // Leaving the group takes what is pending of it.
+    incoming.groupLeft(50);
+    EXPECT_THAT(queued(), IsEmpty());
+    EXPECT_THAT(jumping(), IsEmpty());
 }
 
 }  // namespace
