@@ -176,6 +176,7 @@ constexpr StringEntry kStrings[] = {
     {564, "正在创建组..."},
     {565, "你还没有安装相应的组插件"},
     {566, "该组中的人数已满"},
+    {567, "该号码已在本机的另一个程序中登录，请先退出那个程序"},
 };
 
 constexpr bool sortedById() {

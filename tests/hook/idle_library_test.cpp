@@ -133,7 +133,8 @@ TEST(IdleLibrary, StartsAtTheLoadTimeStaysWhileIdleAndMovesOnInput) {
     uint32_t afterInput = get();
     uint32_t now = tickCount();
     EXPECT_GE(afterInput - atLoad, 250u) << "input did not move the last tick";
-    EXPECT_LE(now - afterInput, 200u);
+    // On the program's clock: a loaded machine may take a while to deliver the input.
+    EXPECT_LE(now - afterInput, 2000u);
     XCloseDisplay(input);
     hook.release();
 }

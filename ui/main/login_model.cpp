@@ -1,6 +1,6 @@
 #include "ui/main/login_model.h"
 
-#include "core/storage.h"
+#include "core/user_files.h"
 #include "platform/resolver.h"
 #include "platform/timed_resolve.h"
 

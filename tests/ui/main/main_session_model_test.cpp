@@ -1,0 +1,347 @@
+#include "ui/main/main_session_model.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "core/link.h"
+#include "core/storage.h"
+#include "core/udp_protocol.h"
+#include "core/udp_session.h"
+#include "tests/support/fake_data_protection.h"
+#include "tests/support/fake_link_ui.h"
+#include "tests/support/fake_timer.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/main/seeded_account.h"
+#include "tests/ui/main/session_view_fake.h"
+#include "ui/widgets/zynet_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.root = program.path();
+        setConfigDir(program.path() + "/config/");
+        fs::create_directories(program.path() + "/config");
+        for (const char *name : {"friends", "web", "groups", "strangers", "blacklist"})
+            list.addFolder(name);
+        list.findLinkContact = [this](const QID &qid) { return link.findContact(qid); };
+    }
+
+    std::string folderOf(uint32_t uin) { return view.userDir(QID(uin)); }
+
+    // Commands the session queued for the server.
+    std::vector<uint16_t> sent() const {
+        std::vector<uint16_t> cmds;
+        for (const auto &packet : link.udpSession->sendQueue()) cmds.push_back(packet->cmd);
+        return cmds;
+    }
+    bool sentCommand(uint16_t cmd) const {
+        auto cmds = sent();
+        return std::find(cmds.begin(), cmds.end(), cmd) != cmds.end();
+    }
+
+    ZynContact *contact(uint32_t uin, uint32_t status) {
+        auto made = std::make_unique<ZynContact>();
+        made->qid = QID(uin);
+        made->nick = std::to_string(uin);
+        made->status = status;
+        link.contacts.push_back(std::move(made));
+        list.insertContact(0, link.contacts.back().get());
+        return link.contacts.back().get();
+    }
+
+    // Signed in and online as status, without a server.
+    void online(uint32_t status) {
+        link.myInfo.qid = QID(7000);
+        link.myInfo.status = status;
+    }
+
+    TempFolder program;
+    FakeDataProtection protection;
+    FakeLinkUi ui;
+    ZynLink link{ui};
+    ZynetModel list{fakeTimers()};
+    FakeSessionView view;
+    MainSession session{link, list, view, fakeTimers()};
+};
+
+TEST_F(MainSessionTest, DamagedAccountAsksForTheRepairBeforeAnyPasswordCompare) {
+    // The user record is there, the options record is not.
+    fs::create_directories(folderOf(7001));
+    setDataDir(folderOf(7001));
+    ZynUser user;
+    user.qid = QID(7001);
+    user.passwd = "right";
+    ASSERT_TRUE(saveUser(user));
+
+    view.repair = false;
+    EXPECT_EQ(session.signIn(QID(7001), "wrong"), SignInOutcome::Declined);
+    EXPECT_TRUE(view.has("box534"));
+    EXPECT_FALSE(view.has("askPassword"));
+    EXPECT_TRUE(sent().empty());
+
+    view.repair = true;
+    EXPECT_EQ(session.signIn(QID(7001), "typed"), SignInOutcome::Repair);
+    EXPECT_EQ(link.myInfo.passwd, "typed");
+    EXPECT_EQ(link.myInfo.qid.uin, 7001u);
+}
+
+TEST_F(MainSessionTest, PasswordPaths) {
+    struct Case {
+        const char *name;
+        uint32_t flags;
+        std::string typed;
+        std::deque<std::string> again;
+        SignInOutcome outcome;
+        int asks;
+        uint32_t wanted;
+    };
+    const Case cases[] = {
+        {"right at once", 0, "Secret", {}, SignInOutcome::SignedIn, 0, STATUS_ONLINE},
+        {"case matters, then cancelled", 0, "secret", {}, SignInOutcome::Declined, 1, 0},
+        {"wrong twice, then right",
+         0,
+         "x",
+         {"y", "Secret"},
+         SignInOutcome::SignedIn,
+         2,
+         STATUS_ONLINE},
+        {"invisible box",
+         OPT_LOGIN_INVISIBLE,
+         "Secret",
+         {},
+         SignInOutcome::SignedIn,
+         0,
+         STATUS_INVISIBLE},
+    };
+    uint32_t uin = 7100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++uin;
+        seedAccount(folderOf(uin), uin, c.flags, "Secret");
+        ASSERT_TRUE(saveFolders(list));
+        view.calls.clear();
+        view.passwords = c.again;
+        // Nothing reaches the server while the password is still being asked for.
+        view.onAsk = [this] { EXPECT_TRUE(sent().empty()); };
+        EXPECT_EQ(session.signIn(QID(uin), c.typed), c.outcome);
+        EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "askPassword"), c.asks);
+        if (c.outcome != SignInOutcome::SignedIn) {
+            EXPECT_FALSE(session.resendTimer().isRunning());
+            continue;
+        }
+        EXPECT_TRUE(view.has("applyOptions"));
+        EXPECT_TRUE(view.has("loggingIn"));
+        EXPECT_EQ(session.wantedStatus(), c.wanted);
+        session.onConnect(true);
+        EXPECT_TRUE(sentCommand(UDP_LOGIN));
+        session.onLoginReply(0, 0x7F000001);
+        EXPECT_EQ(link.myInfo.status, c.wanted);
+        EXPECT_TRUE(view.has("status " + std::to_string(c.wanted)));
+        session.unloadUser();
+    }
+}
+
+TEST_F(MainSessionTest, LoginReplyCodes) {
+    struct Case {
+        uint8_t error;
+        bool shown;
+        uint32_t status;
+    };
+    for (const Case &c : {Case{0, true, STATUS_AWAY}, Case{1, false, STATUS_OFFLINE},
+                          Case{5, false, STATUS_OFFLINE}}) {
+        SCOPED_TRACE(int(c.error));
+        view.calls.clear();
+        link.options.host = "127.0.0.1";
+        session.logon(STATUS_AWAY);
+        session.onLoginReply(c.error, 0x01020304);
+        EXPECT_EQ(link.myInfo.status, c.status);
+        EXPECT_EQ(view.has("showMain"), c.shown);
+        EXPECT_EQ(view.has("refused"), !c.shown);
+        EXPECT_EQ(session.keepAliveTimer().isRunning(), c.shown);
+        EXPECT_EQ(session.resendTimer().isRunning(), c.shown);
+        EXPECT_FALSE(session.loginAnimTimer().isRunning());
+        EXPECT_EQ(view.calls.back(), c.shown ? "showMain" : "status 1");
+        session.logout();
+    }
+}
+
+TEST_F(MainSessionTest, NewAccountModeIsHandedOnOnceAfterTheLogin) {
+    link.options.host = "127.0.0.1";
+    session.newAccountMode = 1;
+    session.logon(STATUS_ONLINE);
+    session.onLoginReply(0, 0);
+    EXPECT_TRUE(view.has("newAccount 1"));
+    EXPECT_EQ(session.newAccountMode, -1);
+    view.calls.clear();
+    session.logon(STATUS_ONLINE);
+    session.onLoginReply(0, 0);
+    EXPECT_FALSE(view.has("newAccount 1"));
+}
+
+TEST_F(MainSessionTest, LateLoginReplyAfterTheUserChoseOfflineSignsNobodyIn) {
+    link.options.host = "127.0.0.1";
+    session.logon(STATUS_ONLINE);
+    session.onConnect(true);
+    ASSERT_TRUE(sentCommand(UDP_LOGIN));
+    session.setOffline();
+    view.calls.clear();
+    session.onLoginReply(0, 0x7F000001);
+    EXPECT_EQ(link.myInfo.status, STATUS_OFFLINE);
+    EXPECT_FALSE(view.has("showMain"));
+    EXPECT_FALSE(session.keepAliveTimer().isRunning());
+}
+
+TEST_F(MainSessionTest, StatusCommands) {
+    struct Case {
+        const char *name;
+        uint32_t from;
+        std::function<void(MainSession &)> command;
+        bool changeSent;
+        bool logsOn;
+        uint32_t after;
+    };
+    const Case cases[] = {
+        {"away while offline logs on", STATUS_OFFLINE, &MainSession::setAway, false, true,
+         STATUS_OFFLINE},
+        {"online while offline logs on", STATUS_OFFLINE, &MainSession::setOnline, false, true,
+         STATUS_OFFLINE},
+        {"away while online", STATUS_ONLINE, &MainSession::setAway, true, false, STATUS_AWAY},
+        {"online while online", STATUS_ONLINE, &MainSession::setOnline, false, false,
+         STATUS_ONLINE},
+        {"invisible while invisible", STATUS_INVISIBLE, &MainSession::setInvisible, false, false,
+         STATUS_INVISIBLE},
+        {"invisible while away", STATUS_AWAY, &MainSession::setInvisible, true, false,
+         STATUS_INVISIBLE},
+        {"offline while offline", STATUS_OFFLINE, &MainSession::setOffline, false, false,
+         STATUS_OFFLINE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        link.udpSession->clearSendQueue();
+        view.calls.clear();
+        link.options.host = "127.0.0.1";
+        online(c.from);
+        c.command(session);
+        EXPECT_EQ(sentCommand(UDP_CHANGE_STATUS), c.changeSent);
+        EXPECT_FALSE(sentCommand(UDP_LOGIN));  // nothing before the connection is up
+        EXPECT_EQ(view.has("loggingIn"), c.logsOn);
+        EXPECT_EQ(session.loginAnimTimer().isRunning(), c.logsOn);
+        EXPECT_EQ(link.myInfo.status, c.after);
+        if (!c.logsOn) {
+            EXPECT_EQ(view.calls.back(), "status " + std::to_string(c.after));
+        }
+        session.unloadUser();
+    }
+}
+
+TEST_F(MainSessionTest, OnlyTheLatestLookUpConnectsAndSignOutCancelsIt) {
+    link.options.host = "talvo.test";
+    session.logon(STATUS_ONLINE);
+    session.logon(STATUS_ONLINE);
+    EXPECT_TRUE(view.has("lookUp talvo.test 1"));
+    EXPECT_TRUE(view.has("lookUp talvo.test 2"));
+    EXPECT_TRUE(view.has("cancelLookUp"));
+
+    // The first answer is stale.
+    session.onHostFound(1, 0x7F000001);
+    EXPECT_TRUE(ui.calls.empty());
+
+    // The user chose offline meanwhile: the answer of the look-up logs nobody in.
+    session.setOffline();
+    EXPECT_FALSE(session.lookUpPending());
+    session.onHostFound(2, 0x7F000001);
+    EXPECT_TRUE(ui.calls.empty());
+    session.onConnect(true);
+    EXPECT_FALSE(sentCommand(UDP_LOGIN));
+    EXPECT_EQ(view.calls.back(), "status 1");
+}
+
+TEST_F(MainSessionTest, FailedLookUpEndsQuietlyOffline) {
+    link.options.host = "nowhere.test";
+    session.logon(STATUS_ONLINE);
+    view.calls.clear();
+    session.onHostFound(1, std::nullopt);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"status 1"}));
+    EXPECT_FALSE(session.resendTimer().isRunning());
+}
+
+TEST_F(MainSessionTest, DottedHostConnectsWithoutALookUp) {
+    link.options.host = "127.0.0.1";
+    session.logon(STATUS_ONLINE);
+    EXPECT_FALSE(view.has("lookUp 127.0.0.1 1"));
+    EXPECT_FALSE(session.lookUpPending());
+}
+
+TEST_F(MainSessionTest, ProxyThatResolvesGetsTheNameEvenWhenDotted) {
+    link.options.host = "127.0.0.1";
+    link.options.flags |= OPT_USE_PROXY;
+    link.options.proxyType = PROXY_SOCKS5;
+    link.options.proxies[0].resolve = 0;
+    session.logon(STATUS_ONLINE);
+    EXPECT_FALSE(session.lookUpPending());
+    link.options.host = "talvo.test";
+    session.logon(STATUS_ONLINE);
+    EXPECT_FALSE(session.lookUpPending());
+}
+
+TEST_F(MainSessionTest, UnloadTakesTheItemsOutBeforeTheContactsGo) {
+    online(STATUS_ONLINE);
+    contact(8001, STATUS_ONLINE);
+    contact(8002, STATUS_OFFLINE);
+    ASSERT_EQ(list.getItemCount(0), 2);
+    session.unloadUser();
+    EXPECT_TRUE(link.contacts.empty());
+    EXPECT_EQ(list.getItemCount(0), 0);
+    // A refresh of the list after the unload reads nothing that went.
+    list.updateContact(QID(8001), true);
+    EXPECT_TRUE(view.has("releaseUser"));
+}
+
+TEST_F(MainSessionTest, ConnectionLostShowsEveryoneOffline) {
+    online(STATUS_ONLINE);
+    ZynContact *friendContact = contact(8003, STATUS_ONLINE);
+    session.onConnect(false);
+    EXPECT_EQ(link.myInfo.status, STATUS_OFFLINE);
+    EXPECT_EQ(friendContact->status, STATUS_OFFLINE);
+    EXPECT_FALSE(session.keepAliveTimer().isRunning());
+}
+
+TEST_F(MainSessionTest, AddContactPlacesAStoredOrNewContact) {
+    ZynContact *stranger = session.addContact(QID(8100), 3);
+    EXPECT_EQ(stranger->type, uint32_t(CONTACT_STRANGER));
+    EXPECT_EQ(stranger->nick, "8100");
+    EXPECT_EQ(list.getItemCount(3), 1);
+    ZynContact *moved = session.addContact(QID(8100), 0);
+    EXPECT_EQ(moved, stranger);
+    EXPECT_EQ(moved->type, uint32_t(CONTACT_FRIEND));
+    EXPECT_EQ(list.getItemCount(3), 0);
+    EXPECT_EQ(list.getItemCount(0), 1);
+    EXPECT_EQ(link.contacts.size(), 1u);
+}
+
+TEST_F(MainSessionTest, TimerTicks) {
+    link.options.host = "127.0.0.1";
+    session.logon(STATUS_ONLINE);
+    auto &anim = static_cast<FakeTimer &>(session.loginAnimTimer());
+    EXPECT_EQ(anim.interval(), MainSession::kLoginAnimMs);
+    for (int i = 0; i < 4; ++i) anim.fire();
+    // Online, offline and away pictures in turn.
+    std::vector<std::string> frames(view.calls.end() - 4, view.calls.end());
+    EXPECT_EQ(frames, (std::vector<std::string>{"frame 0", "frame 1", "frame 2", "frame 0"}));
+
+    session.onLoginReply(0, 0);
+    auto &keepAlive = static_cast<FakeTimer &>(session.keepAliveTimer());
+    EXPECT_EQ(keepAlive.interval(), MainSession::kKeepAliveMs);
+    keepAlive.fire();
+    EXPECT_TRUE(sentCommand(UDP_KEEPALIVE));
+    EXPECT_EQ(static_cast<FakeTimer &>(session.resendTimer()).interval(), MainSession::kResendMs);
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// The main window against the test server, with headless clients as the user's friends.
+#include "ui/main/zyn_dlg.h"
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/link.h"
+#include "core/storage.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/text_codec.h"
+#include "tests/support/fake_data_protection.h"
+#include "tests/support/fake_message_boxes.h"
+#include "tests/support/fake_resolver.h"
+#include "tests/support/fake_sound_player.h"
+#include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_client.h"
+#include "tests/ui/harness.h"
+#include "tests/ui/program_folder.h"
+#include "ui/app/zyn_app.h"
+#include "ui/main/login_again_dlg.h"
+#include "ui/main/login_dlg.h"
+#include "ui/main/notify_wnd.h"
+#include "ui/widgets/button_st.h"
+#include "ui/widgets/zynet_ctrl.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Runs action once a modal dialog of type Dialog is up.
+template <typename Dialog>
+void whenModalOf(std::function<void(Dialog &)> action) {
+    wxTheApp->CallAfter([action] {
+        for (wxWindow *window : wxTopLevelWindows) {
+            auto *dialog = dynamic_cast<Dialog *>(window);
+            if (dialog && dialog->IsModal()) {
+                action(*dialog);
+                return;
+            }
+        }
+        whenModalOf<Dialog>(action);
+    });
+}
+
+void click(wxWindow *dialog, int id) {
+    wxWindow *button = wxWindow::FindWindowById(id, dialog);
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+template <typename Control>
+Control *control(wxWindow *parent, int id) {
+    return dynamic_cast<Control *>(wxWindow::FindWindowById(id, parent));
+}
+
+// Types the password into the login dialog (on the account it opens on) and signs in.
+void signInWith(const std::string &password, const wxString &shot = wxString(),
+                const wxString &account = wxString()) {
+    whenModalOf<CLoginDlg>([password, shot, account](CLoginDlg &login) {
+        if (!account.empty()) control<wxComboBox>(&login, IDC_LOGIN_UIN)->SetValue(account);
+        control<wxTextCtrl>(&login, IDC_LOGIN_PASSWORD)->SetValue(password);
+        if (!shot.empty()) {
+            pumpUntil([] { return false; }, 300ms);
+            saveWindowShot(&login, shot);
+        }
+        click(&login, IDOK);
+    });
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseTestPictures();
+        savedProgramDir = theApp->programDir;
+        // The pictures of the shared test folder, the accounts in a folder of its own.
+        for (const auto &entry : fs::directory_iterator(std::string(savedProgramDir.fn_str()))) {
+            const std::string name = entry.path().filename().string();
+            bool account = name.find_first_not_of("0123456789") == std::string::npos;
+            if (entry.is_directory() && name != "config" && !account)
+                fs::create_directory_symlink(entry.path(),
+                                             fs::path(program.path()) / entry.path().filename());
+        }
+        theApp->programDir = wxString(program.path()) + "/";
+        fs::create_directories(program.path() + "/config");
+        setConfigDir(program.path() + "/config/");
+        resolver.addresses["localhost"] = 0x7F000001;
+
+        server = std::make_unique<ServerProcess>(TALVO_SERVER_PATH, std::vector<std::string>{});
+        ASSERT_TRUE(server->waitUntilListening()) << server->output();
+        alice = std::make_unique<TestClient>("alice", server->port());
+        bob = std::make_unique<TestClient>("bob", server->port());
+        alice->registerAccount();
+        bob->registerAccount();
+        {
+            // The user's account on the server, with both as friends.
+            TestClient user("user", server->port());
+            user.registerAccount();
+            uin = user.uin;
+            password = user.password;
+            user.login();
+            alice->login();
+            bob->login();
+            user.befriend(*alice);
+            user.befriend(*bob);
+            user.send("logout");
+        }
+        alice->expect("onUserOffline " + std::to_string(uin));
+        bob->send("logout");
+        seedAccount();
+    }
+    void TearDown() override {
+        if (main) main->Destroy();
+        pumpPending();
+        theApp->programDir = savedProgramDir;
+    }
+
+    // The account as setting up an existing number on this computer leaves it.
+    void seedAccount(uint32_t flags = OPT_ONLINE_NOTIFY | OPT_SOUND) {
+        std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
+        setDataDir(folder);
+        ZynOption options;
+        options.setAccountDefaults(program.path() + "/");
+        options.flags = flags;
+        options.host = "127.0.0.1";
+        options.port = server->port();
+        ASSERT_TRUE(saveOptions(options));
+        ZynUser user;
+        user.qid = QID(uin);
+        user.passwd = password;
+        user.nick = "user";
+        ASSERT_TRUE(saveUser(user));
+        ZynetModel layout(realTimers());
+        std::vector<std::unique_ptr<ZynContact>> contacts;
+        for (int id : {104, 109, 551, 105, 106}) layout.addFolder(textToGbk(StringFromId(id)));
+        for (TestClient *peer : {alice.get(), bob.get()}) {
+            auto contact = std::make_unique<ZynContact>();
+            contact->qid = QID(peer->uin);
+            contact->nick = peer->name;
+            contact->face = peer == alice.get() ? 3 : 7;
+            contact->flags = CF_NOTIFY_ONLINE;
+            ASSERT_TRUE(saveContact(*contact));
+            layout.insertContact(0, contact.get());
+            contacts.push_back(std::move(contact));
+        }
+        ASSERT_TRUE(saveFolders(layout));
+        layout.removeAllFolders();
+        addAccount(QID(uin));
+    }
+
+    ZynContact *listed(int index) { return main->contactList().model().getContact(0, index); }
+    wxString statusText() { return main->button(IDC_STATUS)->GetLabel(); }
+    bool signedIn() { return main->IsShown() && main->GetLink().myInfo.status != STATUS_OFFLINE; }
+
+    TempFolder program;
+    wxString savedProgramDir;
+    FakeDataProtection protection;
+    FakeResolver resolver;
+    FakeMessageBoxes boxes;
+    FakeSoundPlayer sounds;
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<TestClient> alice;
+    std::unique_ptr<TestClient> bob;
+    uint32_t uin = 0;
+    std::string password;
+    CZynDlg *main = nullptr;
+};
+
+TEST_F(MainWindowTest, SignsInAndFollowsTheFriends) {
+    main = new CZynDlg();
+    EXPECT_FALSE(main->IsShown());
+    signInWith(password, "main_login_dialog");
+    ASSERT_TRUE(main->DoLogin());
+    ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s));
+    EXPECT_EQ(statusText(), wxString::FromUTF8("在线"));
+
+    // The online list after the login: alice (online) before bob (offline).
+    ASSERT_TRUE(pumpUntil([&] { return listed(0) && listed(0)->status == STATUS_ONLINE; }, 10s));
+    EXPECT_EQ(listed(0)->qid.uin, alice->uin);
+    EXPECT_EQ(listed(1)->qid.uin, bob->uin);
+    EXPECT_EQ(listed(1)->status, uint32_t(STATUS_OFFLINE));
+    // No pop-up for friends already online.
+    EXPECT_EQ(CNotifyWnd::activeNotifyWnd, nullptr);
+    pumpUntil([] { return false; }, 300ms);
+    saveWindowShot(main, "main_signed_in");
+
+    // Bob comes online: after alice by name among the online, with a pop-up that
+    // leaves the focus where it was.
+    wxWindow *focus = wxWindow::FindFocus();
+    bob->login();
+    ASSERT_TRUE(pumpUntil([&] { return listed(1)->status == STATUS_ONLINE; }, 10s));
+    ASSERT_TRUE(pumpUntil([] { return CNotifyWnd::activeNotifyWnd != nullptr; }, 5s));
+    EXPECT_EQ(wxWindow::FindFocus(), focus);
+    EXPECT_FALSE(sounds.played.empty());
+    pumpUntil([] { return false; }, 800ms);
+    if (CNotifyWnd::activeNotifyWnd)
+        saveWindowShot(CNotifyWnd::activeNotifyWnd, "main_online_popup");
+
+    // Alice goes away: sorted after the online bob.
+    alice->send("status 2");
+    ASSERT_TRUE(pumpUntil([&] { return listed(1)->qid.uin == alice->uin; }, 10s));
+    EXPECT_EQ(listed(1)->status, uint32_t(STATUS_AWAY));
+    // Alice leaves: offline.
+    alice->send("logout");
+    ASSERT_TRUE(pumpUntil([&] { return listed(1)->status == STATUS_OFFLINE; }, 10s));
+
+    // Signing out and in again keeps it working.
+    main->SetOffline();
+    EXPECT_EQ(statusText(), wxString::FromUTF8("离线"));
+    EXPECT_EQ(listed(0)->status, uint32_t(STATUS_OFFLINE));
+    bob->expect("onUserOffline " + std::to_string(uin));
+    main->SetOnline();
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && listed(0)->status == STATUS_ONLINE; }, 10s));
+    EXPECT_EQ(listed(0)->qid.uin, bob->uin);
+
+    // Closing the main window signs the user out.
+    main->Close();
+    main = nullptr;
+    pumpPending();
+    bob->expect("onUserOffline " + std::to_string(uin));
+}
+
+TEST_F(MainWindowTest, ChangeUserToADamagedAccountAnsweredNoLeavesAnEmptyList) {
+    main = new CZynDlg();
+    signInWith(password);
+    ASSERT_TRUE(main->DoLogin());
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && listed(0); }, 10s));
+
+    // A second account whose options record is missing.
+    std::string damaged(theApp->GetUserDir(QID(uin + 1000)).fn_str());
+    setDataDir(damaged);
+    ZynUser user;
+    user.qid = QID(uin + 1000);
+    user.passwd = "pw";
+    ASSERT_TRUE(saveUser(user));
+    addAccount(user.qid);
+
+    boxes.answers = {IDNO};
+    signInWith("pw", wxString(), wxString::Format("%u", uin + 1000));
+    EXPECT_FALSE(main->DoLogin());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 534);
+    EXPECT_EQ(main->contactList().model().getItemCount(0), 0);
+    EXPECT_TRUE(main->GetLink().contacts.empty());
+    EXPECT_TRUE(main->IsShown());
+    // The previous user signed out on the way.
+    alice->expect("onUserOffline " + std::to_string(uin));
+    main->contactList().Refresh();
+    pumpUntil([] { return false; }, 200ms);
+}
+
+TEST_F(MainWindowTest, CancelledChangeUserKeepsTheUsersFolder) {
+    main = new CZynDlg();
+    signInWith(password);
+    ASSERT_TRUE(main->DoLogin());
+    ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s));
+    const std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
+    ASSERT_EQ(dataDir(), folder);
+
+    // Another account, chosen in the dialog, then the dialog cancelled.
+    std::string other(theApp->GetUserDir(QID(uin + 2000)).fn_str());
+    setDataDir(other);
+    ZynOption options;
+    ASSERT_TRUE(saveOptions(options));
+    addAccount(QID(uin + 2000));
+    setDataDir(folder);
+    whenModalOf<CLoginDlg>([](CLoginDlg &login) {
+        auto *account = control<wxComboBox>(&login, IDC_LOGIN_UIN);
+        account->SetSelection(0);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, account->GetId());
+        chosen.SetEventObject(account);
+        chosen.SetInt(0);
+        account->ProcessWindowEvent(chosen);
+        click(&login, IDCANCEL);
+    });
+    EXPECT_FALSE(main->DoLogin());
+    EXPECT_EQ(dataDir(), folder);
+    EXPECT_TRUE(signedIn());
+}
+
+TEST_F(MainWindowTest, RefusedLoginShowsItsBoxAfterTheReplyWasHandled) {
+    // The password stored here is not the one the server knows.
+    std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
+    setDataDir(folder);
+    ZynUser user;
+    ASSERT_TRUE(loadUser(user));
+    user.passwd = "stale";
+    ASSERT_TRUE(saveUser(user));
+
+    main = new CZynDlg();
+    signInWith("stale");
+    ASSERT_TRUE(main->DoLogin());
+    ASSERT_TRUE(pumpUntil([&] { return !boxes.shown.empty(); }, 10s));
+    EXPECT_EQ(boxes.shown[0].textId, 117);
+    EXPECT_EQ(statusText(), wxString::FromUTF8("离线"));
+    EXPECT_FALSE(main->IsShown());
+    EXPECT_FALSE(main->session().resendTimer().isRunning());
+}
+
+TEST_F(MainWindowTest, AccountOpenInAnotherProgramIsRefusedWithABox) {
+    TestClient other("other", server->port(), {"--home", program.path()});
+    other.expect("onConnect 1");
+    other.uin = uin;
+    other.password = password;
+    other.login();
+
+    main = new CZynDlg();
+    signInWith(password);
+    EXPECT_FALSE(main->DoLogin());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 567);
+    EXPECT_FALSE(main->IsShown());
+}
+
+TEST_F(MainWindowTest, ButtonsCarryTheirIconsAndTips) {
+    main = new CZynDlg();
+    for (int id : {IDC_ABOUT, ID_MAIN_WEBCODE, IDC_SEARCH, IDC_WEBSITE, IDC_SYSMSG, IDC_MAIN_MENU,
+                   IDC_STATUS}) {
+        SCOPED_TRACE(id);
+        CButtonST *button = main->button(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_NE(button->GetToolTipText(), "");
+        EXPECT_GT(button->GetSize().x, 0);
+    }
+    EXPECT_EQ(main->button(IDC_SYSMSG)->GetLabel(), wxString::FromUTF8("消 息"));
+    EXPECT_EQ(main->button(IDC_STATUS)->GetLabel(), wxString::FromUTF8("离线"));
+    EXPECT_EQ(main->contactList().GetId(), IDC_CONTACT_LIST);
+}
+
+TEST_F(MainWindowTest, EscapeAndEnterLeaveTheWindowOpen) {
+    main = new CZynDlg();
+    main->Show();
+    for (int key : {WXK_ESCAPE, WXK_RETURN}) {
+        wxKeyEvent press(wxEVT_CHAR_HOOK);
+        press.m_keyCode = key;
+        press.SetEventObject(main);
+        main->ProcessWindowEvent(press);
+        pumpPending();
+        EXPECT_TRUE(main->IsShown()) << key;
+        EXPECT_FALSE(main->IsBeingDeleted()) << key;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/chat/format_bar_notify.h"
+#include "ui/chat/rich_edit_ctrl_ex.h"
+
+class CFormatBar;
+class ZynMsg;
+
+// The edit commands of the input box's menu, and its font item.
+constexpr int ID_EDIT_COPY = 57634;
+constexpr int ID_EDIT_CUT = 57635;
+constexpr int ID_EDIT_PASTE = 57637;
+constexpr int ID_CHOOSE_FONT = 32815;
+constexpr long kMsgEditLimit = 450;
+
+// The box the user writes a message in. Formatting never applies to a selection: each
+// change of font, size, colour or effect changes the whole text, and the message
+// carries that one font. A face code typed in becomes its picture.
+class CMsgEdit : public CRichEditCtrlEx, public FormatBarOwner {
+public:
+    CMsgEdit(wxWindow *parent, wxWindowID id, const wxPoint &pos = wxDefaultPosition,
+             const wxSize &size = wxDefaultSize, long style = 0);
+
+    // Set by the owning window; not owned.
+    CFormatBar *formatBar = nullptr;
+
+    // The font fields of a message to send.
+    void GetFont(ZynMsg &msg) const;
+
+    // The commands of the bar, the colour menu, the face picker and the edit menu, by
+    // the program's numbers; false for a command it does not handle.
+    bool OnCommand(int commandId);
+    long OnFormatBarNotify(FormatBarNotify &notify) override;
+    void OnFormatCommand(int commandId) override { OnCommand(commandId); }
+
+    // Turns the code completed left of the caret into its picture (after each change).
+    void ConvertTypedCode();
+    void ShowEditMenu();
+    void ChooseFont();
+
+protected:
+    bool OnButtonDown(int button, long position) override;
+
+private:
+    void ApplyToDefault(const CharFormat &change);
+    void ShowColorMenu();
+    void ShowFacePicker();
+
+    bool converting_ = false;
+};

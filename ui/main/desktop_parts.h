@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+class ZynOption;
+
+// What the main window's options switch on the desktop: the idle binding, the message
+// hot key and the contact-list skin. The desktop behaviour installs its parts here;
+// until then each does nothing.
+class DesktopParts {
+public:
+    virtual ~DesktopParts() = default;
+    // Idle checks on or off as the options say.
+    virtual void bindIdle(const ZynOption &) {}
+    // The hot key registered as the options say; unregistered with nullptr.
+    virtual void bindHotKey(const ZynOption *) {}
+    // The skin of that name applied to the contact list; empty: the plain look.
+    virtual void applySkin(const std::string &) {}
+    // A button of the caption strip was clicked (0 the rightmost).
+    virtual void captionButtonClicked(int) {}
+};

@@ -1,0 +1,236 @@
+#include "ui/main/main_session_model.h"
+
+#include <arpa/inet.h>
+
+#include <utility>
+#include <vector>
+
+#include "core/link.h"
+#include "core/records.h"
+#include "core/storage_lock.h"
+#include "core/udp_session.h"
+#include "core/user_files.h"
+#include "platform/resolver.h"
+#include "ui/widgets/zynet_model.h"
+
+namespace {
+
+// The address of dotted text, in host byte order; nothing for a name.
+std::optional<uint32_t> dottedAddress(const std::string &host) {
+    in_addr parsed{};
+    if (inet_pton(AF_INET, host.c_str(), &parsed) != 1) return {};
+    return ntohl(parsed.s_addr);
+}
+
+}  // namespace
+
+MainSession::MainSession(ZynLink &link, ZynetModel &contacts, MainSessionView &view,
+                         const TimerFactory &makeTimer)
+    : link_(link), contacts_(contacts), view_(view) {
+    resendTimer_ = makeTimer([this] {
+        if (link_.udpSession) link_.udpSession->checkSendQueue();
+    });
+    keepAliveTimer_ = makeTimer([this] {
+        if (link_.udpSession) link_.udpSession->sendKeepAlive();
+    });
+    // Online, offline and away in turn; the index runs on across logins.
+    loginAnimTimer_ = makeTimer([this] {
+        view_.showLoginFrame(loginFrame_);
+        loginFrame_ = (loginFrame_ + 1) % 3;
+    });
+}
+
+MainSession::~MainSession() = default;
+
+SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword) {
+    unloadUser();
+    link_.myInfo.qid = qid;
+    UserFolderResult entered = enterUserFolder(view_.userDir(qid));
+    if (entered == UserFolderResult::InUse) {
+        view_.showAccountInUse();
+        return SignInOutcome::InUse;
+    }
+    bool loaded = entered == UserFolderResult::Entered && loadOptions(link_.options) &&
+                  loadUser(link_.myInfo) && loadContacts();
+    if (!loaded) {
+        // The list may hold half of what loaded; nothing of it may outlive the user.
+        removeContactItems();
+        link_.unloadUser();
+        link_.myInfo.qid = qid;
+        if (!view_.askRepair()) return SignInOutcome::Declined;
+        link_.myInfo.passwd = typedPassword;
+        return SignInOutcome::Repair;
+    }
+    // Byte for byte as stored, case and all.
+    while (typedPassword != link_.myInfo.passwd) {
+        std::optional<std::string> again = view_.askPasswordAgain(link_.myInfo.qid);
+        if (!again) return SignInOutcome::Declined;
+        typedPassword = std::move(*again);
+    }
+    startUser();
+    logon((link_.options.flags & OPT_LOGIN_INVISIBLE) ? STATUS_INVISIBLE : STATUS_ONLINE);
+    return SignInOutcome::SignedIn;
+}
+
+void MainSession::startUser() {
+    link_.initPlugins(view_.userDir(link_.myInfo.qid));
+    view_.applyOptions();
+}
+
+bool MainSession::loadContacts() {
+    std::vector<std::unique_ptr<ZynContact>> loaded;
+    if (!::loadContacts(loaded)) return false;
+    for (auto &contact : loaded) link_.contacts.push_back(std::move(contact));
+    return loadFolders(contacts_);
+}
+
+void MainSession::saveFolders() {
+    ::saveFolders(contacts_);
+}
+
+void MainSession::logon(uint32_t status) {
+    wantedStatus_ = status;
+    loggingIn_ = true;
+    resendTimer_->start(kResendMs);
+    loginAnimTimer_->start(kLoginAnimMs);
+    view_.showLoggingIn();
+    connectServer();
+}
+
+void MainSession::connectServer() {
+    const ZynOption &options = link_.options;
+    const std::string &host = options.host;
+    if (options.flags & OPT_USE_PROXY) {
+        const ProxyInfo &proxy = options.proxies[options.proxyType == PROXY_HTTP ? 1 : 0];
+        if (!proxy.resolve) {
+            link_.udpSession->connect(host, options.port);
+            return;
+        }
+    }
+    if (std::optional<uint32_t> address = dottedAddress(host)) {
+        connectAddr(address);
+        return;
+    }
+    // A newer look-up makes every earlier answer stale.
+    cancelLookUp();
+    lookUpToken_ = ++lastToken_;
+    view_.lookUpHost(host, lookUpToken_);
+}
+
+void MainSession::onHostFound(uint64_t token, std::optional<uint32_t> address) {
+    if (token == 0 || token != lookUpToken_) return;
+    lookUpToken_ = 0;
+    connectAddr(address);
+}
+
+void MainSession::connectAddr(std::optional<uint32_t> address) {
+    if (!address) {
+        logout();
+        updateStatusDisplay();
+        return;
+    }
+    link_.udpSession->connect(formatIPv4(*address), link_.options.port);
+}
+
+void MainSession::cancelLookUp() {
+    if (lookUpToken_ == 0) return;
+    lookUpToken_ = 0;
+    view_.cancelLookUp();
+}
+
+void MainSession::onConnect(bool ok) {
+    if (ok) {
+        // A connection nobody asked for (the user went offline meanwhile) logs nobody in.
+        if (!resendTimer_->isRunning()) return;
+        link_.udpSession->login(link_.myInfo.passwd, wantedStatus_);
+        return;
+    }
+    link_.myInfo.status = STATUS_OFFLINE;
+    updateStatusDisplay();
+    logout();
+}
+
+void MainSession::onLoginReply(uint8_t error, uint32_t publicIp) {
+    // A late reply to a login the user gave up (offline chosen, another user) is no
+    // sign-in.
+    if (!loggingIn_) return;
+    loggingIn_ = false;
+    if (error != 0) {
+        resendTimer_->stop();
+        view_.showLoginRefused();
+        updateStatusDisplay();
+        return;
+    }
+    link_.publicIp = publicIp;
+    keepAliveTimer_->start(kKeepAliveMs);
+    link_.myInfo.status = wantedStatus_;
+    updateStatusDisplay();
+    view_.showMain();
+    if (newAccountMode >= 0) view_.afterNewAccountLogin(newAccountMode);
+    newAccountMode = -1;
+}
+
+void MainSession::logout() {
+    cancelLookUp();
+    loggingIn_ = false;
+    link_.logout();
+    resendTimer_->stop();
+    keepAliveTimer_->stop();
+    for (const auto &contact : link_.contacts) contacts_.updateContact(contact->qid, true);
+}
+
+void MainSession::unloadUser() {
+    cancelLookUp();
+    loggingIn_ = false;
+    resendTimer_->stop();
+    keepAliveTimer_->stop();
+    loginAnimTimer_->stop();
+    removeContactItems();
+    link_.unloadUser();
+    view_.releaseUser();
+    newAccountMode = -1;
+}
+
+void MainSession::removeContactItems() {
+    for (const auto &contact : link_.contacts) contacts_.removeContactItem(contact->qid);
+}
+
+void MainSession::setStatus(uint32_t status) {
+    if (link_.myInfo.status == STATUS_OFFLINE) {
+        logon(status);
+        return;
+    }
+    if (link_.myInfo.status != status) {
+        link_.myInfo.status = status;
+        link_.udpSession->changeStatus(status);
+    }
+    if (status == STATUS_INVISIBLE) link_.closeAllSessions();
+    updateStatusDisplay();
+}
+
+void MainSession::setOffline() {
+    if (link_.myInfo.status != STATUS_OFFLINE || resendTimer_->isRunning()) logout();
+    updateStatusDisplay();
+}
+
+void MainSession::updateStatusDisplay() {
+    loginAnimTimer_->stop();
+    view_.showStatus(link_.myInfo.status);
+}
+
+ZynContact *MainSession::addContact(const QID &qid, int folder) {
+    contacts_.removeContactItem(qid);
+    ZynContact *contact = link_.findContact(qid, folder == 1 ? static_cast<int>(CONTACT_WEB) : -1);
+    if (!contact) {
+        auto made = std::make_unique<ZynContact>();
+        made->qid = qid;
+        made->nick = std::to_string(qid.uin);
+        contact = made.get();
+        link_.contacts.push_back(std::move(made));
+    }
+    contact->type = ZynetModel::kindOfFolder(folder);
+    contacts_.insertContact(folder, contact);
+    contacts_.repaintInsideRect();
+    saveFolders();
+    return contact;
+}

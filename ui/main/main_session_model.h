@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/qid.h"
+#include "platform/event_timer.h"
+#include "ui/widgets/out_bar_model.h"
+
+class ZynContact;
+class ZynLink;
+class ZynetModel;
+
+// What the main window shows and asks for while a user signs in, connects and changes
+// status. The session decides; the window only draws and runs the boxes.
+class MainSessionView {
+public:
+    // The status button and the tray show status (0 online .. 3 invisible).
+    virtual void showStatus(uint32_t status) = 0;
+    // The status button reads "正在登录"; then one call per animation tick.
+    virtual void showLoggingIn() = 0;
+    virtual void showLoginFrame(int frame) = 0;
+    virtual void showMain() = 0;
+    // Looks host up without waiting; the answer comes back through onHostFound with the
+    // same token. A look-up whose answer is no longer wanted is cancelled.
+    virtual void lookUpHost(const std::string &host, uint64_t token) = 0;
+    virtual void cancelLookUp() = 0;
+    // The refusal box, shown once the reply's handling has returned.
+    virtual void showLoginRefused() = 0;
+    // Another program has this account signed in.
+    virtual void showAccountInUse() = 0;
+    // Box 534: the stored data is damaged; true when the user wants the repair.
+    virtual bool askRepair() = 0;
+    // The password dialog; nothing when cancelled.
+    virtual std::optional<std::string> askPasswordAgain(const QID &qid) = 0;
+    // The account folder of qid, made when missing, ending with '/'.
+    virtual std::string userDir(const QID &qid) = 0;
+    // Caption, tray, hot key, idle binding, contact list and skin follow the options.
+    virtual void applyOptions() = 0;
+    // What the window itself holds for a user (hot key, tray icon) goes.
+    virtual void releaseUser() = 0;
+    // A successful login right after the registration wizard ran in mode 0 or 1.
+    virtual void afterNewAccountLogin(int mode) = 0;
+
+protected:
+    ~MainSessionView() = default;
+};
+
+enum class SignInOutcome {
+    SignedIn,
+    Declined,  // a box or the password dialog was cancelled
+    Repair,    // the user wants the registration wizard to repair the account
+    InUse,     // another program has the account open
+};
+
+// The life of a signed-in user in the main window: loading the account, the password
+// check, connecting (with the asynchronous server look-up), the login reply, status
+// commands, sign-out and unloading. All on the user-interface thread.
+class MainSession {
+public:
+    static constexpr int kResendMs = 10000;
+    static constexpr int kKeepAliveMs = 120000;
+    static constexpr int kLoginAnimMs = 250;
+
+    MainSession(ZynLink &link, ZynetModel &contacts, MainSessionView &view,
+                const TimerFactory &makeTimer);
+    ~MainSession();
+
+    // After the login dialog's OK: the previous user goes, the account of qid loads and
+    // the typed password is checked against the stored one (asking again while it
+    // differs). Signed in, the user starts and a login is under way.
+    SignInOutcome signIn(const QID &qid, std::string typedPassword);
+    // Plug-ins initialised for the user, then the options applied.
+    void startUser();
+    // The contacts and then the contact-list layout; true only when both load.
+    bool loadContacts();
+    void saveFolders();
+
+    void logon(uint32_t status);
+    void onHostFound(uint64_t token, std::optional<uint32_t> address);
+    void onConnect(bool ok);
+    void onLoginReply(uint8_t error, uint32_t publicIp);
+    void logout();
+    void unloadUser();
+
+    void setOnline() { setStatus(0); }
+    void setAway() { setStatus(2); }
+    void setInvisible() { setStatus(3); }
+    void setOffline();
+    void updateStatusDisplay();
+
+    // The contact of qid placed in folder (a new one when there is none).
+    ZynContact *addContact(const QID &qid, int folder);
+
+    uint32_t wantedStatus() const { return wantedStatus_; }
+    bool lookUpPending() const { return lookUpToken_ != 0; }
+    // -1 nothing pending; 0 a new number, 1 an existing number was just set up.
+    int newAccountMode = -1;
+
+    Timer &resendTimer() { return *resendTimer_; }
+    Timer &keepAliveTimer() { return *keepAliveTimer_; }
+    Timer &loginAnimTimer() { return *loginAnimTimer_; }
+
+private:
+    void setStatus(uint32_t status);
+    void connectServer();
+    void connectAddr(std::optional<uint32_t> address);
+    void cancelLookUp();
+    // Every contact's item leaves the list, so nothing shows a contact that goes.
+    void removeContactItems();
+
+    ZynLink &link_;
+    ZynetModel &contacts_;
+    MainSessionView &view_;
+    std::unique_ptr<Timer> resendTimer_;
+    std::unique_ptr<Timer> keepAliveTimer_;
+    std::unique_ptr<Timer> loginAnimTimer_;
+    uint32_t wantedStatus_ = 1;
+    // From logon to the login reply or the end of the attempt.
+    bool loggingIn_ = false;
+    uint64_t lookUpToken_ = 0;
+    uint64_t lastToken_ = 0;
+    int loginFrame_ = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "ui/app/link_bridge.h"
+
+class CZynDlg;
+
+// The registration wizard's side of the main window. The wizard installs itself here;
+// until it does, asking for it shows nothing and signs nobody in.
+class RegistrationEvents : public SignInEvents {
+public:
+    // The server's address looked up for the wizard; nothing when not found.
+    virtual void onHostFound(std::optional<uint32_t> address) = 0;
+
+protected:
+    ~RegistrationEvents() = default;
+};
+
+struct RegistrationHooks {
+    // Runs the wizard (after the login dialog's register button, with no account yet,
+    // or to repair a damaged one); true when a user is signed in through it. Until the
+    // wizard is installed: a line on standard error, and no user.
+    std::function<bool(CZynDlg &)> run;
+    // A successful login reply right after the wizard set up a number: mode 0 a new
+    // number, 1 an existing one.
+    std::function<void(CZynDlg &, int mode)> afterLogin = [](CZynDlg &, int) {};
+    // While the wizard is open it takes the sign-in events and look-up answers; null
+    // otherwise.
+    RegistrationEvents *openWizard = nullptr;
+};
+
+RegistrationHooks &registrationHooks();

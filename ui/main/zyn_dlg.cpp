@@ -1,0 +1,247 @@
+#include "ui/main/zyn_dlg.h"
+
+#include <wx/dc.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "core/link.h"
+#include "core/records.h"
+#include "platform/gui/host_lookup.h"
+#include "platform/gui/menu_ids.h"
+#include "ui/app/zyn_app.h"
+#include "ui/main/contact_events_model.h"
+#include "ui/main/plugin_folder_model.h"
+#include "ui/widgets/button_st.h"
+#include "ui/widgets/pictures.h"
+#include "ui/widgets/zynet_ctrl.h"
+
+namespace {
+
+// The size the window opens at, in pixels: within the 95 to 340 pixels of width the
+// window may take, wide enough for the status text beside its picture.
+constexpr int kOpenWidth = 180;
+constexpr int kOpenHeight = 480;
+constexpr int kSmallIcon = 16;
+
+struct ButtonSpec {
+    int id;
+    int x, y, w, h;  // dialog units
+    const char *text;
+    int iconId;  // 0: none; -1: the system-message icon
+    int tipId;   // -1: the tip is the text of tip
+    const char *tip;
+};
+
+constexpr ButtonSpec kButtons[] = {
+    {IDC_ABOUT, 0, 186, 14, 14, "", 181, 208, nullptr},
+    {ID_MAIN_WEBCODE, 16, 186, 14, 14, "", 256, -1, "获取网页代码"},
+    {IDC_SEARCH, 32, 186, 29, 14, "", 149, 179, nullptr},
+    {IDC_WEBSITE, 0, 202, 14, 14, "", 237, 536, nullptr},
+    {IDC_SYSMSG, 16, 202, 46, 14, "消 息", -1, 178, nullptr},
+    {IDC_MAIN_MENU, 0, 217, 39, 14, "Talvo", 0, 180, nullptr},
+    {IDC_STATUS, 41, 217, 21, 14, "离线", 0, 181, nullptr},
+};
+
+}  // namespace
+
+CZynDlg::CZynDlg()
+    : CCaptionBtnDlg(2, nullptr, IDD_ZYN_DIALOG, wxString::FromUTF8("Talvo"), wxDefaultSize),
+      link_(std::make_unique<ZynLink>(theApp->linkBridge)),
+      desktop_(std::make_unique<DesktopParts>()) {
+    blankIcon = LoadIconResource(189, kSmallIcon);
+    sysMsgIcon = LoadIconResource(153, kSmallIcon);
+    LoadStatusIcons();
+    OnInitDialog();
+    session_ = std::make_unique<MainSession>(*link_, contactList_->model(), *this, realTimers());
+    contactEvents_ = std::make_unique<ContactEventsModel>(
+        *link_, contactList_->model(), *session_,
+        [this](const ZynContact &contact, int textId) { ShowContactPopup(contact, textId); },
+        [this](const Picture &icon, const std::string &text, int seconds) {
+            ShowPluginPopup(icon, text, seconds);
+        });
+    hostLookup_ = std::make_unique<AsyncHostLookup>(
+        [this](std::optional<uint32_t> address) { OnHostFound(lookUpToken_, address); });
+
+    LinkBridge &bridge = theApp->linkBridge;
+    bridge.setLink(link_.get());
+    bridge.setSignIn(this);
+    bridge.setContacts(contactEvents_.get());
+    setMainWindow(this);
+}
+
+CZynDlg::~CZynDlg() {
+    LinkBridge &bridge = theApp->linkBridge;
+    bridge.setSignIn(nullptr);
+    bridge.setContacts(nullptr);
+    if (mainWindow() == this) setMainWindow(nullptr);
+    // The list points at the link's contacts; it goes first, as a child window would
+    // only go after the link.
+    if (contactList_) contactList_->model().listener = nullptr;
+    hostLookup_.reset();
+    session_->unloadUser();
+    bridge.setLink(nullptr);
+    contactEvents_.reset();
+    session_.reset();
+    contactList_->Destroy();
+    contactList_ = nullptr;
+    link_.reset();
+}
+
+void CZynDlg::LoadStatusIcons() {
+    // Pictures of online, offline, away and invisible, grey as their transparent colour.
+    const int ids[4] = {163, 164, 165, 161};
+    for (int i = 0; i < 4; ++i) {
+        wxBitmap bitmap = LoadBitmapResource(ids[i]);
+        if (bitmap.GetWidth() != kSmallIcon || bitmap.GetHeight() != kSmallIcon) {
+            wxImage image = bitmap.ConvertToImage();
+            bitmap = wxBitmap(image.Scale(kSmallIcon, kSmallIcon, wxIMAGE_QUALITY_NEAREST));
+        }
+        statusIcons[i].CopyFromBitmap(bitmap);
+    }
+}
+
+void CZynDlg::OnInitDialog() {
+    SetClientSize(kOpenWidth, kOpenHeight);
+    BuildButtons();
+    contactList_ =
+        new ZynetCtrl(this, IDC_CONTACT_LIST, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
+    contactList_->model().listener = this;
+    contactList_->model().findLinkContact = [this](const QID &qid) {
+        return link_->findContact(qid);
+    };
+    LayoutControls();
+    LoadPlugins(std::string(theApp->programDir.utf8_str()), *link_);
+    contactList_->SetFocus();
+    Centre();
+}
+
+void CZynDlg::BuildButtons() {
+    for (const ButtonSpec &spec : kButtons) {
+        auto *button = new CButtonST(this, CommandToMenuId(spec.id), wxString::FromUTF8(spec.text));
+        if (spec.iconId == -1) {
+            button->SetIcon(sysMsgIcon);
+        } else if (spec.iconId > 0) {
+            button->LoadIcons(kSmallIcon, spec.iconId);
+        }
+        if (spec.tipId >= 0) {
+            button->SetTooltipText(spec.tipId);
+        } else {
+            button->SetTooltipText(wxString::FromUTF8(spec.tip));
+        }
+    }
+    ShowStatusOnButton(statusIcons[STATUS_OFFLINE]);
+}
+
+void CZynDlg::LayoutControls() {
+    // Three rows at the bottom; in each the last button takes the rest of the width,
+    // and the contact list the space between the caption strip and the rows.
+    const int rows[3][3] = {{IDC_MAIN_MENU, IDC_STATUS, 0},
+                            {IDC_WEBSITE, IDC_SYSMSG, 0},
+                            {IDC_ABOUT, ID_MAIN_WEBCODE, IDC_SEARCH}};
+    const wxSize client = GetClientSize();
+    int y = client.y;
+    for (const auto &row : rows) {
+        for (int i = 0; i < 3 && row[i]; ++i) {
+            const ButtonSpec &spec =
+                *std::find_if(std::begin(kButtons), std::end(kButtons),
+                              [&](const ButtonSpec &b) { return b.id == row[i]; });
+            wxPoint at = ConvertDialogToPixels(wxPoint(spec.x, spec.y));
+            wxSize size = ConvertDialogToPixels(wxSize(spec.w, spec.h));
+            bool last = i == 2 || !row[i + 1];
+            if (last) size.x = client.x - at.x;
+            if (i == 0) y -= size.y;
+            button(spec.id)->SetSize(at.x, y, size.x, size.y);
+        }
+        y -= 2;
+    }
+    contactList_->SetSize(0, kCaptionHeight, client.x, y - kCaptionHeight);
+}
+
+CButtonST *CZynDlg::button(int id) const {
+    // The web-code command is numbered above what wx takes as an id.
+    return dynamic_cast<CButtonST *>(FindWindow(CommandToMenuId(id)));
+}
+
+void CZynDlg::DrawCaptionBtn(wxDC &dc, const wxRect &rect, int index, bool pressed) {
+    wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+    wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW);
+    wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    wxColour shadow = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+    if (pressed) {
+        std::swap(light, dark);
+        std::swap(face, shadow);
+    }
+    wxRect r = rect;
+    auto frame = [&dc](const wxRect &box, const wxColour &topLeft, const wxColour &bottomRight) {
+        dc.SetPen(wxPen(topLeft));
+        dc.DrawLine(box.GetLeft(), box.GetBottom(), box.GetLeft(), box.GetTop());
+        dc.DrawLine(box.GetLeft(), box.GetTop(), box.GetRight(), box.GetTop());
+        dc.SetPen(wxPen(bottomRight));
+        dc.DrawLine(box.GetRight(), box.GetTop(), box.GetRight(), box.GetBottom());
+        dc.DrawLine(box.GetRight(), box.GetBottom(), box.GetLeft() - 1, box.GetBottom());
+    };
+    frame(r, light, dark);
+    r.Deflate(1);
+    frame(r, pressed ? shadow : face, pressed ? face : shadow);
+    r.Deflate(1);
+    wxColour fill = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    dc.SetPen(wxPen(fill));
+    dc.SetBrush(wxBrush(fill));
+    dc.DrawRectangle(r);
+    int shift = pressed ? 1 : 0;
+    int midX = rect.GetLeft() + rect.GetWidth() / 2 + shift;
+    int midY = rect.GetTop() + rect.GetHeight() / 2 + shift;
+    dc.SetPen(wxPen(text));
+    dc.DrawLine(r.GetLeft() + shift, midY, r.GetRight() - 1 + shift, midY);
+    if (index == 1) dc.DrawLine(midX, r.GetTop() + shift, midX, r.GetBottom() + shift);
+}
+
+void CZynDlg::OnCaptionBtnClicked(int index) {
+    desktop_->captionButtonClicked(index);
+}
+
+void CZynDlg::OnShutDown() {
+    // The logout command goes out while the window still stands.
+    session_->unloadUser();
+}
+
+void CZynDlg::ShowMain() {
+    if (IsIconized()) Iconize(false);
+    Show();
+    Raise();
+}
+
+void CZynDlg::onFolderChanging(int) {
+    link_->options.playSound(SOUND_FOLDER);
+}
+
+ZynContact *CZynDlg::AddContact(const QID &qid, int folder) {
+    return session_->addContact(qid, folder);
+}
+
+std::unique_ptr<ZynMsg> CZynDlg::TakePendingMsg(const QID *qid) {
+    ZynMsg *found = link_->findPendingMsg(qid);
+    for (auto it = link_->pendingMsgs.begin(); it != link_->pendingMsgs.end(); ++it) {
+        if (it->get() != found) continue;
+        std::unique_ptr<ZynMsg> taken = std::move(*it);
+        link_->pendingMsgs.erase(it);
+        return taken;
+    }
+    return nullptr;
+}
+
+void CZynDlg::ShowOptionDlg(int) {
+    // The options sheet is its own window; until it is installed there is nothing to
+    // run, and the options stay as they are.
+}
+
+// The default main-window step of the start-up: the hidden window and its sign-in.
+bool StartMainWindow() {
+    auto *main = new CZynDlg();
+    if (main->DoLogin()) return true;
+    main->Destroy();
+    return false;
+}

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <wx/icon.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/app/link_bridge.h"
+#include "ui/app/main_window.h"
+#include "ui/main/desktop_parts.h"
+#include "ui/main/main_session_model.h"
+#include "ui/main/tray_icon.h"
+#include "ui/widgets/caption_btn_dlg.h"
+#include "ui/widgets/out_bar_model.h"
+#include "ui/widgets/skin_bitmaps.h"
+
+class AsyncHostLookup;
+class CButtonST;
+class ContactEventsModel;
+class ZynetCtrl;
+class wxToolTip;
+
+// Ids of the main window and its children.
+enum : int {
+    IDD_ZYN_DIALOG = 102,
+    IDC_MAIN_MENU = 1000,
+    IDC_CONTACT_LIST = 1001,
+    IDC_SYSMSG = 1002,
+    TRAY_ICON_ID = 1004,
+    IDC_WEBSITE = 1020,
+    IDC_SEARCH = 1034,
+    IDC_STATUS = 1083,
+    IDC_ABOUT = 1096,
+    ID_MAIN_WEBCODE = 32841,
+};
+
+// The program's main window: the contact list under the caption strip, the button rows,
+// the tray icon, and the life of the signed-in user (sign-in, connection, status). It
+// owns the link; the link's events reach it through the bridge.
+class CZynDlg : public CCaptionBtnDlg,
+                public MainWindow,
+                public SignInEvents,
+                public MainSessionView,
+                public OutBarListener,
+                public TrayListener {
+public:
+    CZynDlg();
+    ~CZynDlg() override;
+
+    // Sign-in with the login dialog; false when the user declined.
+    bool DoLogin();
+    // The registration wizard (through its hook); false when no user signed in by it.
+    bool DoRegister();
+    void StartUser() { session_->startUser(); }
+    void ApplyOptions();
+    void Logon(uint32_t status) { session_->logon(status); }
+    void Logout() { session_->logout(); }
+    void UnloadUser() { session_->unloadUser(); }
+    void UpdateStatusDisplay() { session_->updateStatusDisplay(); }
+    void ShowMain();
+    void SetOnline() { session_->setOnline(); }
+    void SetAway() { session_->setAway(); }
+    void SetInvisible() { session_->setInvisible(); }
+    void SetOffline() { session_->setOffline(); }
+    void SaveFolders() { session_->saveFolders(); }
+    bool LoadContacts() { return session_->loadContacts(); }
+    void NotifyOnline(ZynContact &contact);
+
+    // MainWindow
+    ZynLink &GetLink() override { return *link_; }
+    wxWindow *GetWindow() override { return this; }
+    ZynContact *AddContact(const QID &qid, int folder) override;
+    std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) override;
+    void ShowOptionDlg(int page) override;
+
+    // SignInEvents
+    void onConnect(bool ok) override;
+    void onLoginReply(uint8_t error, uint32_t publicIp) override;
+    void onNewUIN(const QID &qid) override;
+    void onContactListReply(const std::vector<QID> &contacts) override;
+    void onRemoteContactListReply(const std::string &domain,
+                                  const std::vector<QID> &contacts) override;
+
+    ZynetCtrl &contactList() { return *contactList_; }
+    TrayIcon &trayIcon() { return trayIcon_; }
+    MainSession &session() { return *session_; }
+    CButtonST *button(int id) const;
+    // Replaces the desktop parts (hot key, idle binding, skin); not null.
+    void setDesktopParts(std::unique_ptr<DesktopParts> parts) { desktop_ = std::move(parts); }
+
+    wxIcon sysMsgIcon;
+    wxIcon blankIcon;
+    std::array<wxIcon, 4> statusIcons;
+    SkinBitmaps skin;
+    std::vector<QID> downloadedContacts;
+    int dockSide = 0;
+    int dockWidth = 0;
+    int dockHeight = 0;
+    bool slidAway = false;
+    int clickedGroup = -1;
+
+protected:
+    void DrawCaptionBtn(wxDC &dc, const wxRect &rect, int index, bool pressed) override;
+    void OnCaptionBtnClicked(int index) override;
+    void OnShutDown() override;
+
+private:
+    // The parts OnInitDialog makes: buttons, contact list, plug-ins.
+    void OnInitDialog();
+    void BuildButtons();
+    void LayoutControls();
+    void LoadStatusIcons();
+    void OnHostFound(uint64_t token, std::optional<uint32_t> address);
+    void ShowContactPopup(const ZynContact &contact, int textId);
+    void ShowPluginPopup(const Picture &icon, const std::string &text, int seconds);
+    void ShowStatusOnButton(const wxIcon &icon);
+
+    // MainSessionView
+    void showStatus(uint32_t status) override;
+    void showLoggingIn() override;
+    void showLoginFrame(int frame) override;
+    void showMain() override { ShowMain(); }
+    void lookUpHost(const std::string &host, uint64_t token) override;
+    void cancelLookUp() override;
+    void showLoginRefused() override;
+    void showAccountInUse() override;
+    bool askRepair() override;
+    std::optional<std::string> askPasswordAgain(const QID &qid) override;
+    std::string userDir(const QID &qid) override;
+    void applyOptions() override { ApplyOptions(); }
+    void releaseUser() override;
+    void afterNewAccountLogin(int mode) override;
+
+    // OutBarListener: the commands on the list come with their own part.
+    void onItemRenamed(int, int, const std::string &) override {}
+    void onItemDragged(int, int) override {}
+    void onFolderChanging(int folder) override;
+    void onItemClick(int) override {}
+    void onItemDoubleClick(int) override {}
+    void onRightButtonDown(int, int) override {}
+
+    // TrayListener: the tray's gestures come with the desktop behaviour.
+    void OnTrayNotify(int, TrayMouse) override {}
+
+    std::unique_ptr<ZynLink> link_;
+    ZynetCtrl *contactList_ = nullptr;
+    TrayIcon trayIcon_;
+    std::unique_ptr<MainSession> session_;
+    std::unique_ptr<ContactEventsModel> contactEvents_;
+    std::unique_ptr<AsyncHostLookup> hostLookup_;
+    std::unique_ptr<DesktopParts> desktop_;
+    // The look-up the answer in flight belongs to.
+    uint64_t lookUpToken_ = 0;
+    // The notice that was last shown; the pop-up borrows it until it closes.
+    wxIcon popupIcon_;
+};

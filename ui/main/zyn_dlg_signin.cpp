@@ -1,0 +1,153 @@
+// The main window's sign-in: the login and password dialogs, the boxes, the server
+// look-up and the replies of the server on the way in.
+#include <wx/msgout.h>
+
+#include "core/link.h"
+#include "core/records.h"
+#include "core/user_files.h"
+#include "platform/gui/host_lookup.h"
+#include "platform/gui/message_box.h"
+#include "ui/app/zyn_app.h"
+#include "ui/main/login_again_dlg.h"
+#include "ui/main/login_dlg.h"
+#include "ui/main/registration_hook.h"
+#include "ui/main/zyn_dlg.h"
+
+namespace {
+
+constexpr int kDamagedAccountText = 534;
+constexpr int kWrongPasswordText = 117;
+constexpr int kAccountInUseText = 567;
+
+}  // namespace
+
+RegistrationHooks &registrationHooks() {
+    static RegistrationHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+bool registrationNotInstalled(CZynDlg &) {
+    wxMessageOutputStderr().Printf(
+        "Talvo: the registration wizard is asked for but not installed\n");
+    return false;
+}
+
+}  // namespace
+
+bool CZynDlg::DoLogin() {
+    link_->registerMode = 0;
+    QID qid;
+    std::string password;
+    {
+        // Each account chosen in the dialog becomes the data folder while it is
+        // open; the records of a user who stays signed in must not follow it.
+        const std::string signedInFolder = dataDir();
+        CLoginDlg login(this);
+        int result = login.ShowModal();
+        if (result != IDOK) setDataDir(signedInFolder);
+        if (result == IDC_LOGIN_REGISTER) return DoRegister();
+        if (result != IDOK) return false;
+        qid = login.qid();
+        password = login.password();
+    }
+    switch (session_->signIn(qid, password)) {
+        case SignInOutcome::SignedIn:
+            return true;
+        case SignInOutcome::Repair:
+            link_->registerMode = 1;
+            return DoRegister();
+        case SignInOutcome::Declined:
+        case SignInOutcome::InUse:
+            break;
+    }
+    return false;
+}
+
+bool CZynDlg::DoRegister() {
+    RegistrationHooks &hooks = registrationHooks();
+    return hooks.run ? hooks.run(*this) : registrationNotInstalled(*this);
+}
+
+bool CZynDlg::askRepair() {
+    return MessageBoxById(kDamagedAccountText, -1, this, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+std::optional<std::string> CZynDlg::askPasswordAgain(const QID &qid) {
+    CLoginAgainDlg again(qid, this);
+    if (again.ShowModal() != IDOK) return {};
+    return again.password();
+}
+
+void CZynDlg::showAccountInUse() {
+    MessageBoxById(kAccountInUseText, -1, this, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CZynDlg::showLoginRefused() {
+    // The reply's handling returns first, so the datagram is acknowledged and the
+    // session keeps running while the box is up.
+    CallAfter([this] { MessageBoxById(kWrongPasswordText, -1, this, MB_OK | MB_ICONSTOP); });
+}
+
+std::string CZynDlg::userDir(const QID &qid) {
+    return std::string(theApp->GetUserDir(qid).fn_str());
+}
+
+void CZynDlg::lookUpHost(const std::string &host, uint64_t token) {
+    lookUpToken_ = token;
+    hostLookup_->start(host);
+}
+
+void CZynDlg::cancelLookUp() {
+    lookUpToken_ = 0;
+    hostLookup_->cancel();
+}
+
+void CZynDlg::OnHostFound(uint64_t token, std::optional<uint32_t> address) {
+    if (RegistrationEvents *wizard = registrationHooks().openWizard) {
+        wizard->onHostFound(address);
+        return;
+    }
+    session_->onHostFound(token, address);
+}
+
+void CZynDlg::onConnect(bool ok) {
+    if (RegistrationEvents *wizard = registrationHooks().openWizard) {
+        wizard->onConnect(ok);
+        return;
+    }
+    session_->onConnect(ok);
+}
+
+void CZynDlg::onLoginReply(uint8_t error, uint32_t publicIp) {
+    if (RegistrationEvents *wizard = registrationHooks().openWizard) {
+        wizard->onLoginReply(error, publicIp);
+        return;
+    }
+    session_->onLoginReply(error, publicIp);
+}
+
+void CZynDlg::afterNewAccountLogin(int mode) {
+    registrationHooks().afterLogin(*this, mode);
+}
+
+void CZynDlg::onNewUIN(const QID &qid) {
+    link_->myInfo.qid = qid;
+    if (RegistrationEvents *wizard = registrationHooks().openWizard) wizard->onNewUIN(qid);
+}
+
+void CZynDlg::onContactListReply(const std::vector<QID> &contacts) {
+    RegistrationEvents *wizard = registrationHooks().openWizard;
+    if (!wizard) return;
+    downloadedContacts = contacts;
+    wizard->onContactListReply(contacts);
+}
+
+void CZynDlg::onRemoteContactListReply(const std::string &domain,
+                                       const std::vector<QID> &contacts) {
+    RegistrationEvents *wizard = registrationHooks().openWizard;
+    if (!wizard) return;
+    downloadedContacts.insert(downloadedContacts.end(), contacts.begin(), contacts.end());
+    wizard->onRemoteContactListReply(domain, contacts);
+}
