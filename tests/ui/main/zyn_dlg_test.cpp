@@ -404,6 +404,18 @@ TEST_F(MainWindowTest, UnreadMessagesJumpFlashAndOpenOldestFirstAndOfflineNotice
     main->OpenNextMsg();
     EXPECT_EQ(viewer.opened.size(), 1u);
 
+    // A double click on alice opens her viewer too; the system button, with no system
+    // message waiting, the system history.
+    alice->send("msg " + to + " third");
+    ASSERT_TRUE(pumpUntil([&] { return link.pendingMsgs.size() == 1; }, 10s));
+    ASSERT_EQ(listed(0)->qid, aliceKey);
+    static_cast<OutBarListener *>(main)->onItemDoubleClick(0);
+    ASSERT_EQ(viewer.opened.size(), 2u);
+    EXPECT_EQ(std::get<0>(viewer.opened[1])->qid, aliceKey);
+    SlotRecorder history(windowSlots().sysHistory);
+    click(main, IDC_SYSMSG);
+    EXPECT_EQ(history.opened.size(), 1u);
+
     // Alice asks for a notice when she leaves.
     link.findContact(aliceKey)->flags |= CF_NOTIFY_OFFLINE;
     alice->send("logout");
