@@ -201,7 +201,8 @@ public:
         std::string name;
     };
     std::list<PluginRequest> openPluginRequests;
-    // Session ids, first sequence numbers, check-code positions, keep-alive values.
+    // First sequence numbers, check-code positions, keep-alive values (session ids come
+    // from the system's secure generator).
     SeededRandom generator;
     // A caller that has not said hello within this time is dropped, and at most
     // kMaxWaitingCallers wait at once (the longest waiting goes to make room), so that

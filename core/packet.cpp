@@ -115,13 +115,15 @@ InPacket &InPacket::readString(const char *&text) {
     if (n >= 1 && n <= left() && data_[cursor_ + n - 1] == 0) {
         text = reinterpret_cast<const char *>(data_ + cursor_);
         cursor_ += n;
+    } else if (n > left()) {
+        overran_ = true;
     }
     return *this;
 }
 
 InPacket &InPacket::readU32(uint32_t &value) {
     value = 0;
-    if (left() < 4) return *this;
+    if (!has(4)) return *this;
     value = getU32(data_ + cursor_);
     cursor_ += 4;
     return *this;
@@ -129,7 +131,7 @@ InPacket &InPacket::readU32(uint32_t &value) {
 
 InPacket &InPacket::readU16(uint16_t &value) {
     value = 0;
-    if (left() < 2) return *this;
+    if (!has(2)) return *this;
     value = getU16(data_ + cursor_);
     cursor_ += 2;
     return *this;
@@ -137,9 +139,15 @@ InPacket &InPacket::readU16(uint16_t &value) {
 
 InPacket &InPacket::readU8(uint8_t &value) {
     value = 0;
-    if (left() < 1) return *this;
+    if (!has(1)) return *this;
     value = data_[cursor_++];
     return *this;
+}
+
+bool InPacket::has(size_t count) {
+    if (left() >= count) return true;
+    overran_ = true;
+    return false;
 }
 
 const uint8_t *ZynInPacket::getRemaining(size_t &count) const {

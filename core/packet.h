@@ -87,7 +87,7 @@ public:
 
 // Reads a packet it does not own. A read that finds fewer bytes left than it needs
 // yields 0 (or the empty text) and leaves the cursor where it was, so no read ever
-// reaches outside the bytes it was given.
+// reaches outside the bytes it was given; overran() tells that it happened.
 class InPacket : public Packet {
 public:
     InPacket(const uint8_t *data, size_t length) : data_(data), length_(length) {}
@@ -103,12 +103,19 @@ public:
     virtual InPacket &readU16(uint16_t &value);
     virtual InPacket &readU8(uint8_t &value);
 
+    // True once a read found its value missing or cut short: a counted list stops
+    // there instead of making entries of bytes that never came.
+    bool overran() const { return overran_; }
+
 protected:
     size_t left() const { return length_ - cursor_; }
+    // False, and the packet marked overrun, when fewer than count bytes are left.
+    bool has(size_t count);
 
     const uint8_t *data_;
     size_t length_;
     size_t cursor_ = 0;
+    bool overran_ = false;
 };
 
 class ZynInPacket : public InPacket {

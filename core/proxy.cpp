@@ -280,8 +280,38 @@ bool HttpProxy::start(const std::string &destHost, const ProxyInfo &proxy) {
     user_ = proxy.user;
     passwd_ = proxy.passwd;
     filled_ = 0;
+    unsent_.clear();
     step_ = kConnectSent;
     return connectTo(proxy);
+}
+
+bool HttpProxy::sendFrame(const uint8_t *datagram, size_t length) {
+    if (length > 0xFFFF) return false;
+    std::string frame;
+    frame += static_cast<char>(length >> 8);
+    frame += static_cast<char>(length & 0xFF);
+    frame.append(reinterpret_cast<const char *>(datagram), length);
+    if (!unsent_.empty()) {
+        if (frame.size() > kMaxUnsent - unsent_.size()) return false;
+        unsent_ += frame;
+        return true;
+    }
+    const ssize_t sent = ::send(sock_, frame.data(), frame.size(), MSG_NOSIGNAL);
+    if (sent < 0 && !wouldBlock()) return false;
+    const size_t taken = sent > 0 ? static_cast<size_t>(sent) : 0;
+    if (taken == frame.size()) return true;
+    unsent_.assign(frame, taken);
+    enableWrite(sock_);
+    return true;
+}
+
+void HttpProxy::onSocketWrite() {
+    if (unsent_.empty() || sock_ < 0) return;
+    const ssize_t sent = ::send(sock_, unsent_.data(), unsent_.size(), MSG_NOSIGNAL);
+    // A broken connection is reported by its close.
+    if (sent < 0 && !wouldBlock()) return;
+    if (sent > 0) unsent_.erase(0, static_cast<size_t>(sent));
+    if (!unsent_.empty()) enableWrite(sock_);
 }
 
 std::string HttpProxy::connectRequest() const {

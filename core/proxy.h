@@ -129,13 +129,22 @@ class HttpProxy : public ProxyClient {
 public:
     static constexpr size_t kBufferSize = 4096;
     static constexpr uint16_t kTunnelPort = 443;
+    // The most bytes of frames that wait for the connection to take them.
+    static constexpr size_t kMaxUnsent = 64 * 1024;
     enum Step { kIdle = -1, kConnectSent = 0, kOpen = 1 };
 
     bool start(const std::string &destHost, const ProxyInfo &proxy);
     int step() const { return step_; }
 
+    // Sends the datagram as one frame. What the connection does not take at once goes
+    // when it can, before any later frame; a frame that does not fit whole behind what
+    // waits is refused (false), never cut, since the far end could not tell where the
+    // next one starts.
+    bool sendFrame(const uint8_t *datagram, size_t length);
+
     void onSocketRead() override;
     void onSocketConnect(bool ok) override;
+    void onSocketWrite() override;
     void onSocketClose() override;
 
 private:
@@ -150,6 +159,7 @@ private:
     int step_ = kIdle;
     uint8_t buffer_[kBufferSize] = {};
     size_t filled_ = 0;
+    std::string unsent_;
     std::string destHost_;
     std::string user_;
     std::string passwd_;

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-// The program's one pseudo-random generator (values 0 to 32767). Session ids, first
-// sequence numbers, check-code positions and keep-alive values all draw from it;
-// tests hand in a scripted one.
+// A source of values from 0 to 32767. The program's pseudo-random generator gives
+// first sequence numbers, check-code positions and keep-alive values; session ids,
+// which are all that keeps others out of a session with the server, come from the
+// system's secure generator. Tests hand in scripted ones.
 class Random {
 public:
     virtual ~Random() = default;
@@ -23,3 +24,13 @@ public:
 private:
     uint32_t state_;
 };
+
+// The system's secure generator (getrandom, else /dev/urandom). Without either there
+// is nothing safe to fall back on: the program stops.
+class SystemRandom : public Random {
+public:
+    int next() override;
+};
+
+// The program's one secure source.
+Random &systemRandom();

@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <optional>
 
 #include "core/records.h"
@@ -230,6 +233,19 @@ bool sameFile(const std::string &a, const std::string &b) {
            sa.st_ino == sb.st_ino;
 }
 
+// Whether a stored message value reads back as the record shown: compared as this
+// program writes them, so that a value written with bytes of its own (an older writer,
+// an imported backup) still matches the message read from it.
+bool sameRecord(const DBT &stored, const DBOutStream &shown) {
+    ZynMsg msg;
+    DBInStream in(static_cast<const uint8_t *>(stored.data), stored.size);
+    msg.load(in);
+    DBOutStream written;
+    msg.save(written);
+    return written.size() == shown.size() &&
+           std::memcmp(written.data(), shown.data(), shown.size()) == 0;
+}
+
 }  // namespace
 
 DB *openDB(const std::string &path, bool dup) {
@@ -386,7 +402,11 @@ bool delMsgs(const QID *qid) {
     return delRecord(kMsgDb, true, historyKey(qid));
 }
 
-bool delMsg(const QID *qid, int n) {
+namespace {
+
+// Deletes the first value of the key, newest first, that chosen picks by its position
+// and bytes; false, deleting nothing, when it picks none.
+bool delFirstMsg(const QID *qid, const std::function<bool(int, const DBT &)> &chosen) {
     WritableDB db(dataDir() + kMsgDb, true);
     if (db.get() == nullptr) return false;
     bool deleted = false;
@@ -395,13 +415,27 @@ bool delMsg(const QID *qid, int n) {
         std::string key = historyKey(qid);
         DBT keyDbt = keyEntry(key);
         DBT data{};
-        bool positioned = cursor && cursor.get(keyDbt, data, DB_SET);
-        for (int i = 0; positioned && i < n; ++i) {
-            positioned = cursor.get(keyDbt, data, DB_NEXT_DUP);
+        bool more = cursor && cursor.get(keyDbt, data, DB_SET);
+        for (int position = 0; more; ++position, more = cursor.get(keyDbt, data, DB_NEXT_DUP)) {
+            if (!chosen(position, data)) continue;
+            deleted = cursor.del();
+            break;
         }
-        deleted = positioned && cursor.del();
     }
     return db.close() && deleted;
+}
+
+}  // namespace
+
+bool delMsg(const QID *qid, int n) {
+    int wanted = std::max(n, 0);
+    return delFirstMsg(qid, [wanted](int position, const DBT &) { return position == wanted; });
+}
+
+bool delMsgRecord(const QID *qid, const ZynMsg &msg) {
+    DBOutStream shown;
+    msg.save(shown);
+    return delFirstMsg(qid, [&shown](int, const DBT &stored) { return sameRecord(stored, shown); });
 }
 
 bool loadMsgKeys(std::vector<std::string> &keys) {

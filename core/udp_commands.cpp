@@ -3,51 +3,129 @@
 // which the asking window keeps to recognise the answer; each reader takes one server
 // packet apart and hands the result to the link.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/db_stream.h"
+#include "core/gbk_text.h"
 #include "core/group.h"
 #include "core/link.h"
 #include "core/records.h"
 #include "core/udp_replies.h"
 #include "core/udp_session.h"
 
-UdpSession::Reader UdpSession::findReader(uint16_t cmd) {
+namespace {
+
+// A stored record keeps more behind the profile (the protected password of the own
+// record, a contact's flags, greeting and sounds); the profile's texts together get
+// what is left, so that however long the server's texts, nothing behind them is
+// dropped when the record is stored.
+constexpr size_t kRoomBehindProfile = 1024;
+constexpr size_t kProfileBytes = 4;  // face, age, gender, blood
+constexpr size_t kTextOverhead = 3;  // length and zero byte
+constexpr size_t kProfileTexts = 13;
+constexpr size_t kProfileTextBytes =
+    DBOutStream::kCapacity - kRoomBehindProfile - kProfileBytes - kProfileTexts * kTextOverhead;
+
+void boundProfileTexts(ZynInfo &info) {
+    size_t left = kProfileTextBytes;
+    for (std::string *text : {&info.nick, &info.country, &info.province, &info.city, &info.email,
+                              &info.address, &info.zipcode, &info.tel, &info.realName,
+                              &info.college, &info.occupation, &info.homepage, &info.description}) {
+        if (text->size() > left) *text = cutGbk(*text, left);
+        left -= text->size();
+    }
+}
+
+// A message travels as its text form, which never holds more than this.
+std::string boundMessageText(const std::string &text) {
+    return text.size() < TextOutStream::kCapacity ? text
+                                                  : cutGbk(text, TextOutStream::kCapacity - 1);
+}
+
+// Reads a u16 count, then hands take each entry that read finds whole; an entry cut
+// short ends the list, whatever the count said.
+template <typename Entry, typename Read, typename Take>
+void readEntries(InPacket &packet, Read read, Take take) {
+    uint16_t n = 0;
+    packet.readU16(n);
+    for (uint16_t i = 0; i < n; ++i) {
+        Entry entry{};
+        read(entry);
+        if (packet.overran()) return;
+        take(std::move(entry));
+    }
+}
+
+}  // namespace
+
+UdpSession::Handling UdpSession::findHandling(uint16_t cmd) {
     static const struct {
         uint16_t cmd;
-        Reader read;
-    } readers[] = {
-        {UDP_NEW_UIN, &UdpSession::onNewUinReply},
-        {UDP_GET_CONTACTLIST, &UdpSession::onContactListReply},
-        {UDP_LOGIN, &UdpSession::onLoginReply},
-        {UDP_GET_USER_INFO, &UdpSession::onUserInfoReply},
-        {UDP_GET_MY_INFO, &UdpSession::onMyInfoReply},
-        {UDP_ADD_FRIEND, &UdpSession::onAddFriendReply},
-        {UDP_GET_SERVER_LIST, &UdpSession::onServerListReply},
-        {UDP_GET_GROUP_LIST, &UdpSession::onGroupListReply},
-        {UDP_SEARCH_GROUP, &UdpSession::onSearchGroupReply},
-        {UDP_GET_REMOTE_CONTACTLIST, &UdpSession::onRemoteContactListReply},
-        {UDP_CREATE_GROUP, &UdpSession::onCreateGroupReply},
-        {UDP_ENTER_GROUP, &UdpSession::onEnterGroupReply},
-        {UDP_START_GROUP, &UdpSession::onStartGroupReply},
-        {UDP_GROUP_MSG, &UdpSession::onGroupMessage},
-        {UDP_GROUP_CMD, &UdpSession::onGroupCmd},
-        {UDP_SRV_USER_ONLINE, &UdpSession::onUserOnline},
-        {UDP_SRV_USER_OFFLINE, &UdpSession::onUserOffline},
-        {UDP_SRV_MULTI_ONLINE, &UdpSession::onMultiOnline},
-        {UDP_SRV_STATUS_CHANGED, &UdpSession::onStatusChanged},
-        {UDP_SRV_MESSAGE, &UdpSession::onRecvMessage},
-        {UDP_SRV_SEARCH_RESULT, &UdpSession::onSearchResult},
-        {UDP_SRV_GROUP_TYPES, &UdpSession::onGroupTypes},
-        {UDP_SRV_MEMBER_ENTERED, &UdpSession::onMemberEntered},
-        {UDP_SRV_MEMBER_EXITED, &UdpSession::onMemberExited},
-        {UDP_SRV_WEB_MSG, &UdpSession::onWebMessage},
+        Handling handling;
+    } table[] = {
+        {UDP_NEW_UIN, {Kind::Answer, &UdpSession::onNewUinReply}},
+        {UDP_GET_CONTACTLIST, {Kind::Answer, &UdpSession::onContactListReply}},
+        {UDP_LOGIN, {Kind::Answer, &UdpSession::onLoginReply}},
+        // Read by the session itself.
+        {UDP_KEEPALIVE, {Kind::Answer, nullptr}},
+        {UDP_GET_USER_INFO, {Kind::Answer, &UdpSession::onUserInfoReply}},
+        {UDP_GET_MY_INFO, {Kind::Answer, &UdpSession::onMyInfoReply}},
+        {UDP_ADD_FRIEND, {Kind::Answer, &UdpSession::onAddFriendReply}},
+        {UDP_GET_SERVER_LIST, {Kind::Answer, &UdpSession::onServerListReply}},
+        {UDP_GET_GROUP_LIST, {Kind::Answer, &UdpSession::onGroupListReply}},
+        {UDP_SEARCH_GROUP, {Kind::Answer, &UdpSession::onSearchGroupReply}},
+        {UDP_GET_REMOTE_CONTACTLIST, {Kind::Answer, &UdpSession::onRemoteContactListReply}},
+        {UDP_SRV_SEARCH_RESULT, {Kind::Answer, &UdpSession::onSearchResult}},
+        // The other members hear of a group started as its starter does.
+        {UDP_CREATE_GROUP, {Kind::AnswerOrNotice, &UdpSession::onCreateGroupReply}},
+        {UDP_START_GROUP, {Kind::AnswerOrNotice, &UdpSession::onStartGroupReply}},
+        {UDP_ENTER_GROUP, {Kind::Answer, &UdpSession::onEnterGroupReply}},
+        {UDP_GROUP_MSG, {Kind::Notice, &UdpSession::onGroupMessage}},
+        {UDP_GROUP_CMD, {Kind::Notice, &UdpSession::onGroupCmd}},
+        {UDP_SRV_USER_ONLINE, {Kind::Notice, &UdpSession::onUserOnline}},
+        {UDP_SRV_USER_OFFLINE, {Kind::Notice, &UdpSession::onUserOffline}},
+        {UDP_SRV_MULTI_ONLINE, {Kind::Notice, &UdpSession::onMultiOnline}},
+        {UDP_SRV_STATUS_CHANGED, {Kind::Notice, &UdpSession::onStatusChanged}},
+        {UDP_SRV_MESSAGE, {Kind::Notice, &UdpSession::onRecvMessage}},
+        {UDP_SRV_GROUP_TYPES, {Kind::Notice, &UdpSession::onGroupTypes}},
+        {UDP_SRV_MEMBER_ENTERED, {Kind::Notice, &UdpSession::onMemberEntered}},
+        {UDP_SRV_MEMBER_EXITED, {Kind::Notice, &UdpSession::onMemberExited}},
+        {UDP_SRV_WEB_MSG, {Kind::Notice, &UdpSession::onWebMessage}},
     };
-    for (const auto &entry : readers) {
-        if (entry.cmd == cmd) return entry.read;
+    for (const auto &entry : table) {
+        if (entry.cmd == cmd) return entry.handling;
     }
-    return nullptr;
+    return {};
+}
+
+uint16_t UdpSession::answerOf(uint16_t requestCmd) {
+    switch (requestCmd) {
+        case UDP_NEW_UIN:
+        case UDP_GET_CONTACTLIST:
+        case UDP_LOGIN:
+        case UDP_KEEPALIVE:
+        case UDP_GET_USER_INFO:
+        case UDP_GET_MY_INFO:
+        case UDP_ADD_FRIEND:
+        case UDP_GET_SERVER_LIST:
+        case UDP_GET_GROUP_LIST:
+        case UDP_SEARCH_GROUP:
+        case UDP_GET_REMOTE_CONTACTLIST:
+        case UDP_CREATE_GROUP:
+        case UDP_ENTER_GROUP:
+        case UDP_START_GROUP:
+            return requestCmd;
+        case UDP_SEARCH_ONLINE:
+        case UDP_SEARCH_CUSTOM:
+            return UDP_SRV_SEARCH_RESULT;
+        case UDP_LOGOUT:
+            return 0;
+        default:
+            return UDP_ACK;
+    }
 }
 
 void UdpSession::readUserInfo(InPacket &packet, ZynInfo &info) {
@@ -57,6 +135,7 @@ void UdpSession::readUserInfo(InPacket &packet, ZynInfo &info) {
     packet.readString(info.tel).readString(info.realName).readU8(info.blood);
     packet.readString(info.college).readString(info.occupation).readString(info.homepage);
     packet.readString(info.description);
+    boundProfileTexts(info);
 }
 
 uint16_t UdpSession::sendQid(uint16_t cmd, const QID &qid) {
@@ -193,10 +272,10 @@ uint16_t UdpSession::sendWebMessage(uint32_t uin, const std::string &text) {
 }
 
 void UdpSession::onContactListReply(UdpInPacket &packet) {
-    uint16_t n = 0;
-    packet.readU16(n);
-    std::vector<QID> contacts(n);
-    for (QID &qid : contacts) packet.readU32(qid.uin);
+    std::vector<QID> contacts;
+    readEntries<QID>(
+        packet, [&](QID &qid) { packet.readU32(qid.uin); },
+        [&](QID &&qid) { contacts.push_back(std::move(qid)); });
     link_->onContactListReply(contacts);
 }
 
@@ -222,24 +301,26 @@ void UdpSession::onAddFriendReply(UdpInPacket &packet) {
 }
 
 void UdpSession::onServerListReply(UdpInPacket &packet) {
-    uint16_t n = 0;
-    packet.readU16(n);
-    std::vector<ServerInfo> servers(n);
-    for (ServerInfo &server : servers)
-        packet.readString(server.domain).readString(server.desc).readU32(server.numUsers);
+    std::vector<ServerInfo> servers;
+    readEntries<ServerInfo>(
+        packet,
+        [&](ServerInfo &server) {
+            packet.readString(server.domain).readString(server.desc).readU32(server.numUsers);
+        },
+        [&](ServerInfo &&server) { servers.push_back(std::move(server)); });
     link_->onServerListReply(servers);
 }
 
 void UdpSession::onGroupListReply(UdpInPacket &packet) {
-    uint16_t n = 0;
-    packet.readU16(n);
     std::vector<std::unique_ptr<GroupInfo>> groups;
-    groups.reserve(n);
-    for (uint16_t i = 0; i < n; ++i) {
-        auto group = std::make_unique<GroupInfo>();
-        packet.readU32(group->id).readString(group->name).readU16(group->numMembers);
-        groups.push_back(std::move(group));
-    }
+    readEntries<GroupInfo>(
+        packet,
+        [&](GroupInfo &group) {
+            packet.readU32(group.id).readString(group.name).readU16(group.numMembers);
+        },
+        [&](GroupInfo &&group) {
+            groups.push_back(std::make_unique<GroupInfo>(std::move(group)));
+        });
     link_->onGroupListReply(std::move(groups));
 }
 
@@ -252,15 +333,14 @@ void UdpSession::onSearchGroupReply(UdpInPacket &packet) {
 
 void UdpSession::onRemoteContactListReply(UdpInPacket &packet) {
     std::string domain;
-    uint16_t n = 0;
-    packet.readString(domain).readU16(n);
+    packet.readString(domain);
     std::vector<QID> contacts;
-    for (uint16_t i = 0; i < n; ++i) {
-        QID qid;
-        packet.readU32(qid.uin).readString(qid.domain);
-        // Only contacts of other servers belong to this list.
-        if (!qid.domain.empty()) contacts.push_back(std::move(qid));
-    }
+    readEntries<QID>(
+        packet, [&](QID &qid) { packet.readU32(qid.uin).readString(qid.domain); },
+        [&](QID &&qid) {
+            // Only contacts of other servers belong to this list.
+            if (!qid.domain.empty()) contacts.push_back(std::move(qid));
+        });
     link_->onRemoteContactListReply(domain, contacts);
 }
 
@@ -271,20 +351,24 @@ void UdpSession::onCreateGroupReply(UdpInPacket &packet) {
 }
 
 void UdpSession::onEnterGroupReply(UdpInPacket &packet) {
+    struct Member {
+        uint32_t uin;
+        uint8_t face;
+        std::string nick;
+    };
     uint32_t groupId = 0;
     uint16_t error = 0;
     packet.readU32(groupId).readU16(error);
     link_->onEnterGroupReply(groupId, error);
     if (error != 0) return;
-    uint16_t n = 0;
-    packet.readU16(n);
-    for (uint16_t i = 0; i < n; ++i) {
-        uint32_t uin = 0;
-        uint8_t face = 0;
-        std::string nick;
-        packet.readU32(uin).readU8(face).readString(nick);
-        link_->onMemberEntered(groupId, uin, face, nick);
-    }
+    readEntries<Member>(
+        packet,
+        [&](Member &member) {
+            packet.readU32(member.uin).readU8(member.face).readString(member.nick);
+        },
+        [&](Member &&member) {
+            link_->onMemberEntered(groupId, member.uin, member.face, member.nick);
+        });
 }
 
 void UdpSession::onStartGroupReply(UdpInPacket &packet) {
@@ -297,7 +381,7 @@ void UdpSession::onGroupMessage(UdpInPacket &packet) {
     uint32_t groupId = 0, uin = 0, when = 0;
     std::string text;
     packet.readU32(groupId).readU32(uin).readU32(when).readString(text);
-    link_->onRecvGroupMessage(groupId, uin, when, text);
+    link_->onRecvGroupMessage(groupId, uin, when, boundMessageText(text));
 }
 
 void UdpSession::onGroupCmd(UdpInPacket &packet) {
@@ -318,19 +402,26 @@ void UdpSession::onUserOnline(UdpInPacket &packet) {
 void UdpSession::onUserOffline(UdpInPacket &packet) {
     QID qid;
     packet.readU32(qid.uin).readString(qid.domain);
+    // Number 0 is nobody; taken for a contact it would end every session without one.
+    if (qid.uin == 0) return;
     link_->onUserOffline(qid);
 }
 
 void UdpSession::onMultiOnline(UdpInPacket &packet) {
-    uint16_t n = 0;
-    packet.readU16(n);
-    for (uint16_t i = 0; i < n; ++i) {
+    struct Online {
         QID qid;
-        uint32_t status = 0, ip = 0, lanIp = 0;
-        uint16_t port = 0;
-        packet.readU32(qid.uin).readU32(status).readU32(ip).readU16(port).readU32(lanIp);
-        link_->onUserOnline(qid, status, ip, port, lanIp, true);
-    }
+        uint32_t status, ip, lanIp;
+        uint16_t port;
+    };
+    readEntries<Online>(
+        packet,
+        [&](Online &user) {
+            packet.readU32(user.qid.uin).readU32(user.status).readU32(user.ip);
+            packet.readU16(user.port).readU32(user.lanIp);
+        },
+        [&](Online &&user) {
+            link_->onUserOnline(user.qid, user.status, user.ip, user.port, user.lanIp, true);
+        });
 }
 
 void UdpSession::onStatusChanged(UdpInPacket &packet) {
@@ -346,36 +437,38 @@ void UdpSession::onRecvMessage(UdpInPacket &packet) {
     uint32_t when = 0;
     std::string text;
     packet.readU8(type).readU32(qid.uin).readU32(when).readString(text).readString(qid.domain);
-    link_->onRecvMessage(type, qid, when, text, true);
+    link_->onRecvMessage(type, qid, when, boundMessageText(text), true);
 }
 
 void UdpSession::onSearchResult(UdpInPacket &packet) {
-    uint16_t n = 0;
-    packet.readU16(n);
     std::vector<std::unique_ptr<SearchResult>> results;
-    results.reserve(n);
-    for (uint16_t i = 0; i < n; ++i) {
-        auto result = std::make_unique<SearchResult>();
-        packet.readU32(result->uin).readU8(result->online).readU8(result->face);
-        packet.readString(result->nick).readString(result->location);
-        results.push_back(std::move(result));
-    }
+    readEntries<SearchResult>(
+        packet,
+        [&](SearchResult &result) {
+            packet.readU32(result.uin).readU8(result.online).readU8(result.face);
+            packet.readString(result.nick).readString(result.location);
+        },
+        [&](SearchResult &&result) {
+            results.push_back(std::make_unique<SearchResult>(std::move(result)));
+        });
     link_->onSearchResult(std::move(results));
 }
 
 void UdpSession::onGroupTypes(UdpInPacket &packet) {
-    uint16_t n = 0;
-    packet.readU16(n);
+    std::vector<std::unique_ptr<GroupTypeInfo>> types;
+    readEntries<GroupTypeInfo>(
+        packet,
+        [&](GroupTypeInfo &type) {
+            packet.readString(type.pluginName).readString(type.displayName);
+        },
+        [&](GroupTypeInfo &&type) {
+            types.push_back(std::make_unique<GroupTypeInfo>(std::move(type)));
+        });
     // An empty catalogue leaves the one the link has.
-    if (n == 0) return;
-    std::vector<GroupTypeInfo *> types;
-    types.reserve(n);
-    for (uint16_t i = 0; i < n; ++i) {
-        auto type = std::make_unique<GroupTypeInfo>();
-        packet.readString(type->pluginName).readString(type->displayName);
-        types.push_back(type.release());
-    }
-    link_->setGroupTypes(std::move(types));
+    if (types.empty()) return;
+    std::vector<GroupTypeInfo *> catalogue;
+    for (auto &type : types) catalogue.push_back(type.release());
+    link_->setGroupTypes(std::move(catalogue));
 }
 
 void UdpSession::onMemberEntered(UdpInPacket &packet) {
@@ -396,5 +489,5 @@ void UdpSession::onWebMessage(UdpInPacket &packet) {
     uint32_t uin = 0, when = 0;
     std::string text;
     packet.readU32(uin).readString(text).readU32(when);
-    link_->onWebMessage(uin, text, when);
+    link_->onWebMessage(uin, boundMessageText(text), when);
 }

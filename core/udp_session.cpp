@@ -25,8 +25,8 @@ std::string packetLine(const char *before, uint16_t seq, const char *after) {
 
 }  // namespace
 
-UdpSession::UdpSession(ZynLink *link, Random &random, Clock &clock)
-    : link_(link), random_(random), clock_(clock) {
+UdpSession::UdpSession(ZynLink *link, Random &random, Clock &clock, Random &sessionIds)
+    : link_(link), random_(random), clock_(clock), sessionIds_(sessionIds) {
     socksProxy_.setListener(this);
     httpProxy_.setListener(this);
     sock_ = createSocket(SocketType::Datagram, this);
@@ -76,7 +76,7 @@ void UdpSession::connect(const std::string &host, uint16_t port) {
 }
 
 void UdpSession::initSession() {
-    sessionId_ = static_cast<uint32_t>(random_.next()) + 1;
+    sessionId_ = static_cast<uint32_t>(sessionIds_.next()) + 1;
     seq_ = static_cast<uint16_t>(random_.next() & 0x3FFF);
     keepAliveMisses_ = 0;
     onlineCount = 0;
@@ -125,47 +125,41 @@ void UdpSession::sendDirect(const UdpOutPacket &packet) {
     // its own dialogue, or the server the socket was pointed at before.
     switch (proxyType()) {
         case PROXY_HTTP:
+            // Loss is covered by retransmission, so a frame refused does not matter.
             if (httpProxy_.step() == HttpProxy::kOpen && httpProxy_.socket() >= 0)
-                sendRaw(packet, httpProxy_.socket());
+                (void)httpProxy_.sendFrame(packet.getData(), packet.getLength());
             return;
         case PROXY_SOCKS5:
             if (socksProxy_.step() == SocksProxy::kDone && socksProxy_.socket() >= 0)
-                sendRaw(packet, sock_);
+                sendRaw(packet);
             return;
         default:
-            sendRaw(packet, sock_);
+            sendRaw(packet);
     }
 }
 
-void UdpSession::sendRaw(const UdpOutPacket &packet, int socket) {
+void UdpSession::sendRaw(const UdpOutPacket &packet) {
     std::string prefix;
-    switch (proxyType()) {
-        case PROXY_SOCKS5: {
-            // The UDP request header: reserved, fragment 0, the server, its port.
-            prefix.assign(3, '\0');
-            if (link_->options.proxies[PROXY_SOCKS5].resolve) {
-                prefix += '\x01';
-                prefix.append(reinterpret_cast<const char *>(&serverIP_), 4);
-            } else {
-                const std::string &domain = link_->myInfo.qid.domain;
-                const size_t length = std::min<size_t>(domain.size(), 255);
-                prefix += '\x03';
-                prefix += static_cast<char>(length);
-                prefix.append(domain, 0, length);
-            }
-            prefix += static_cast<char>(link_->options.port >> 8);
-            prefix += static_cast<char>(link_->options.port & 0xFF);
-            break;
+    if (proxyType() == PROXY_SOCKS5) {
+        // The UDP request header: reserved, fragment 0, the server, its port.
+        prefix.assign(3, '\0');
+        if (link_->options.proxies[PROXY_SOCKS5].resolve) {
+            prefix += '\x01';
+            prefix.append(reinterpret_cast<const char *>(&serverIP_), 4);
+        } else {
+            const std::string &domain = link_->myInfo.qid.domain;
+            const size_t length = std::min<size_t>(domain.size(), 255);
+            prefix += '\x03';
+            prefix += static_cast<char>(length);
+            prefix.append(domain, 0, length);
         }
-        case PROXY_HTTP:
-            prefix += static_cast<char>(packet.getLength() >> 8);
-            prefix += static_cast<char>(packet.getLength() & 0xFF);
-            break;
+        prefix += static_cast<char>(link_->options.port >> 8);
+        prefix += static_cast<char>(link_->options.port & 0xFF);
     }
     const std::string datagram =
         prefix + std::string(reinterpret_cast<const char *>(packet.getData()), packet.getLength());
     // Loss is covered by retransmission, so the result does not matter.
-    (void)::send(socket, datagram.data(), datagram.size(), MSG_NOSIGNAL);
+    (void)::send(sock_, datagram.data(), datagram.size(), MSG_NOSIGNAL);
 }
 
 void UdpSession::sendAck(uint16_t seq) {
@@ -206,22 +200,24 @@ void UdpSession::onSendTimeout(const UdpOutPacket &packet) {
     }
 }
 
-bool UdpSession::onAck(uint16_t seq) {
-    for (auto it = sendQueue_.begin(); it != sendQueue_.end(); ++it) {
-        if ((*it)->seq == seq) {
-            sendQueue_.erase(it);
-            return true;
-        }
+bool UdpSession::takeAnswered(uint16_t seq, uint16_t answer) {
+    auto it = std::find_if(sendQueue_.begin(), sendQueue_.end(),
+                           [&](const auto &request) { return request->seq == seq; });
+    if (it == sendQueue_.end() || answerOf((*it)->cmd) != answer) {
+        diagnostic(packetLine("ACK packet ", seq, " is ignored"));
+        return false;
     }
-    return false;
+    sendQueue_.erase(it);
+    diagnostic(packetLine("packet ", seq, " is ACKed"));
+    return true;
 }
 
-bool UdpSession::markReceived(uint16_t seq) {
-    uint8_t &byte = window_[seq / 8];
-    uint8_t bit = static_cast<uint8_t>(1u << (seq % 8));
-    if (byte & bit) return false;
-    byte |= bit;
-    return true;
+bool UdpSession::received(uint16_t seq) const {
+    return (window_[seq / 8] & (1u << (seq % 8))) != 0;
+}
+
+void UdpSession::markReceived(uint16_t seq) {
+    window_[seq / 8] |= static_cast<uint8_t>(1u << (seq % 8));
 }
 
 void UdpSession::clearSendQueue() {
@@ -268,31 +264,41 @@ bool UdpSession::onPacketReceived(UdpInPacket &packet) {
         diagnostic("packet does not belong to this session.");
         return true;
     }
-    ackseq = packet.ackseq;
-    bool acked = false;
-    if (packet.ackseq != 0) {
-        acked = onAck(packet.ackseq);
-        diagnostic(acked ? packetLine("packet ", packet.ackseq, " is ACKed")
-                         : packetLine("ACK packet ", packet.ackseq, " is ignored"));
-    }
     if (packet.seq == 0) {
-        if (acked) link_->onAck(packet.ackseq);
+        // Only a request that the server answers with an acknowledgement alone is
+        // done by one.
+        if (packet.ackseq != 0 && takeAnswered(packet.ackseq, UDP_ACK)) link_->onAck(packet.ackseq);
         return true;
     }
-    uint16_t seq = packet.seq;
-    if (!markReceived(seq)) {
+    const uint16_t seq = packet.seq;
+    if (received(seq)) {
+        // The server missed our acknowledgement: it gets another, and the packet is
+        // not handled twice.
         diagnostic(packetLine("packet ", seq, " is duplicated"));
         sendAck(seq);
         return true;
     }
+    const Handling handling = findHandling(packet.cmd);
+    if (handling.kind == Kind::None) return true;
+    // An answer counts only for the request of this session it names, and only when it
+    // is the answer that request gets; anyone who learnt the session id could send the
+    // rest. Nothing that is not handled takes its sequence number, so it cannot make a
+    // later packet of the server look like a repeat.
+    bool answers = false;
+    if (handling.kind != Kind::Notice && packet.ackseq != 0) {
+        answers = takeAnswered(packet.ackseq, packet.cmd);
+        if (!answers) return true;
+    } else if (handling.kind == Kind::Answer) {
+        return true;
+    }
+    markReceived(seq);
+    ackseq = answers ? packet.ackseq : 0;
     if (packet.cmd == UDP_KEEPALIVE) {
         packet.readU32(onlineCount);
         keepAliveMisses_ = 0;
         return true;
     }
-    Reader reader = findReader(packet.cmd);
-    if (!reader) return true;
-    (this->*reader)(packet);
+    (this->*handling.read)(packet);
     sendAck(seq);
     return true;
 }

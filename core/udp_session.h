@@ -19,21 +19,25 @@ class ZynUser;
 
 // The client's one session with its server: a reliable request-and-acknowledge
 // protocol over UDP. Every request is numbered, queued and sent again every 10 s
-// until the server acknowledges it, and given up after its third send; what the
-// server sends is acknowledged, and repeats and foreign datagrams are filtered out.
+// until the server answers it, and given up after its third send; what the server
+// sends is acknowledged, and repeats and foreign datagrams are filtered out. The
+// server's packets are not authenticated: an answer is taken only for the pending
+// request it names, and only when it is the answer that request gets.
 // Diagnostic lines go to standard output.
 //
 // The senders and readers of the individual commands are members too: a reader
-// takes a server packet apart and calls the link; findReader lists them by command.
+// takes a server packet apart and calls the link; findHandling lists them by command.
 class UdpSession : public SocketListener, public ProxyListener {
 public:
     static constexpr int kResendSeconds = 10;
     static constexpr int kMaxSends = 3;
     static constexpr int kNoProxy = -1;
 
-    // Makes the UDP socket at once. Random values (session ids, first sequence
-    // numbers, check-code positions, keep-alive values) come from random.
-    UdpSession(ZynLink *link, Random &random, Clock &clock = systemClock());
+    // Makes the UDP socket at once. Session ids come from sessionIds; the other
+    // random values (first sequence numbers, check-code positions, keep-alive values)
+    // from random.
+    UdpSession(ZynLink *link, Random &random, Clock &clock = systemClock(),
+               Random &sessionIds = systemRandom());
     // Drops every queued request without notice.
     virtual ~UdpSession();
     UdpSession(const UdpSession &) = delete;
@@ -45,7 +49,8 @@ public:
     // link hears the outcome.
     void connect(const std::string &host, uint16_t port);
 
-    // A new session: new id, new first sequence number, nothing queued or seen.
+    // A new session: new id (1 to 32768), new first sequence number, nothing queued or
+    // seen.
     void initSession();
     // A request with the header written and the next sequence number; the caller
     // appends the body.
@@ -59,10 +64,6 @@ public:
     // Sends again what is due and gives up what was sent three times; the main
     // window calls it every 10 s while a login or registration is running or done.
     void checkSendQueue();
-    // True when a queued request with that seq was there and is removed.
-    bool onAck(uint16_t seq);
-    // False when the server seq was already seen in this session.
-    bool markReceived(uint16_t seq);
     void clearSendQueue();
 
     // Requests.
@@ -124,11 +125,30 @@ protected:
 
 private:
     using Reader = void (UdpSession::*)(UdpInPacket &packet);
-    static Reader findReader(uint16_t cmd);
+    // What a server packet is: the answer to a request of ours, a notice of the
+    // server's own, either (an answer names its request, a notice none), or nothing
+    // this client reads.
+    enum class Kind { None, Answer, Notice, AnswerOrNotice };
+    struct Handling {
+        Kind kind = Kind::None;
+        Reader read = nullptr;
+    };
+    static Handling findHandling(uint16_t cmd);
+    // The server packet that answers a request of that command, UDP_ACK when an
+    // acknowledgement alone does, 0 when no answer is awaited.
+    static uint16_t answerOf(uint16_t requestCmd);
+
+    // True when a queued request with that seq was there, is answered by the server
+    // packet answer (UDP_ACK: an acknowledgement alone), and is removed.
+    bool takeAnswered(uint16_t seq, uint16_t answer);
+    // True when a server packet with that seq was handled in this session.
+    bool received(uint16_t seq) const;
+    void markReceived(uint16_t seq);
 
     void writeHeader(OutPacket &packet, uint16_t cmd, uint16_t seq);
     void writeUserInfo(OutPacket &packet, const ZynInfo &info);
-    void sendRaw(const UdpOutPacket &packet, int socket);
+    // One datagram on the UDP socket, behind the relay header when through SOCKS5.
+    void sendRaw(const UdpOutPacket &packet);
     // The proxy the options select for the session's datagrams, or kNoProxy.
     int proxyType() const;
 
@@ -165,6 +185,7 @@ private:
     ZynLink *link_;
     Random &random_;
     Clock &clock_;
+    Random &sessionIds_;
     int sock_ = -1;
     uint32_t sessionId_ = 0;
     uint16_t seq_ = 0;

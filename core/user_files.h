@@ -64,6 +64,11 @@ bool loadMsgs(const QID *qid, std::list<std::unique_ptr<ZynMsg>> &msgs, int n);
 bool delMsgs(const QID *qid);
 // False, deleting nothing, when there is no message at position n.
 bool delMsg(const QID *qid, int n);
+// Deletes the first message of the key that is stored as msg would be (the same record
+// bytes once read back: records with identical bytes are interchangeable). Lists of the
+// history delete through it because a position goes stale as soon as a message arrives.
+// False, deleting nothing, when the key holds no such message.
+bool delMsgRecord(const QID *qid, const ZynMsg &msg);
 // Every distinct key of msg.db, in the database's order.
 bool loadMsgKeys(std::vector<std::string> &keys);
 

@@ -19,6 +19,8 @@ enum {
     WINDOW_DEL_FRIEND = 10,
     WINDOW_GROUP_CREATE = 11,
     WINDOW_GROUP_SEARCH = 12,
+    // The sends of closed send windows that still wait for their answer.
+    WINDOW_CLOSED_SENDS = 13,
 };
 
 // The part of a window that waits for a server or peer answer. It is in the link's

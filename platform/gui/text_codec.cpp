@@ -10,10 +10,6 @@ namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
 
-bool inRange(unsigned char byte, unsigned char low, unsigned char high) {
-    return byte >= low && byte <= high;
-}
-
 // One converter per direction and thread, reset before every use.
 class Converter {
 public:
@@ -57,18 +53,6 @@ Converter &encoder() {
 }
 
 }  // namespace
-
-size_t gbkCharLength(const char *bytes, size_t available) {
-    if (available == 0) return 0;
-    auto b = [bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (b(0) < 0x80 || !inRange(b(0), 0x81, 0xFE) || available < 2) return 1;
-    if (inRange(b(1), 0x40, 0x7E) || inRange(b(1), 0x80, 0xFE)) return 2;
-    if (inRange(b(1), 0x30, 0x39) && available >= 4 && inRange(b(2), 0x81, 0xFE) &&
-        inRange(b(3), 0x30, 0x39)) {
-        return 4;
-    }
-    return 1;
-}
 
 wxString textFromGbk(const char *bytes, size_t length) {
     std::wstring out;
@@ -121,14 +105,4 @@ std::string textToGbk(const wxString &text) {
         }
     }
     return out;
-}
-
-std::string cutGbk(const std::string &bytes, size_t maxBytes) {
-    size_t end = 0;
-    while (end < bytes.size()) {
-        size_t n = gbkCharLength(bytes.data() + end, bytes.size() - end);
-        if (end + n > maxBytes) break;
-        end += n;
-    }
-    return bytes.substr(0, end);
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "core/gbk_text.h"
+
 // The core, the wire and the stored files keep text as code page 936 bytes; the
 // windows show wx strings. Both directions go through GB18030, a superset of that
 // code page, so any character the user can type survives, and neither direction
@@ -17,11 +19,3 @@ wxString textFromGbk(const std::string &bytes);
 wxString textFromGbk(const char *text);
 
 std::string textToGbk(const wxString &text);
-
-// The longest beginning of bytes that holds at most maxBytes and ends on a character
-// boundary, so a limited field never carries half a character.
-std::string cutGbk(const std::string &bytes, size_t maxBytes);
-
-// The number of bytes of the character that begins at bytes[0] (1, 2 or 4); 1 for a
-// byte that begins no complete character.
-size_t gbkCharLength(const char *bytes, size_t available);

@@ -200,6 +200,29 @@ TEST(InPacket, LengthFieldCutShortReadsEmptyWithoutMoving) {
     EXPECT_EQ(next, 0x07);
 }
 
+TEST(InPacket, OverranTellsThatAReadFoundItsValueMissing) {
+    const struct Case {
+        const char *name;
+        Bytes data;
+        bool overran;
+    } cases[] = {
+        {"all there", {0x00, 0x02, 'a', 0x00, 0x01, 0x02, 0x03}, false},
+        {"malformed text, bytes there", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, false},
+        {"text longer than the bytes", {0x00, 0x09, 'a', 0x00, 0x01, 0x02, 0x03}, true},
+        {"integer cut short", {0x00, 0x02, 'a', 0x00, 0x01, 0x02}, true},
+        {"length field missing", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InPacket in(c.data.data(), c.data.size());
+        std::string text;
+        uint8_t byte = 0;
+        uint16_t word = 0;
+        in.readString(text).readU8(byte).readU16(word);
+        EXPECT_EQ(in.overran(), c.overran);
+    }
+}
+
 Bytes udpHeader() {
     return {0x00, 0x01,                          // version
             0x77, 0x00, 0x00, 0x09,              // reserved

@@ -257,6 +257,7 @@ TEST_F(StorageCrashTest, AFailedPageWriteLeavesTheHistoryAsItWas) {
     std::pair<const char *, std::function<bool()>> operations[] = {
         {"saveMsg", [] { return saveMsg(messageFor(5000)); }},
         {"delMsg", [&busy] { return delMsg(&busy, 100); }},
+        {"delMsgRecord", [&busy] { return delMsgRecord(&busy, messageFor(300)); }},
         {"delMsgs", [&busy] { return delMsgs(&busy); }},
     };
     int undone = 0;

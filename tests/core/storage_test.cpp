@@ -258,6 +258,66 @@ TEST_F(StorageTest, DelMsgRemovesByPositionNewestFirst) {
     EXPECT_FALSE(delMsg(&bob, 0));
 }
 
+TEST_F(StorageTest, DelMsgRecordDeletesTheMessageShownEvenAfterNewOnesArrived) {
+    for (const char *text : {"one", "two", "three"}) {
+        ASSERT_TRUE(saveMsg(makeMsg(alice, text)));
+    }
+    std::list<std::unique_ptr<ZynMsg>> shown;
+    ASSERT_TRUE(loadMsgs(&alice, shown, 0));
+    // Arrivals after the list was read move every position by one.
+    ASSERT_TRUE(saveMsg(makeMsg(alice, "arrived meanwhile")));
+    ASSERT_TRUE(saveMsg(makeMsg(bob, "two")));
+
+    const ZynMsg &two = **std::next(shown.begin());
+    EXPECT_TRUE(delMsgRecord(&alice, two));
+    EXPECT_EQ(history(&alice), (std::vector<std::string>{"one", "three", "arrived meanwhile"}));
+    EXPECT_EQ(history(&bob), (std::vector<std::string>{"two"}));
+    EXPECT_FALSE(delMsgRecord(&alice, two));
+    EXPECT_FALSE(delMsgRecord(&bob, makeMsg(bob, "never stored")));
+}
+
+TEST_F(StorageTest, DelMsgRecordTakesOneOfIdenticalRecordsAndOnlyUnderItsKey) {
+    ZynMsg same = makeMsg(QID(SYSTEM_UIN), "notice");
+    ASSERT_TRUE(saveMsg(same));
+    ASSERT_TRUE(saveMsg(same));
+    ZynMsg other = same;
+    other.when += 1;  // differs in the time only
+    ASSERT_TRUE(saveMsg(other));
+
+    EXPECT_FALSE(delMsgRecord(&alice, same));
+    EXPECT_TRUE(delMsgRecord(nullptr, same));
+    std::list<std::unique_ptr<ZynMsg>> left;
+    ASSERT_TRUE(loadMsgs(nullptr, left, 0));
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left.front()->when, same.when);
+    EXPECT_EQ(left.back()->when, other.when);
+}
+
+TEST_F(StorageTest, DelMsgRecordMatchesAValueWrittenWithBytesOfItsOwn) {
+    ZynMsg msg = makeMsg(alice, "long ago", MSG_AUTO_REPLY);
+    DBOutStream out;
+    msg.save(out);
+    // An older writer left bytes behind the record that reading ignores.
+    std::string value(reinterpret_cast<const char *>(out.data()), out.size());
+    value += std::string("\x07\x00trailer", 9);
+    DB *db = openDataDB("msg.db", true);
+    ASSERT_NE(db, nullptr);
+    std::string key = alice.toString();
+    DBT keyDbt{}, data{};
+    keyDbt.data = key.data();
+    keyDbt.size = static_cast<u_int32_t>(key.size());
+    data.data = value.data();
+    data.size = static_cast<u_int32_t>(value.size());
+    ASSERT_EQ(db->put(db, nullptr, &keyDbt, &data, 0), 0);
+    ASSERT_EQ(db->close(db, 0), 0);
+
+    std::list<std::unique_ptr<ZynMsg>> shown;
+    ASSERT_TRUE(loadMsgs(&alice, shown, 0));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(delMsgRecord(&alice, *shown.front()));
+    EXPECT_TRUE(history(&alice).empty());
+}
+
 TEST_F(StorageTest, DelMsgsOfTheSystemLeavesThePeople) {
     ASSERT_TRUE(saveMsg(makeMsg(alice, "hello")));
     ASSERT_TRUE(saveMsg(makeMsg(QID(SYSTEM_UIN), "notice")));

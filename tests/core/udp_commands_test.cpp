@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/db_stream.h"
 #include "core/des.h"
 #include "core/group.h"
 #include "core/link.h"
@@ -16,6 +18,7 @@
 #include "core/udp_session.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/scripted_random.h"
@@ -73,6 +76,14 @@ Bytes sampleInfoBlock() {
            text("e@x") + text("ad") + text("zc") + text("te") + text("rn") + u8(2) + text("co") +
            text("oc") + text("hp") + text("de");
 }
+
+// A server packet and what it makes the link hear.
+struct Delivery {
+    const char *name;
+    uint16_t cmd;
+    Bytes body;
+    std::vector<std::string> calls;
+};
 
 // Keeps what the session would have put on the wire.
 class CapturingSession : public UdpSession {
@@ -192,7 +203,7 @@ protected:
         link.myInfo.qid.uin = kUin;
         random.push(kSession - 1);
         random.push(100);
-        session = std::make_unique<CapturingSession>(&link, random, clock);
+        session = std::make_unique<CapturingSession>(&link, random, clock, random);
         desSetPasswordKey("secret");
         testing::internal::CaptureStdout();  // the session's diagnostic lines
     }
@@ -239,6 +250,25 @@ protected:
         // Every reader's packet is acknowledged after the link has it.
         EXPECT_EQ(session->sent.size(), 1u) << "acknowledgement of command " << cmd;
         return ui.calls;
+    }
+    // The server packets that answer a request; the others are the server's notices.
+    static bool isAnswer(uint16_t cmd) {
+        static const std::set<uint16_t> answers = {UDP_NEW_UIN,         UDP_GET_CONTACTLIST,
+                                                   UDP_LOGIN,           UDP_GET_USER_INFO,
+                                                   UDP_GET_MY_INFO,     UDP_ADD_FRIEND,
+                                                   UDP_GET_SERVER_LIST, UDP_GET_GROUP_LIST,
+                                                   UDP_SEARCH_GROUP,    UDP_GET_REMOTE_CONTACTLIST,
+                                                   UDP_CREATE_GROUP,    UDP_ENTER_GROUP,
+                                                   UDP_START_GROUP,     UDP_SRV_SEARCH_RESULT};
+        return answers.count(cmd) != 0;
+    }
+    // Sends a request that the server answers with cmd, then hands the answer over.
+    std::vector<std::string> answer(uint16_t cmd, const Bytes &body) {
+        const uint16_t request = cmd == UDP_SRV_SEARCH_RESULT ? UDP_SEARCH_ONLINE : cmd;
+        return receive(cmd, body, session->sendPacket(session->createPacket(request)));
+    }
+    std::vector<std::string> deliver(uint16_t cmd, const Bytes &body) {
+        return isAnswer(cmd) ? answer(cmd, body) : receive(cmd, body);
     }
 
     DetailUi ui;
@@ -371,12 +401,7 @@ TEST_F(UdpCommandsTest, RegistrationAndLoginGoInClearUnderANewSessionAndKey) {
 }
 
 TEST_F(UdpCommandsTest, RepliesReachTheLinkWithTheirRecords) {
-    struct Case {
-        const char *name;
-        uint16_t cmd;
-        Bytes body;
-        std::vector<std::string> calls;
-    } cases[] = {
+    const Delivery cases[] = {
         {"contact list",
          UDP_GET_CONTACTLIST,
          u16(2) + u32(10002) + u32(10003),
@@ -462,9 +487,9 @@ TEST_F(UdpCommandsTest, RepliesReachTheLinkWithTheirRecords) {
         // same.
         {"short user online", UDP_SRV_USER_ONLINE, u32(10002), {"onUserOnline 10002 0 0 0 0"}},
     };
-    for (const Case &c : cases) {
+    for (const Delivery &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(receive(c.cmd, c.body), c.calls);
+        EXPECT_EQ(deliver(c.cmd, c.body), c.calls);
     }
     // Search results and groups are the receiver's to keep.
     EXPECT_EQ(ui.keptGroups.size(), 3u);
@@ -473,7 +498,7 @@ TEST_F(UdpCommandsTest, RepliesReachTheLinkWithTheirRecords) {
 
 TEST_F(UdpCommandsTest, OwnProfileIsStoredBeforeTheLinkHears) {
     link.myInfo.passwd = "keep";
-    EXPECT_EQ(receive(UDP_GET_MY_INFO, sampleInfoBlock() + u8(AUTH_NOBODY)),
+    EXPECT_EQ(answer(UDP_GET_MY_INFO, sampleInfoBlock() + u8(AUTH_NOBODY)),
               std::vector<std::string>{"onMyInfo nick 2"});
     EXPECT_EQ(link.myInfo.description, "de");
     EXPECT_EQ(link.myInfo.blood, 2);
@@ -487,7 +512,7 @@ TEST_F(UdpCommandsTest, UserInfoUpdatesTheStoredContactButNotItsKey) {
     contact->type = CONTACT_STRANGER;
     ZynContact *stored = contact.get();
     link.contacts.push_back(std::move(contact));
-    receive(UDP_GET_USER_INFO, u32(10002) + sampleInfoBlock() + text("b.org"));
+    answer(UDP_GET_USER_INFO, u32(10002) + sampleInfoBlock() + text("b.org"));
     EXPECT_EQ(stored->nick, "nick");
     EXPECT_EQ(stored->qid.domain, "B.org");
     EXPECT_EQ(stored->type, CONTACT_STRANGER);
@@ -529,6 +554,117 @@ TEST_F(UdpCommandsTest, ReplyNamesTheRequestItAnswers) {
     EXPECT_EQ(link.findWindow(WINDOW_ADD_FRIEND, nullptr, session->ackseq), &window);
     EXPECT_TRUE(session->sendQueue().empty());
     EXPECT_TRUE(windowLog.empty()) << "a reply is its own answer, not an acknowledgement";
+}
+
+TEST_F(UdpCommandsTest, CountedListsHoldOnlyTheEntriesTheirBytesCarry) {
+    const Bytes online = u32(10002) + u32(0) + u32(1) + u16(2) + u32(3);
+    const Delivery cases[] = {
+        {"online list of 22 bytes", UDP_SRV_MULTI_ONLINE, u16(65535), {}},
+        {"online list",
+         UDP_SRV_MULTI_ONLINE,
+         u16(65535) + online + u32(10003),
+         {"onUserOnline 10002 0 1 2 3 list"}},
+        {"contact list",
+         UDP_GET_CONTACTLIST,
+         u16(65535) + u32(10002) + u16(1),
+         {"onContactListReply 10002"}},
+        {"search result",
+         UDP_SRV_SEARCH_RESULT,
+         u16(65535) + u32(10002) + u8(1) + u8(9) + text("bob") + text("here") + u32(10003) + u8(1) +
+             u8(2) + text("cy"),
+         {"onSearchResult 1 10002/1/9/bob/here"}},
+        {"server list",
+         UDP_GET_SERVER_LIST,
+         u16(65535) + text("a.org") + text("A") + u32(5) + text("b.org"),
+         {"onServerListReply 1 a.org/A/5"}},
+        {"group list",
+         UDP_GET_GROUP_LIST,
+         u16(500) + u32(7) + text("g7") + u16(3) + u32(8),
+         {"onGroupListReply 1 7/g7/0/3"}},
+        {"remote contacts",
+         UDP_GET_REMOTE_CONTACTLIST,
+         text("home.org") + u16(65535) + u32(5) + text("a.org") + u32(6),
+         {"onRemoteContactListReply home.org 5@a.org"}},
+        {"group types",
+         UDP_SRV_GROUP_TYPES,
+         u16(9) + text("chat") + text("Chat") + text("game"),
+         {"setGroupTypes chat/Chat"}},
+        {"no whole group type", UDP_SRV_GROUP_TYPES, u16(65535) + text("chat"), {}},
+        {"members",
+         UDP_ENTER_GROUP,
+         u32(7) + u16(0) + u16(65535) + u32(10002) + u8(4) + text("bo") + u32(10003) + u8(5),
+         {"onEnterGroupReply 7 0", "onMemberEntered 7 10002 4 bo"}},
+    };
+    for (const Delivery &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(deliver(c.cmd, c.body), c.calls);
+    }
+    EXPECT_EQ(link.keptTypes.size(), 1u);
+}
+
+TEST_F(UdpCommandsTest, OfflineNoticeForNumberZeroIsIgnored) {
+    const uint16_t port = link.getListenPort("message");
+    ASSERT_NE(port, 0);
+    const size_t sessions = link.sessions.size();
+    for (const Bytes &body : {Bytes{}, u16(0x2711), u32(0) + text("")}) {
+        EXPECT_TRUE(receive(UDP_SRV_USER_OFFLINE, body).empty()) << "acknowledged all the same";
+    }
+    EXPECT_EQ(link.sessions.size(), sessions) << "the message listener stays";
+    EXPECT_EQ(link.getListenPort("message"), port);
+}
+
+TEST_F(UdpCommandsTest, RelayedMessageOfAnUnknownTypeReachesNobody) {
+    for (uint8_t type : {uint8_t{MSG_SESSION_ACCEPT + 1}, uint8_t{0x80}, uint8_t{0xFF}}) {
+        EXPECT_TRUE(receive(UDP_SRV_MESSAGE, u8(type) + u32(10002) + u32(1) + text("x") + text(""))
+                        .empty());
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// The largest profile a datagram can carry, nearly all of it in two texts, the long
+// one of two-byte characters.
+TEST_F(UdpCommandsTest, LongProfileTextsAreCutSoTheOwnRecordKeepsItsPassword) {
+    FakeDataProtection protection;
+    const std::string nick(1000, 'n');
+    std::string description;
+    while (description.size() < 3032) description += "\xC4\xE3";
+    Bytes block = u8(7) + text(nick) + u8(30) + u8(1);
+    for (int i = 0; i < 8; ++i) block = block + text("");
+    block = block + u8(2) + text("") + text("") + text("") + text(description);
+    ASSERT_EQ(UDP_HEADER_SIZE + block.size() + 1, UDP_MAX_DATAGRAM);
+    link.myInfo.passwd = "secret";
+    answer(UDP_GET_MY_INFO, block + u8(AUTH_VERIFY));
+
+    EXPECT_EQ(link.myInfo.nick, nick);
+    const std::string &cut = link.myInfo.description;
+    EXPECT_LT(cut.size(), description.size());
+    EXPECT_GT(cut.size(), 1000u);
+    EXPECT_EQ(cut.size() % 2, 0u) << "no half character";
+    EXPECT_EQ(cut, description.substr(0, cut.size()));
+
+    DBOutStream out;
+    link.myInfo.save(out);
+    ZynUser loaded;
+    DBInStream in(out.data(), out.size());
+    loaded.load(in);
+    EXPECT_EQ(loaded.passwd, "secret");
+    EXPECT_EQ(loaded.auth, AUTH_VERIFY);
+    EXPECT_EQ(loaded.description, cut);
+}
+
+TEST_F(UdpCommandsTest, RelayedTextsAreCutToATextFormOnACharacterBoundary) {
+    std::string longText = "ab";
+    while (longText.size() < 3000) longText += "\xC4\xE3";
+    receive(UDP_SRV_MESSAGE, u8(MSG_AUTO_REPLY) + u32(10002) + u32(1) + text(longText) + text(""));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string &kept = ui.messages[0]->text;
+    EXPECT_EQ(kept.size(), TextOutStream::kCapacity - 2) << "1023 would split a character";
+    EXPECT_EQ(kept, longText.substr(0, kept.size()));
+
+    const std::vector<std::string> calls =
+        receive(UDP_SRV_WEB_MSG, u32(555) + text(longText) + u32(1));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], "onWebMessage 555 " + longText.substr(0, kept.size()) + " 1");
 }
 
 }  // namespace

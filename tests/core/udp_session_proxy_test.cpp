@@ -78,7 +78,7 @@ protected:
         link.options.port = 8000;
         random.push(kSession - 1);
         random.push(100);
-        session = std::make_unique<UdpSession>(&link, random, clock);
+        session = std::make_unique<UdpSession>(&link, random, clock, random);
     }
     void TearDown() override {
         session.reset();
@@ -187,6 +187,50 @@ TEST_F(UdpSessionProxyTest, HttpTunnelFramesEachDatagramWithItsLength) {
     proxy.hangUp();
     ASSERT_TRUE(pumpUntil([&] { return ui.calls.size() == 2; }));
     EXPECT_EQ(ui.calls.back(), "onConnect false");
+}
+
+// A proxy that stops reading makes the tunnel take part of a frame; the rest must
+// follow before anything else, or the far end reads the next frame as part of it.
+TEST_F(UdpSessionProxyTest, HttpTunnelFramesStayWholeAndInOrderWhenTheProxyStopsReading) {
+    FakeProxy proxy;
+    useProxy(PROXY_HTTP, proxy.port());
+    session->connect("server.example", 8000);
+    proxy.expectRequest();
+    proxy.reply("HTTP/1.0 200 Connection established\r\n\r\n");
+    ASSERT_TRUE(pumpUntil([&] { return !ui.calls.empty(); }));
+
+    // Far more than the connection holds while nobody reads (about 4 MB here).
+    constexpr int kFrames = 4000;
+    const std::string filler(4000, 'x');
+    uint16_t firstSeq = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        auto packet = session->createPacket(UDP_WEB_MSG);
+        packet->writeData(filler.data(), filler.size());
+        if (i == 0) firstSeq = packet->seq;
+        session->sendDirect(*packet);
+    }
+    // An acknowledgement after every frame read: the first to arrive ends the burst.
+    uint16_t expected = firstSeq;
+    for (;;) {
+        const Bytes prefix = proxy.expect(2);
+        ASSERT_EQ(prefix.size(), 2u);
+        const size_t length =
+            static_cast<uint8_t>(prefix[0]) << 8 | static_cast<uint8_t>(prefix[1]);
+        const Bytes frame = proxy.expect(length);
+        ASSERT_EQ(frame.size(), length);
+        UdpInPacket packet(reinterpret_cast<const uint8_t *>(frame.data()), frame.size());
+        ASSERT_EQ(packet.version, UDP_VERSION);
+        ASSERT_EQ(packet.sessionId, kSession);
+        if (packet.cmd == UDP_ACK) break;
+        ASSERT_EQ(packet.cmd, UDP_WEB_MSG);
+        ASSERT_EQ(packet.seq, expected) << "in order, none cut or glued";
+        ASSERT_TRUE(frame.compare(UDP_HEADER_SIZE, Bytes::npos, filler) == 0) << "its own bytes";
+        ++expected;
+        session->sendAck(1);
+    }
+    const int arrived = expected - firstSeq;
+    EXPECT_GT(arrived, 0);
+    EXPECT_LT(arrived, kFrames) << "what did not fit behind the waiting bytes was refused";
 }
 
 TEST_F(UdpSessionProxyTest, NothingGoesOutDirectlyWhileAProxyIsSelected) {

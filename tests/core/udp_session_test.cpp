@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -58,7 +59,7 @@ protected:
         link.myInfo.qid.uin = kUin;
         random.push(kSession - 1);
         random.push(100);
-        session = std::make_unique<UdpSession>(&link, random, clock);
+        session = std::make_unique<UdpSession>(&link, random, clock, random);
 
         peer = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
         sockaddr_in address = loopbackAddress(0);
@@ -141,6 +142,34 @@ TEST_F(UdpSessionTest, ConnectReportsAtOnceWithTheOwnAddress) {
     fresh.connect("127.0.0.1", 9);
     fresh.connect("server.example", 8000);  // names are for proxies to resolve
     EXPECT_EQ(otherUi.calls, (std::vector<std::string>{"onConnect true", "onConnect false"}));
+}
+
+TEST_F(UdpSessionTest, SessionIdsComeFromTheirOwnSource) {
+    ScriptedRandom ids;
+    ScriptedRandom others{5};
+    ids.push(41);
+    others.push(300);
+    UdpSession fresh(&link, others, clock, ids);
+    EXPECT_EQ(fresh.sessionId(), 42u);
+    EXPECT_EQ(fresh.createPacket(UDP_LOGOUT)->seq, 301) << "the first number is not an id";
+
+    // Links made in the same second seed their generators alike; their ids must not
+    // follow from that.
+    std::vector<uint32_t> seen;
+    for (int i = 0; i < 3; ++i) {
+        FakeLinkUi otherUi;
+        ZynLink other(otherUi);
+        seen.push_back(other.udpSession->sessionId());
+        EXPECT_GE(seen.back(), 1u);
+        EXPECT_LE(seen.back(), 32768u);
+    }
+    EXPECT_FALSE(seen[0] == seen[1] && seen[1] == seen[2]);
+
+    SystemRandom secure;
+    std::vector<int> draws;
+    for (int i = 0; i < 64; ++i) draws.push_back(secure.next());
+    EXPECT_TRUE(std::all_of(draws.begin(), draws.end(), [](int v) { return v >= 0 && v < 32768; }));
+    EXPECT_NE(std::count(draws.begin(), draws.end(), draws[0]), 64);
 }
 
 TEST_F(UdpSessionTest, NewSessionDrawsItsIdAndFirstNumber) {
@@ -261,8 +290,7 @@ TEST_F(UdpSessionTest, KeepAliveReplyClearsTheMissesAndIsNotAcknowledged) {
     // The same reply again is a repeat: acknowledged this time, nothing counted.
     session->onlineCount = 0;
     EXPECT_EQ(outputOf([&] { receive(reply); }),
-              (std::vector<std::string>{"ACK packet " + std::to_string(seq) + " is ignored",
-                                        "packet 40 is duplicated"}));
+              std::vector<std::string>{"packet 40 is duplicated"});
     EXPECT_EQ(sent(), ackOf(40));
     EXPECT_EQ(session->onlineCount, 0u);
 
@@ -288,7 +316,6 @@ TEST_F(UdpSessionTest, ServerPacketIsHandledOnceAndAcknowledgedEachTime) {
     EXPECT_EQ(allSent(), (std::vector<Bytes>{ackOf(258), ackOf(258)}));
     std::string n = std::to_string(seq);
     EXPECT_EQ(lines, (std::vector<std::string>{"packet " + n + " is ACKed",
-                                               "ACK packet " + n + " is ignored",
                                                "packet 258 is duplicated"}));
     EXPECT_EQ(session->ackseq, seq);
 }
@@ -357,13 +384,107 @@ TEST_F(UdpSessionTest, ForeignAndBrokenDatagramsAreDropped) {
     EXPECT_EQ(session->sendQueue().size(), 1u);
 }
 
-TEST_F(UdpSessionTest, CommandWithoutReaderIsDroppedUnacknowledgedButRemembered) {
-    Bytes unknown = serverPacket(0x7777, 9, 0);
-    EXPECT_TRUE(outputOf([&] { receive(unknown); }).empty());
+TEST_F(UdpSessionTest, CommandWithoutReaderIsDroppedUnacknowledgedAndTakesNoNumber) {
+    // Every number, in datagrams nobody reads: none of them may make the server's
+    // own packets look like repeats.
+    std::vector<std::string> lines = outputOf([&] {
+        for (uint32_t seq = 1; seq <= 0xFFFF; ++seq)
+            receive(serverPacket(0x7777, static_cast<uint16_t>(seq), 0));
+    });
+    EXPECT_TRUE(lines.empty());
     EXPECT_FALSE(sent());
-    EXPECT_EQ(outputOf([&] { receive(unknown); }),
-              std::vector<std::string>{"packet 9 is duplicated"});
+    Bytes status = serverPacket(UDP_SRV_STATUS_CHANGED, 9, 0, [](OutPacket &out) {
+        out.writeU32(10002).writeU32(STATUS_AWAY).writeString("");
+    });
+    EXPECT_TRUE(outputOf([&] { receive(status); }).empty());
+    EXPECT_EQ(ui.calls, std::vector<std::string>{"onStatusChanged 10002 2"});
     EXPECT_EQ(sent(), ackOf(9));
+}
+
+// Only the answer a request of this session gets may end it: a search by its result
+// list, a profile request by the profile, a status change by an acknowledgement alone.
+TEST_F(UdpSessionTest, AnswerCountsOnlyForThePendingRequestItNamesAndOfItsKind) {
+    const uint16_t search = session->searchOnline("");
+    const uint16_t profile = session->getUserInfo(QID(10002));
+    auto statusPacket = session->createPacket(UDP_CHANGE_STATUS);
+    statusPacket->writeU32(STATUS_AWAY);
+    const uint16_t status = session->sendPacket(std::move(statusPacket));
+    FakeWindow window(windowLog, "status", WINDOW_SEND_MSG, nullptr);
+    window.seq = status;
+    allSent();
+    const std::function<void(OutPacket &)> noResults = [](OutPacket &out) { out.writeU16(0); };
+    const std::function<void(OutPacket &)> aProfile = [](OutPacket &out) { out.writeU32(10002); };
+    struct Case {
+        const char *name;
+        Bytes packet;
+        std::vector<std::string> lines;
+    } refused[] = {
+        {"profile naming the search", serverPacket(UDP_GET_USER_INFO, 20, search, aProfile),
+         {"ACK packet " + std::to_string(search) + " is ignored"}},
+        {"search result naming the profile request",
+         serverPacket(UDP_SRV_SEARCH_RESULT, 21, profile, noResults),
+         {"ACK packet " + std::to_string(profile) + " is ignored"}},
+        {"search result naming nothing", serverPacket(UDP_SRV_SEARCH_RESULT, 22, 0, noResults),
+         {}},
+        {"search result naming no request",
+         serverPacket(UDP_SRV_SEARCH_RESULT, 23, 999, noResults), {"ACK packet 999 is ignored"}},
+        {"acknowledgement alone of the search", serverPacket(UDP_ACK, 0, search),
+         {"ACK packet " + std::to_string(search) + " is ignored"}},
+        {"keep-alive reply nobody asked for",
+         serverPacket(UDP_KEEPALIVE, 24, status, [](OutPacket &out) { out.writeU32(77); }),
+         {"ACK packet " + std::to_string(status) + " is ignored"}},
+        {"login reply naming the status change",
+         serverPacket(UDP_LOGIN, 25, status, [](OutPacket &out) { out.writeU8(0); }),
+         {"ACK packet " + std::to_string(status) + " is ignored"}},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outputOf([&] { receive(c.packet); }), c.lines);
+        EXPECT_TRUE(ui.calls.empty());
+        EXPECT_FALSE(sent()) << "not handled, so not acknowledged";
+        EXPECT_EQ(session->sendQueue().size(), 3u);
+    }
+    EXPECT_EQ(session->onlineCount, 0u);
+    EXPECT_TRUE(windowLog.empty());
+
+    // A notice names no request, whatever its ack field says.
+    receive(serverPacket(UDP_SRV_USER_OFFLINE, 26, search,
+                         [](OutPacket &out) { out.writeU32(10003).writeString(""); }));
+    EXPECT_EQ(ui.calls, std::vector<std::string>{"onUserOffline 10003"});
+    EXPECT_EQ(session->ackseq, 0);
+    EXPECT_EQ(session->sendQueue().size(), 3u);
+    EXPECT_EQ(sent(), ackOf(26));
+
+    // The right answers, one of them under a number a refused packet carried before.
+    ui.calls.clear();
+    outputOf([&] {
+        receive(serverPacket(UDP_SRV_SEARCH_RESULT, 20, search, noResults));
+        receive(serverPacket(UDP_GET_USER_INFO, 27, profile, aProfile));
+        receive(serverPacket(UDP_ACK, 0, status));
+    });
+    EXPECT_EQ(ui.calls, (std::vector<std::string>{"onSearchResult 0", "onUserInfo 10002"}));
+    EXPECT_EQ(windowLog, std::vector<std::string>{"status ack " + std::to_string(status)});
+    EXPECT_EQ(allSent(), (std::vector<Bytes>{ackOf(20), ackOf(27)}));
+    EXPECT_TRUE(session->sendQueue().empty());
+}
+
+TEST_F(UdpSessionTest, GroupCreationAndStartComeAsAnswersOrAsNotices) {
+    const uint16_t create = session->createGroup(1, "g", "");
+    const uint16_t profile = session->getMyInfo();
+    allSent();
+    auto groupId = [](uint32_t id) {
+        return std::function<void(OutPacket &)>([id](OutPacket &out) { out.writeU32(id); });
+    };
+    outputOf([&] {
+        receive(serverPacket(UDP_START_GROUP, 30, 0, groupId(7)));        // another started it
+        receive(serverPacket(UDP_CREATE_GROUP, 31, profile, groupId(8)));  // not its answer
+        receive(serverPacket(UDP_START_GROUP, 32, create, groupId(9)));    // not its answer
+        receive(serverPacket(UDP_CREATE_GROUP, 33, create, groupId(10)));
+    });
+    EXPECT_EQ(ui.calls, std::vector<std::string>{"onCreateGroupReply 10"});
+    EXPECT_EQ(allSent(), (std::vector<Bytes>{ackOf(30), ackOf(33)}));
+    ASSERT_EQ(session->sendQueue().size(), 1u);
+    EXPECT_EQ(session->sendQueue().front()->seq, profile);
 }
 
 TEST_F(UdpSessionTest, LogoutIsSentOnceAndLeavesNothingToReport) {

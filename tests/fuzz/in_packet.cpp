@@ -20,6 +20,7 @@ void exercise(ZynInPacket &in, const uint8_t *data, size_t size, const uint8_t *
     const uint8_t *end = data + size;
     size_t unread = 0;
     in.getRemaining(unread);
+    bool overran = in.overran();
     for (size_t i = 0; i < opCount; ++i) {
         switch (ops[i] % 7) {
             case 0: {
@@ -68,6 +69,8 @@ void exercise(ZynInPacket &in, const uint8_t *data, size_t size, const uint8_t *
         in.getRemaining(now);
         check(now <= unread);  // the cursor only moves forward
         unread = now;
+        check(in.overran() || !overran);  // once short, always short
+        overran = in.overran();
     }
 }
 

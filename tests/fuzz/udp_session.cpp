@@ -1,10 +1,13 @@
 // Arbitrary datagrams into a client session. Input: byte 0 holds flags, then each
 // datagram is a length byte and that many bytes. Flag 1 sends a login and two
-// keep-alives first, so acknowledgements can find queued requests; flag 2 patches
-// version and session id into each datagram, so the fuzzer gets past those checks;
-// flag 4 runs the retransmission scan after each datagram.
+// keep-alives first, so acknowledgements can find queued requests; flag 8 adds one
+// request of every kind the server answers with data, so that those answers can be
+// read; flag 2 patches version and session id into each datagram, so the fuzzer gets
+// past those checks; flag 4 runs the retransmission scan after each datagram. The
+// link never hears more than one event for each byte that came in.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -28,13 +31,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ZynLink link(ui);
     ScriptedRandom random(3);
     FakeClock clock;
-    UdpSession session(&link, random, clock);
+    UdpSession session(&link, random, clock, random);
     session.connect("127.0.0.1", 9);
     uint8_t flags = data[0];
     if (flags & 1) {
         session.login("pw", 0);
         session.sendKeepAlive();
         session.sendKeepAlive();
+    }
+    if (flags & 8) {
+        session.getContactList();
+        session.getUserInfo(QID(10002));
+        session.getMyInfo();
+        session.searchOnline("");
+        session.addFriend(QID(10002));
+        session.getServerList();
+        session.getGroupList(0);
+        session.searchGroup(7);
+        session.getRemoteContactList();
+        session.createGroup(0, "g", "");
+        session.enterGroup(7, "");
+        session.startGroup(7);
     }
     const uint32_t id = session.sessionId();
     for (size_t at = 1; at < size;) {
@@ -56,5 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             session.checkSendQueue();
         }
     }
+    if (ui.calls.size() > size) std::abort();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "tests/support/fake_link_ui.h"
+#include "tests/support/pending_queue.h"
 #include "ui/app/main_window.h"
 
 // Stands in for the main window: owns a link whose user-interface calls are recorded,
@@ -36,14 +37,7 @@ public:
     }
     std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) override {
         calls.push_back("TakePendingMsg " + (qid ? qid->toString() : std::string("none")));
-        ZynMsg *found = link.findPendingMsg(qid);
-        for (auto it = link.pendingMsgs.begin(); it != link.pendingMsgs.end(); ++it) {
-            if (it->get() != found) continue;
-            std::unique_ptr<ZynMsg> taken = std::move(*it);
-            link.pendingMsgs.erase(it);
-            return taken;
-        }
-        return nullptr;
+        return takePendingMsg(link, qid);
     }
     void ShowOptionDlg(int page) override {
         calls.push_back("ShowOptionDlg " + std::to_string(page));

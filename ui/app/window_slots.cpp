@@ -1,5 +1,8 @@
 #include "ui/app/window_slots.h"
 
+#include "ui/chat/chat_windows.h"
+#include "ui/main/registration_hook.h"
+
 WindowSlots &windowSlots() {
     static WindowSlots slots;
     return slots;
@@ -7,5 +10,7 @@ WindowSlots &windowSlots() {
 
 void InstallWindowSlots() {
     // One line per folder that builds a window of a slot, calling that folder's
-    // installer; none is built yet.
+    // installer.
+    InstallChatWindows();
+    InstallRegistration();
 }

@@ -121,7 +121,8 @@ int parseSize(const wxString &text) {
         if (j < n && isDigit(text[j])) {
             int exponent = 0;
             while (j < n && isDigit(text[j])) {
-                exponent = std::min(exponent * 10 + static_cast<int>(text[j++].GetValue() - '0'), 400);
+                exponent =
+                    std::min(exponent * 10 + static_cast<int>(text[j++].GetValue() - '0'), 400);
             }
             value *= std::pow(10.0, expNegative ? -exponent : exponent);
             i = j;

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-FacePickerGrid::FacePickerGrid(int pictureCount, int pictureWidth, int pictureHeight,
-                               int columns)
+FacePickerGrid::FacePickerGrid(int pictureCount, int pictureWidth, int pictureHeight, int columns)
     : count_(std::max(pictureCount, 0)),
       cellWidth_(pictureWidth + 6),
       cellHeight_(pictureHeight + 6),

@@ -54,14 +54,13 @@ void CFormatBar::AddButton(int commandId, int picture, bool toggle) {
     if (toggle) {
         auto *toggleButton = new wxBitmapToggleButton(this, id, image, wxDefaultPosition,
                                                       wxSize(23, 22), wxBORDER_NONE);
-        toggleButton->Bind(wxEVT_TOGGLEBUTTON,
-                           [this, commandId](wxCommandEvent &) {
-                               if (owner_) owner_->OnFormatCommand(commandId);
-                           });
+        toggleButton->Bind(wxEVT_TOGGLEBUTTON, [this, commandId](wxCommandEvent &) {
+            if (owner_) owner_->OnFormatCommand(commandId);
+        });
         button = toggleButton;
     } else {
-        auto *push = new wxBitmapButton(this, id, image, wxDefaultPosition, wxSize(23, 22),
-                                        wxBORDER_NONE);
+        auto *push =
+            new wxBitmapButton(this, id, image, wxDefaultPosition, wxSize(23, 22), wxBORDER_NONE);
         push->Bind(wxEVT_BUTTON, [this, commandId](wxCommandEvent &) {
             if (owner_) owner_->OnFormatCommand(commandId);
         });
@@ -138,8 +137,10 @@ void CFormatBar::BindCombo(wxWindow *combo) {
     });
     field->Bind(wxEVT_KILL_FOCUS, [this, combo](wxFocusEvent &event) {
         event.Skip();
-        if (combo == fontCombo_) OnFontKillFocus();
-        else OnSizeKillFocus();
+        if (combo == fontCombo_)
+            OnFontKillFocus();
+        else
+            OnSizeKillFocus();
     });
     field->Bind(wxEVT_KEY_DOWN, [this, combo](wxKeyEvent &event) {
         if (!OnComboKey(combo, event.GetKeyCode(), event.AltDown() || event.ControlDown())) {
@@ -155,24 +156,24 @@ void CFormatBar::BindCombo(wxWindow *combo) {
 bool CFormatBar::OnComboKey(wxWindow *combo, int keyCode, bool altOrCtrl) {
     auto *local = static_cast<CLocalComboBox *>(combo);
     switch (keyCode) {
-    case WXK_TAB:
-        (combo == fontCombo_ ? static_cast<wxWindow *>(sizeCombo_) : fontCombo_)->SetFocus();
-        return true;
-    case WXK_ESCAPE:
-        Resync();
-        SendNotify(NM_RETURN);
-        return true;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        SendNotify(NM_RETURN);
-        return true;
-    case WXK_UP:
-    case WXK_DOWN:
-        if (altOrCtrl || local->IsPopupShown()) return false;
-        local->Popup();
-        return true;
-    default:
-        return false;
+        case WXK_TAB:
+            (combo == fontCombo_ ? static_cast<wxWindow *>(sizeCombo_) : fontCombo_)->SetFocus();
+            return true;
+        case WXK_ESCAPE:
+            Resync();
+            SendNotify(NM_RETURN);
+            return true;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            SendNotify(NM_RETURN);
+            return true;
+        case WXK_UP:
+        case WXK_DOWN:
+            if (altOrCtrl || local->IsPopupShown()) return false;
+            local->Popup();
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -16,8 +16,8 @@ constexpr int kFontGlyphsBitmap = 231;
 }  // namespace
 
 CLocalComboBox::CLocalComboBox(wxWindow *parent, wxWindowID id, int width)
-    : wxOwnerDrawnComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1), 0,
-                           nullptr, wxCB_DROPDOWN) {
+    : wxOwnerDrawnComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1), 0, nullptr,
+                           wxCB_DROPDOWN) {
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     SetPopupMaxHeight(kListHeight);
 }

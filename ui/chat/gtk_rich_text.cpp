@@ -31,8 +31,7 @@ GdkPixbuf *makeFacePixbuf(int face, const wxColour &background, const wxImageLis
         dc.SetBackground(wxBrush(background));
         dc.Clear();
         if (drawable) {
-            const_cast<wxImageList *>(pictures)->Draw(face, dc, 0, 0,
-                                                      wxIMAGELIST_DRAW_TRANSPARENT);
+            const_cast<wxImageList *>(pictures)->Draw(face, dc, 0, 0, wxIMAGELIST_DRAW_TRANSPARENT);
         } else {
             dc.DrawBitmap(PlaceholderBitmap(width, height), 0, 0);
         }
@@ -55,8 +54,7 @@ int pixelsOfTwips(int twips) {
 
 void setTagFormat(GtkTextTag *tag, const CharFormat &format) {
     if (format.mask & CFM_FACE) {
-        g_object_set(tag, "family", static_cast<const char *>(format.faceName.utf8_str()),
-                     nullptr);
+        g_object_set(tag, "family", static_cast<const char *>(format.faceName.utf8_str()), nullptr);
     }
     if (format.mask & CFM_SIZE) {
         g_object_set(tag, "size-points", format.height / 20.0, nullptr);
@@ -72,10 +70,10 @@ void setTagFormat(GtkTextTag *tag, const CharFormat &format) {
                      nullptr);
     }
     if (format.mask & CFM_UNDERLINE) {
-        g_object_set(tag, "underline",
-                     (format.effects & CFE_UNDERLINE) ? PANGO_UNDERLINE_SINGLE
-                                                      : PANGO_UNDERLINE_NONE,
-                     nullptr);
+        g_object_set(
+            tag, "underline",
+            (format.effects & CFE_UNDERLINE) ? PANGO_UNDERLINE_SINGLE : PANGO_UNDERLINE_NONE,
+            nullptr);
     }
     if ((format.mask & CFM_COLOR) && !(format.effects & CFE_AUTOCOLOR)) {
         GdkRGBA rgba{colorRefRed(format.color) / 255.0, colorRefGreen(format.color) / 255.0,
@@ -93,8 +91,7 @@ wxString formatKey(const CharFormat &f) {
 }  // namespace
 
 GtkRichText::GtkRichText(wxTextCtrl &control)
-    : view_(GTK_TEXT_VIEW(control.GetConnectWidget())),
-      buffer_(gtk_text_view_get_buffer(view_)) {
+    : view_(GTK_TEXT_VIEW(control.GetConnectWidget())), buffer_(gtk_text_view_get_buffer(view_)) {
     g_signal_connect(buffer_, "insert-text", G_CALLBACK(onInsert), this);
     g_signal_connect(buffer_, "insert-pixbuf", G_CALLBACK(onInsertPixbuf), this);
     insertHandler_ =
@@ -200,9 +197,8 @@ void GtkRichText::applyFormat(const CharFormat &format, long from, long to) {
 
 GtkTextTag *GtkRichText::linkTag() {
     if (!linkTag_) {
-        linkTag_ = gtk_text_buffer_create_tag(buffer_, nullptr, "underline",
-                                              PANGO_UNDERLINE_SINGLE, "foreground", "#0000FF",
-                                              nullptr);
+        linkTag_ = gtk_text_buffer_create_tag(buffer_, nullptr, "underline", PANGO_UNDERLINE_SINGLE,
+                                              "foreground", "#0000FF", nullptr);
     }
     return linkTag_;
 }
@@ -302,8 +298,8 @@ void GtkRichText::onInsert(GtkTextBuffer *, void *location, const char *text, in
     static_cast<GtkRichText *>(self)->insertLimited(location, text, bytes);
 }
 
-void GtkRichText::onInsertAfter(GtkTextBuffer *buffer, void *location, const char *text,
-                                int bytes, void *self) {
+void GtkRichText::onInsertAfter(GtkTextBuffer *buffer, void *location, const char *text, int bytes,
+                                void *self) {
     auto *rich = static_cast<GtkRichText *>(self);
     if (!rich->baseTag_) return;
     GtkTextIter end = *static_cast<GtkTextIter *>(location);

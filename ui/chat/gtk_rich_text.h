@@ -84,8 +84,7 @@ private:
     GtkTextTag *indentTag(int twips);
     void raiseLinkTag();
     void insertLimited(void *location, const char *text, int bytes);
-    static void onInsert(GtkTextBuffer *, void *location, const char *text, int bytes,
-                         void *self);
+    static void onInsert(GtkTextBuffer *, void *location, const char *text, int bytes, void *self);
     static void onInsertAfter(GtkTextBuffer *, void *location, const char *text, int bytes,
                               void *self);
     static void onInsertPixbuf(GtkTextBuffer *, void *location, GdkPixbuf *, void *self);

@@ -41,9 +41,8 @@ void ImageSelector::OnPaint(wxPaintEvent &) {
     wxPaintDC dc(this);
     if (!pictures_) return;
     for (int i = 0; i < pictures_->GetImageCount(); ++i) {
-        const_cast<wxImageList *>(pictures_)->Draw(i, dc, grid_.cellLeft(i) + 3,
-                                                   grid_.cellTop(i) + 3,
-                                                   wxIMAGELIST_DRAW_TRANSPARENT);
+        const_cast<wxImageList *>(pictures_)->Draw(
+            i, dc, grid_.cellLeft(i) + 3, grid_.cellTop(i) + 3, wxIMAGELIST_DRAW_TRANSPARENT);
     }
     if (hoverRow_ >= 0 && hoverCol_ >= 0) DrawFrame(dc, hoverRow_, hoverCol_, true);
 }

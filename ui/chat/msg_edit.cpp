@@ -44,8 +44,9 @@ CMsgEdit::CMsgEdit(wxWindow *parent, wxWindowID id, const wxPoint &pos, const wx
         event.Skip();
         if (!converting_) CallAfter(&CMsgEdit::ConvertTypedCode);
     });
-    Bind(wxEVT_MENU, [this](wxCommandEvent &event) { OnCommand(event.GetId()); },
-         ID_FACE_FIRST, ID_FACE_LAST);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent &event) { OnCommand(event.GetId()); }, ID_FACE_FIRST,
+        ID_FACE_LAST);
 }
 
 void CMsgEdit::ConvertTypedCode() {
@@ -83,16 +84,35 @@ bool CMsgEdit::OnCommand(int commandId) {
         ApplyToDefault(change);
     };
     switch (commandId) {
-    case ID_FORMAT_BOLD: effect(commandId, CFE_BOLD); return true;
-    case ID_FORMAT_ITALIC: effect(commandId, CFE_ITALIC); return true;
-    case ID_FORMAT_UNDERLINE: effect(commandId, CFE_UNDERLINE); return true;
-    case ID_FORMAT_COLOR: ShowColorMenu(); return true;
-    case ID_FORMAT_FACE: ShowFacePicker(); return true;
-    case ID_EDIT_CUT: Cut(); return true;
-    case ID_EDIT_COPY: Copy(); return true;
-    case ID_EDIT_PASTE: Paste(); return true;
-    case ID_CHOOSE_FONT: ChooseFont(); return true;
-    default: break;
+        case ID_FORMAT_BOLD:
+            effect(commandId, CFE_BOLD);
+            return true;
+        case ID_FORMAT_ITALIC:
+            effect(commandId, CFE_ITALIC);
+            return true;
+        case ID_FORMAT_UNDERLINE:
+            effect(commandId, CFE_UNDERLINE);
+            return true;
+        case ID_FORMAT_COLOR:
+            ShowColorMenu();
+            return true;
+        case ID_FORMAT_FACE:
+            ShowFacePicker();
+            return true;
+        case ID_EDIT_CUT:
+            Cut();
+            return true;
+        case ID_EDIT_COPY:
+            Copy();
+            return true;
+        case ID_EDIT_PASTE:
+            Paste();
+            return true;
+        case ID_CHOOSE_FONT:
+            ChooseFont();
+            return true;
+        default:
+            break;
     }
     if (commandId >= ID_COLOR_FIRST && commandId <= ID_COLOR_AUTO) {
         CharFormat change;
@@ -110,23 +130,29 @@ bool CMsgEdit::OnCommand(int commandId) {
 
 long CMsgEdit::OnFormatBarNotify(FormatBarNotify &notify) {
     switch (notify.code) {
-    case FBN_GETFORMAT: {
-        // The whole text has one format, so every selection shows it.
-        uint32_t asked = notify.format.mask;
-        notify.format = GetDefaultCharFormat();
-        notify.format.mask = asked & (CFM_EFFECTS_SIZE_FACE_COLOR | CFM_CHARSET);
-        return 1;
-    }
-    case FBN_SETFORMAT: ApplyToDefault(notify.format); return 1;
-    case NM_RETURN: SetFocus(); return 0;
-    default: return 0;
+        case FBN_GETFORMAT: {
+            // The whole text has one format, so every selection shows it.
+            uint32_t asked = notify.format.mask;
+            notify.format = GetDefaultCharFormat();
+            notify.format.mask = asked & (CFM_EFFECTS_SIZE_FACE_COLOR | CFM_CHARSET);
+            return 1;
+        }
+        case FBN_SETFORMAT:
+            ApplyToDefault(notify.format);
+            return 1;
+        case NM_RETURN:
+            SetFocus();
+            return 0;
+        default:
+            return 0;
     }
 }
 
 void CMsgEdit::ShowColorMenu() {
     CColorMenu menu;
-    wxPoint at = formatBar ? ScreenToClient(formatBar->ButtonScreenRect(ID_FORMAT_COLOR).GetBottomLeft())
-                           : wxDefaultPosition;
+    wxPoint at = formatBar
+                     ? ScreenToClient(formatBar->ButtonScreenRect(ID_FORMAT_COLOR).GetBottomLeft())
+                     : wxDefaultPosition;
     int chosen = popupMenus().choose(this, menu, at);
     if (chosen != 0) OnCommand(chosen);
 }
@@ -156,7 +182,7 @@ void CMsgEdit::ShowEditMenu() {
     menu.Enable(CommandToMenuId(ID_EDIT_CUT), from != to);
     menu.Enable(CommandToMenuId(ID_EDIT_COPY), from != to);
     menu.Enable(CommandToMenuId(ID_EDIT_PASTE), wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
-                                                     wxTheClipboard->IsSupported(wxDF_TEXT));
+                                                    wxTheClipboard->IsSupported(wxDF_TEXT));
     int chosen = popupMenus().choose(this, menu);
     if (chosen != 0) OnCommand(chosen);
 }
@@ -167,10 +193,10 @@ void CMsgEdit::ChooseFont() {
     std::optional<FontChoice> chosen = choosers().chooseFont(this, initial);
     if (!chosen) return;
     const wxFont &font = chosen->font;
-    applyFontDialogAnswer(format, {font.GetFaceName(),
-                                   static_cast<int>(font.GetFractionalPointSize() * 10 + 0.5),
-                                   font.GetNumericWeight(), font.GetStyle() == wxFONTSTYLE_ITALIC,
-                                   font.GetUnderlined(), colourToRef(chosen->colour)});
+    applyFontDialogAnswer(
+        format, {font.GetFaceName(), static_cast<int>(font.GetFractionalPointSize() * 10 + 0.5),
+                 font.GetNumericWeight(), font.GetStyle() == wxFONTSTYLE_ITALIC,
+                 font.GetUnderlined(), colourToRef(chosen->colour)});
     SetDefaultCharFormat(format);
     if (formatBar) formatBar->Resync();
     Refresh();

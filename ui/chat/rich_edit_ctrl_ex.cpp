@@ -75,8 +75,8 @@ wxString CRichEditCtrlEx::getTextWithCodes() const {
     wxString result;
     result.reserve(text.length());
     for (size_t i = 0; i < text.length(); ++i) {
-        int face = text[i] == 0xFFFC ? rich_->faceAt(static_cast<long>(i))
-                                     : GtkRichText::kNoPicture;
+        int face =
+            text[i] == 0xFFFC ? rich_->faceAt(static_cast<long>(i)) : GtkRichText::kNoPicture;
         if (face == GtkRichText::kNoPicture) {
             result += text[i];
         } else {

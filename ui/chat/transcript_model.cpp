@@ -55,8 +55,8 @@ wxString toMessageLineEnds(const wxString &text) {
 namespace {
 
 const char *const kLinkPrefixes[] = {
-    "http:", "https:", "ftp:", "mailto:", "file:", "news:", "nntp:", "telnet:",
-    "gopher:", "wais:", "prospero:", "notes:", "www.",
+    "http:",   "https:",  "ftp:",  "mailto:",   "file:",  "news:", "nntp:",
+    "telnet:", "gopher:", "wais:", "prospero:", "notes:", "www.",
 };
 
 bool endsLink(wxUniChar c) {

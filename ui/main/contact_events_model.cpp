@@ -5,6 +5,7 @@
 #include "core/records.h"
 #include "core/user_files.h"
 #include "ui/main/main_session_model.h"
+#include "ui/register/register_flow_model.h"
 #include "ui/widgets/zynet_model.h"
 
 ContactEventsModel::ContactEventsModel(ZynLink &link, ZynetModel &list, MainSession &session,
@@ -56,6 +57,7 @@ void ContactEventsModel::onUserInfo(const ZynInfo &info) {
 
 void ContactEventsModel::onMyInfo() {
     saveUser(link_.myInfo);
+    RegisterFlowModel::onMyInfo(dataDir());
 }
 
 void ContactEventsModel::exitGroup(ZynGroup &group) {

@@ -33,3 +33,6 @@ struct RegistrationHooks {
 };
 
 RegistrationHooks &registrationHooks();
+
+// Installs the registration wizard's run and first-login steps (zyn_dlg_register.cpp).
+void InstallRegistration();

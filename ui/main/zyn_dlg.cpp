@@ -28,7 +28,7 @@ constexpr int kSmallIcon = 16;
 
 struct ButtonSpec {
     int id;
-    int x, y, w, h;  // dialog units
+    int x, w, h;  // dialog units; the rows are placed from the window's bottom
     const char *text;
     int iconId;  // 0: none; -1: the system-message icon
     int tipId;   // -1: the tip is the text of tip
@@ -36,13 +36,13 @@ struct ButtonSpec {
 };
 
 constexpr ButtonSpec kButtons[] = {
-    {IDC_ABOUT, 0, 186, 14, 14, "", 181, 208, nullptr},
-    {ID_MAIN_WEBCODE, 16, 186, 14, 14, "", 256, -1, "获取网页代码"},
-    {IDC_SEARCH, 32, 186, 29, 14, "", 149, 179, nullptr},
-    {IDC_WEBSITE, 0, 202, 14, 14, "", 237, 536, nullptr},
-    {IDC_SYSMSG, 16, 202, 46, 14, "消 息", -1, 178, nullptr},
-    {IDC_MAIN_MENU, 0, 217, 39, 14, "Talvo", 0, 180, nullptr},
-    {IDC_STATUS, 41, 217, 21, 14, "离线", 0, 181, nullptr},
+    {IDC_ABOUT, 0, 14, 14, "", 181, 208, nullptr},
+    {ID_MAIN_WEBCODE, 16, 14, 14, "", 256, -1, "获取网页代码"},
+    {IDC_SEARCH, 32, 29, 14, "", 149, 179, nullptr},
+    {IDC_WEBSITE, 0, 14, 14, "", 237, 536, nullptr},
+    {IDC_SYSMSG, 16, 46, 14, "消 息", -1, 178, nullptr},
+    {IDC_MAIN_MENU, 0, 39, 14, "Talvo", 0, 180, nullptr},
+    {IDC_STATUS, 41, 21, 14, "离线", 0, 181, nullptr},
 };
 
 }  // namespace
@@ -150,12 +150,12 @@ void CZynDlg::LayoutControls() {
             const ButtonSpec &spec =
                 *std::find_if(std::begin(kButtons), std::end(kButtons),
                               [&](const ButtonSpec &b) { return b.id == row[i]; });
-            wxPoint at = ConvertDialogToPixels(wxPoint(spec.x, spec.y));
+            const int x = ConvertDialogToPixels(wxPoint(spec.x, 0)).x;
             wxSize size = ConvertDialogToPixels(wxSize(spec.w, spec.h));
             bool last = i == 2 || !row[i + 1];
-            if (last) size.x = client.x - at.x;
+            if (last) size.x = client.x - x;
             if (i == 0) y -= size.y;
-            button(spec.id)->SetSize(at.x, y, size.x, size.y);
+            button(spec.id)->SetSize(x, y, size.x, size.y);
         }
         y -= 2;
     }

@@ -12,7 +12,7 @@ TEST(SizeText, FormatsTwipsAsPoints) {
     struct Case {
         int twips;
         const char *text;
-    } cases[] = {{240, "12"}, {250, "12.5"}, {245, "12.5"}, {210, "10.5"}, {-1, ""},
+    } cases[] = {{240, "12"}, {250, "12.5"}, {245, "12.5"},   {210, "10.5"}, {-1, ""},
                  {0, "0"},    {20, "1"},     {32760, "1638"}, {199, "10"}};
     for (const Case &c : cases) EXPECT_EQ(formatSize(c.twips), c.text) << c.twips;
 }
@@ -22,10 +22,12 @@ TEST(SizeText, ParsesPointsToTwips) {
         const char *text;
         int twips;
     } cases[] = {
-        {"12", 240},   {"10.5", 210}, {"9.99", 199}, {" \t12\t ", 240}, {"", kSizeEmpty},
-        {"  ", kSizeEmpty}, {"abc", kSizeInvalid}, {"12pt", kSizeInvalid}, {"-3", 0},
-        {"0.5", 10},   {"1700", 34000}, {".5", 10},  {"1 2", kSizeInvalid}, {"10,5", kSizeInvalid},
-        {"+7", 140},   {"-", kSizeInvalid},
+        {"12", 240},           {"10.5", 210},          {"9.99", 199},
+        {" \t12\t ", 240},     {"", kSizeEmpty},       {"  ", kSizeEmpty},
+        {"abc", kSizeInvalid}, {"12pt", kSizeInvalid}, {"-3", 0},
+        {"0.5", 10},           {"1700", 34000},        {".5", 10},
+        {"1 2", kSizeInvalid}, {"10,5", kSizeInvalid}, {"+7", 140},
+        {"-", kSizeInvalid},
     };
     for (const Case &c : cases) EXPECT_EQ(parseSize(c.text), c.twips) << c.text;
 }
@@ -34,8 +36,8 @@ TEST(SizeText, ParsesPointsToTwips) {
 // the test's own, since the machine may have no such locale installed.
 TEST(SizeText, TheLocaleDecimalMarkPlaysNoPart) {
     TempFolder folder;
-    std::string command = "localedef -i de_DE -f UTF-8 '" + folder.path() +
-                          "/de_DE.UTF-8' >/dev/null 2>&1";
+    std::string command =
+        "localedef -i de_DE -f UTF-8 '" + folder.path() + "/de_DE.UTF-8' >/dev/null 2>&1";
     // localedef reports warnings with a status of 1 and still writes the locale.
     [[maybe_unused]] int status = std::system(command.c_str());
     setenv("LOCPATH", folder.path().c_str(), 1);
@@ -57,7 +59,7 @@ TEST(SizeText, TheLocaleDecimalMarkPlaysNoPart) {
 TEST(SizeText, OnlySizesFromOneTo1638PointsApply) {
     EXPECT_FALSE(isApplicableSize(kSizeInvalid));
     EXPECT_FALSE(isApplicableSize(0));
-    EXPECT_FALSE(isApplicableSize(10));     // 0.5 point
+    EXPECT_FALSE(isApplicableSize(10));  // 0.5 point
     EXPECT_TRUE(isApplicableSize(20));
     EXPECT_TRUE(isApplicableSize(32760));
     EXPECT_FALSE(isApplicableSize(34000));  // 1700 points

@@ -29,7 +29,8 @@ TEST(EmotionCodes, FiftyCodesOfThreeToFiveBytesNoneAPrefixOfAnother) {
         EXPECT_LE(length, 5u) << i;
         for (int j = 0; j < kEmotionCodeCount; ++j) {
             if (i != j) {
-                EXPECT_NE(std::strncmp(emotionCodes[i], emotionCodes[j], length), 0) << i << " " << j;
+                EXPECT_NE(std::strncmp(emotionCodes[i], emotionCodes[j], length), 0)
+                    << i << " " << j;
             }
         }
     }
@@ -50,8 +51,8 @@ TEST(EmotionCodes, EveryCodeMatchesItsOwnIndexAloneAndFollowedByText) {
 }
 
 TEST(EmotionCodes, NoFalseMatches) {
-    const char *texts[] = {"/", "/:", "a/b", "/<QQ", "/<Q>", "//", "/ :)", "/:-", "/<Y3>",
-                           "/<o>", "/:d", "中/文"};
+    const char *texts[] = {"/",    "/:",  "a/b",   "/<QQ", "/<Q>", "//",
+                           "/ :)", "/:-", "/<Y3>", "/<o>", "/:d",  "中/文"};
     for (const char *text : texts) {
         wxString t = utf8(text);
         for (size_t pos = 0; pos < t.length(); ++pos) {
@@ -70,9 +71,9 @@ TEST(EmotionCodes, TextSplitsIntoTextRunsAndFaces) {
         {"hello/:)", "[hello][#14]"},
         {"/:O/<11>", "[#0][#49]"},
         {"x你/:)", "[x你][#14]"},
-        {"//:)", "[/][#14]"},                  // the slash in front stays a slash
-        {"/:-/:)", "[#1][:)]"},                // code 1 is taken whole
-        {"/:)a", "[#14][a]"},                  // a code that goes on matches
+        {"//:)", "[/][#14]"},    // the slash in front stays a slash
+        {"/:-/:)", "[#1][:)]"},  // code 1 is taken whole
+        {"/:)a", "[#14][a]"},    // a code that goes on matches
         {"/<QQ>", "[#19]"},
         {"/<Q>", "[/<Q>]"},
         {"a/b / /:", "[a/b / /:]"},
@@ -92,16 +93,16 @@ TEST(EmotionCodes, TypedCodesCountCharactersNotBytes) {
         int face;
     } cases[] = {
         {"/:)", 3, 0, 14},
-        {"/:", 2, -1, -1},                 // nothing is complete yet
+        {"/:", 2, -1, -1},  // nothing is complete yet
         {"/", 1, -1, -1},
-        {"x你/:)", 5, 2, 14},              // Chinese before the code
+        {"x你/:)", 5, 2, 14},  // Chinese before the code
         {"你好你好你好/<OK>", 11, 6, 46},
-        {"/ :)", 4, -1, -1},               // a blank stops the scan
+        {"/ :)", 4, -1, -1},  // a blank stops the scan
         {"/:-/", 4, 0, 1},
         {"/:-", 3, -1, -1},
-        {"/:) more text", 2, 0, 14},       // the code may run past the caret
-        {"/:)/:D", 6, 3, 13},              // the nearest slash only
-        {"ab/:)cd", 7, 2, 14},             // more characters typed after the code
+        {"/:) more text", 2, 0, 14},  // the code may run past the caret
+        {"/:)/:D", 6, 3, 13},         // the nearest slash only
+        {"ab/:)cd", 7, 2, 14},        // more characters typed after the code
     };
     for (const Case &c : cases) {
         auto found = findTypedCode(utf8(c.line), c.caret);

@@ -1,3 +1,5 @@
+#include "ui/chat/msg_edit.h"
+
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
@@ -15,7 +17,6 @@
 #include "ui/chat/format_bar.h"
 #include "ui/chat/format_combos.h"
 #include "ui/chat/image_selector.h"
-#include "ui/chat/msg_edit.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ protected:
             theApp->programDir = builtProgramDir();
             theApp->LoadFaceImages();
         }
-        frame = new wxFrame(nullptr, wxID_ANY, utf8("发送消息"), wxDefaultPosition,
-                            wxSize(480, 240));
+        frame =
+            new wxFrame(nullptr, wxID_ANY, utf8("发送消息"), wxDefaultPosition, wxSize(480, 240));
         bar = new CFormatBar(frame);
         edit = new CMsgEdit(frame, 1003);
         bar->SetOwner(edit);
@@ -78,10 +79,10 @@ TEST_F(MsgEditTest, TypedCodesBecomePicturesWhenComplete) {
         long length;  // characters in the box after typing
     } cases[] = {
         {"/:)", 1},
-        {"x你/:)", 3},      // Chinese before the code: positions are characters
+        {"x你/:)", 3},  // Chinese before the code: positions are characters
         {"你好你好你好/<OK>", 7},
         {"/:-/", 1},
-        {"/ :)", 4},        // a blank stops the conversion
+        {"/ :)", 4},  // a blank stops the conversion
         {"/:", 2},
         {"a/b", 3},
     };
@@ -230,10 +231,13 @@ TEST_F(MsgEditTest, TheBarSendsTypedSizesAndFaces) {
     font.SetValue(first.Left(2));
     bar->OnFontKillFocus();
     int expected = 0;
-    while (!font.GetString(static_cast<unsigned>(expected)).Lower().StartsWith(first.Left(2).Lower())) {
+    while (!font.GetString(static_cast<unsigned>(expected))
+                .Lower()
+                .StartsWith(first.Left(2).Lower())) {
         ++expected;
     }
-    EXPECT_EQ(edit->GetDefaultCharFormat().faceName, font.GetString(static_cast<unsigned>(expected)));
+    EXPECT_EQ(edit->GetDefaultCharFormat().faceName,
+              font.GetString(static_cast<unsigned>(expected)));
     font.SetValue("No Such Face Here");
     bar->OnFontKillFocus();
     EXPECT_EQ(edit->GetDefaultCharFormat().faceName, "No Such Face Here");

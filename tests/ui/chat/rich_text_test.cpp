@@ -40,8 +40,8 @@ protected:
             theApp->programDir = builtProgramDir();
             theApp->LoadFaceImages();
         }
-        frame = new wxFrame(nullptr, wxID_ANY, utf8("聊天记录"), wxDefaultPosition,
-                            wxSize(420, 360));
+        frame =
+            new wxFrame(nullptr, wxID_ANY, utf8("聊天记录"), wxDefaultPosition, wxSize(420, 360));
         view = new CRichMsgView(frame, 1001);
         auto *sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(view, 1, wxEXPAND);
@@ -62,8 +62,10 @@ protected:
 
 TEST_F(RichTextTest, TextWithCodesReadsBackAsItWasInserted) {
     const char *texts[] = {
-        "x你/:)", "/:)", "/:)hello", "hello/:)", "/:O/<11>", "/:-/:)", "//:)",
-        "a/b / /:", "中文/<OK>中文/:D 结束", "/<QQ>/<Q>", "", "two\r\nlines/:P",
+        "x你/:)",    "/:)",      "/:)hello",
+        "hello/:)",  "/:O/<11>", "/:-/:)",
+        "//:)",      "a/b / /:", "中文/<OK>中文/:D 结束",
+        "/<QQ>/<Q>", "",         "two\r\nlines/:P",
     };
     for (const char *text : texts) {
         view->setText(utf8(text));
@@ -106,16 +108,17 @@ TEST_F(RichTextTest, AMessageTheCodePageLacksIsKeptNotEmptied) {
 TEST_F(RichTextTest, ClickedLinksOpenOnlyWebAndPlainMailLinks) {
     RecordingOpener opener;
     view->SetAutoURLDetect(true);
-    view->setText(utf8("看 http://a.example/x 和 file:///etc/passwd 和 mailto:a@b.example?attach=/x "
-                       "和 mailto:a@b.example?subject=hi www.c.example"));
+    view->setText(
+        utf8("看 http://a.example/x 和 file:///etc/passwd 和 mailto:a@b.example?attach=/x "
+             "和 mailto:a@b.example?subject=hi www.c.example"));
     wxString text = view->getTextWithCodes();
     auto clickOn = [&](const char *link) { return view->OnLink(text.find(link) + 2); };
     EXPECT_TRUE(clickOn("http://a"));
-    EXPECT_TRUE(clickOn("file:"));             // a link, handled, refused
+    EXPECT_TRUE(clickOn("file:"));  // a link, handled, refused
     EXPECT_TRUE(clickOn("mailto:a@b.example?attach"));
     EXPECT_TRUE(clickOn("mailto:a@b.example?subject"));
     EXPECT_TRUE(clickOn("www.c"));
-    EXPECT_FALSE(view->OnLink(0));              // no link there
+    EXPECT_FALSE(view->OnLink(0));  // no link there
     std::vector<wxString> expected = {"http://a.example/x", "mailto:a@b.example?subject=hi",
                                       "http://www.c.example"};
     EXPECT_EQ(opener.asked, expected);
@@ -134,8 +137,7 @@ TEST_F(RichTextTest, AppendedMessagesHaveHeaderBodyRelayNoteAndLineEnd) {
     msg.when = 1577887389;  // 14:03:09
     msg.text = "hi";
     view->appendMsg(msg, kRecvMsgColour, wxString("Bob"));
-    EXPECT_EQ(view->getTextWithCodes(),
-              utf8("Bob (14:03:09): \r\nhi\r\n(通过服务器中转)\r\n"));
+    EXPECT_EQ(view->getTextWithCodes(), utf8("Bob (14:03:09): \r\nhi\r\n(通过服务器中转)\r\n"));
     msg.flags = 0;
     msg.text = textToGbk(utf8("好/:)"));
     view->appendMsg(msg, kSentMsgColour, utf8("我"));

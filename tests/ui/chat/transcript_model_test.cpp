@@ -42,7 +42,7 @@ TEST(Transcript, LinksAreFoundWhateverTheScheme) {
         {"mail mailto:a@b.example?attach=/x", "mailto:a@b.example?attach=/x"},
         {"www.example.com和你", "www.example.com"},
         {"ftp://f.example\nhttp://g.example", "ftp://f.example|http://g.example"},
-        {"xhttp://a", ""},           // inside a word
+        {"xhttp://a", ""},  // inside a word
         {"http: alone", ""},
         {"<http://q.example>", "http://q.example"},
         {"no links here", ""},

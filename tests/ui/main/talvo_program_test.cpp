@@ -190,8 +190,12 @@ TEST(TalvoProgram, SignsInWithTheTypedPasswordAgainstTheTestServer) {
 TEST(TalvoProgram, EmptyHomeGoesStraightToTheRegistrationWizard) {
     TempFolder home;
     ProgramRun run(home.path());
-    EXPECT_EQ(run.waitForExit(20s), 0) << run.errors();
-    EXPECT_NE(run.errors().find("registration wizard"), std::string::npos) << run.errors();
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    EXPECT_NE(waitForWindow(display, "Talvo注册向导", 20s), 0u) << run.errors();
+    XCloseDisplay(display);
+    run.terminate();
+    EXPECT_NE(run.waitForExit(10s), -1);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <wx/timer.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "core/link.h"
+#include "core/plugin.h"
 #include "core/storage.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
@@ -361,6 +363,39 @@ TEST_F(MainWindowTest, EscapeAndEnterLeaveTheWindowOpen) {
         EXPECT_TRUE(main->IsShown()) << key;
         EXPECT_FALSE(main->IsBeingDeleted()) << key;
     }
+}
+
+TEST_F(MainWindowTest, LoadsThePluginsFolderWhenMadeAndSkipsABrokenDescriptionQuietly) {
+    // The test folder's own plug-ins stay out of this one.
+    const fs::path plugins = fs::path(program.path()) / "plugins";
+    fs::remove(plugins);
+    fs::create_directories(plugins);
+    std::ofstream(plugins / "main_whiteboard.ini") << "[main_whiteboard]\nserver = true\n";
+    std::ofstream(plugins / "main_broken.ini") << "[main_broken]\nname = Names no program\n";
+    main = new CZynDlg();
+    EXPECT_NE(findPlugin("main_whiteboard"), nullptr);
+    EXPECT_EQ(findPlugin("main_broken"), nullptr);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(MainWindowTest, OptionsAppliedToCaptionTrayAndList) {
+    main = new CZynDlg();
+    ZynLink &link = main->GetLink();
+    link.myInfo.qid = QID(uin);
+    link.options.flags = OPT_TRAY_ICON | OPT_ONLINE_ONLY | OPT_ALWAYS_ON_TOP;
+    main->ApplyOptions();
+    EXPECT_EQ(main->GetTitle(), wxString::Format("%u", uin));
+    EXPECT_TRUE(main->trayIcon().created());
+    EXPECT_EQ(main->trayIcon().tip(), wxString::Format("ui_tests %u", uin));
+    EXPECT_TRUE(main->trayIcon().icon().IsOk());
+    EXPECT_TRUE(main->contactList().model().isOnlineOnly());
+    EXPECT_TRUE(main->HasFlag(wxSTAY_ON_TOP));
+
+    link.options.flags = 0;
+    main->ApplyOptions();
+    EXPECT_FALSE(main->trayIcon().created());
+    EXPECT_FALSE(main->contactList().model().isOnlineOnly());
+    EXPECT_FALSE(main->HasFlag(wxSTAY_ON_TOP));
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#include "ui/chat/closed_sends.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <memory>
+
+#include "core/user_files.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/fake_main_window.h"
+#include "tests/support/fake_message_boxes.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/chat/fake_send_route.h"
+#include "tests/ui/chat/stored_msgs.h"
+
+namespace {
+
+class ClosedSendsTest : public ::testing::Test {
+protected:
+    void SetUp() override { setDataDir(folder.path() + "/"); }
+
+    // A send that was waiting when its window closed.
+    FakeSendRoute *adopt(const std::string &text, const std::vector<QID> *receivers = nullptr) {
+        auto route = std::make_unique<FakeSendRoute>();
+        FakeSendRoute *raw = route.get();
+        auto model = std::make_unique<SendMsgModel>(*route, clock, alice, false);
+        EXPECT_EQ(model->send(text, SendFont{}, receivers, true), SendRefusal::None);
+        ClosedSends::adopt(std::move(route), std::move(model));
+        return raw;
+    }
+    TempFolder folder;
+    FakeMainWindow main;
+    FakeMessageBoxes boxes;
+    FakeClock clock;
+    QID alice{10001};
+    QID bob{10002};
+};
+
+TEST_F(ClosedSendsTest, AnAcknowledgementAfterTheWindowClosedStillStores) {
+    adopt("late");
+    ASSERT_NE(main.link.findWaitingWindow(101), nullptr);
+    main.link.onAck(101);
+    main.link.onAck(101);
+    EXPECT_EQ(storedCount(alice), 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    // Nothing waits any more: the keeper takes no number.
+    EXPECT_EQ(main.link.findWaitingWindow(101), nullptr);
+}
+
+TEST_F(ClosedSendsTest, AFailureAfterTheWindowClosedIsStillPutToTheUser) {
+    FakeSendRoute *route = adopt("lost");
+    boxes.answers = {IDYES, IDNO};
+    main.link.onSendError(101);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 147);
+    EXPECT_EQ(boxes.shown[0].owner, nullptr);
+    ASSERT_EQ(route->sent.size(), 2u);  // sent again through the server
+    main.link.onSendError(102);
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(main.link.findWaitingWindow(102), nullptr);
+    EXPECT_EQ(storedCount(alice), 0);
+
+    std::vector<QID> receivers{alice, bob};
+    adopt("to two", &receivers);
+    main.link.onSendError(101);
+    main.link.onAck(102);
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[2].textId, 532);
+    EXPECT_EQ(storedCount(bob), 1);
+}
+
+TEST_F(ClosedSendsTest, LoggingOffForgetsTheSends) {
+    adopt("pending");
+    main.link.unloadUser();
+    EXPECT_EQ(ClosedSends::instance(), nullptr);
+    main.link.onAck(101);
+    EXPECT_EQ(storedCount(alice), 0);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "ui/register/register_flow_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// Records the main window's steps; the wizard's outcome is scripted.
+struct RecordingHost final : RegisterHost {
+    explicit RecordingHost(std::string folder) : folder(std::move(folder)) {}
+
+    void unloadUser() override { steps.push_back("unload"); }
+    void startResendTimer() override { steps.push_back("resend timer"); }
+    WizardOutcome runWizard() override {
+        steps.push_back("wizard");
+        return outcome;
+    }
+    QID ownQid() override { return QID(10001); }
+    const std::vector<QID> &downloadedContacts() override { return downloaded; }
+    void addAccount(const QID &qid) override { steps.push_back("account " + qid.toString()); }
+    std::string openUserFolder(const QID &) override {
+        steps.push_back("folder");
+        return folder;
+    }
+    void initAccountDefaults() override { steps.push_back("defaults"); }
+    void saveOptions() override { steps.push_back("save options"); }
+    void saveUser() override { steps.push_back("save user"); }
+    void addContact(const QID &qid, int folderIndex) override {
+        steps.push_back("add " + qid.toString() + " to " + std::to_string(folderIndex));
+    }
+    void saveFolders() override { steps.push_back("save folders"); }
+    void startUserAndLogon() override { steps.push_back("logon"); }
+
+    std::string folder;
+    WizardOutcome outcome;
+    std::vector<QID> downloaded;
+    std::vector<std::string> steps;
+};
+
+}  // namespace
+
+TEST(RegisterFlowModel, ACancelledWizardMakesNoAccount) {
+    TempFolder dir;
+    RecordingHost host(dir.path() + "/");
+    RegisterFlowModel flow;
+    EXPECT_FALSE(flow.doRegister(host));
+    EXPECT_EQ(host.steps, (std::vector<std::string>{"unload", "resend timer", "wizard"}));
+    EXPECT_EQ(flow.newAccountMode(), -1);
+}
+
+TEST(RegisterFlowModel, NewNumberUploadsItsProfileOnceAtTheFirstLogin) {
+    TempFolder dir;
+    RecordingHost host(dir.path() + "/");
+    host.outcome = {true, 0};
+    RegisterFlowModel flow;
+    host.downloaded = {QID(5)};  // a download of an earlier run is not added
+    ASSERT_TRUE(flow.doRegister(host));
+    EXPECT_EQ(host.steps, (std::vector<std::string>{"unload", "resend timer", "wizard",
+                                                    "account 10001", "folder", "defaults",
+                                                    "save options", "save user", "save folders",
+                                                    "logon"}));
+    FirstLoginRequests first = flow.onLoginSucceeded(host.folder, host.downloaded);
+    EXPECT_TRUE(first.uploadProfile);
+    EXPECT_FALSE(first.askMyInfo);
+    EXPECT_TRUE(first.askUserInfo.empty());
+    FirstLoginRequests later = flow.onLoginSucceeded(host.folder, host.downloaded);
+    EXPECT_FALSE(later.uploadProfile);
+    EXPECT_FALSE(later.askMyInfo);
+}
+
+TEST(RegisterFlowModel, ExistingNumberAddsTheDownloadsAndAsksForEveryProfile) {
+    TempFolder dir;
+    RecordingHost host(dir.path() + "/");
+    host.outcome = {true, 1};
+    RegisterFlowModel flow;
+    host.downloaded = {QID(20001), QID(20002), QID(7, "remote.example")};
+    ASSERT_TRUE(flow.doRegister(host));
+    EXPECT_EQ(host.steps, (std::vector<std::string>{
+                              "unload", "resend timer", "wizard", "account 10001", "folder",
+                              "defaults", "save options", "save user", "add 20001 to 0",
+                              "add 20002 to 0", "add 7@remote.example to 0", "save folders",
+                              "logon"}));
+    EXPECT_TRUE(RegisterFlowModel::ownProfilePending(host.folder));
+
+    FirstLoginRequests first = flow.onLoginSucceeded(host.folder, host.downloaded);
+    EXPECT_FALSE(first.uploadProfile);
+    EXPECT_TRUE(first.askMyInfo);
+    EXPECT_EQ(first.askUserInfo,
+              (std::vector<QID>{QID(20001), QID(20002), QID(7, "remote.example")}));
+    EXPECT_TRUE(host.downloaded.empty());  // asked once each
+
+    // The profile never came: the next sign-in (also after a restart) asks again, and
+    // nothing may upload the blank one meanwhile.
+    RegisterFlowModel restarted;
+    FirstLoginRequests again = restarted.onLoginSucceeded(host.folder, host.downloaded);
+    EXPECT_TRUE(again.askMyInfo);
+    EXPECT_FALSE(again.uploadProfile);
+    EXPECT_TRUE(again.askUserInfo.empty());
+    EXPECT_TRUE(RegisterFlowModel::ownProfilePending(host.folder));
+
+    restarted.onMyInfo(host.folder);
+    EXPECT_FALSE(RegisterFlowModel::ownProfilePending(host.folder));
+    EXPECT_FALSE(restarted.onLoginSucceeded(host.folder, host.downloaded).askMyInfo);
+}

@@ -1,0 +1,284 @@
+#include "ui/chat/send_msg_dlg.h"
+
+#include <wx/button.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <list>
+
+#include "core/link.h"
+#include "core/user_files.h"
+#include "platform/gui/dialog_end.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/text_codec.h"
+#include "ui/app/main_window.h"
+#include "ui/app/window_slots.h"
+#include "ui/app/zyn_app.h"
+#include "ui/chat/closed_sends.h"
+#include "ui/chat/format_bar.h"
+#include "ui/chat/history_list_box.h"
+#include "ui/chat/msg_edit.h"
+#include "ui/chat/receivers_tree.h"
+#include "ui/chat/rich_msg_view.h"
+#include "ui/chat/send_msg_layout.h"
+#include "ui/chat/send_questions.h"
+#include "ui/widgets/button_st.h"
+
+namespace {
+
+constexpr int kBlinkMs = 300;
+constexpr int kTranscriptHistory = 3;
+// The text form of a message holds at most 1024 bytes.
+constexpr int kTooLongTextId = 590;
+
+// One format for every send window: a new window starts with the font of the last one
+// closed.
+CharFormat &lastFormat() {
+    static CharFormat format;
+    return format;
+}
+
+QID keyOf(const ZynContact *contact) {
+    return contact != nullptr ? contact->qid : QID();
+}
+
+}  // namespace
+
+CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
+    : CMyDlg(owner, 143, contact != nullptr ? wxString::FromUTF8("发送讯息") : StringFromId(178)),
+      ZynWindow(WINDOW_SEND_MSG, contact != nullptr ? &contact->qid : nullptr),
+      contact(contact),
+      route_(std::make_unique<LinkSendRoute>(mainWindow()->GetLink())),
+      model_(std::make_unique<SendMsgModel>(*route_, systemClock(), keyOf(contact),
+                                            contact == nullptr)),
+      blinkTimer_([this] { Blink(); }) {
+    SendMsgLayout(*this).Build();
+    input_->SetDefaultCharFormat(lastFormat());
+    input_->SetLimitChars(kMsgEditLimit);
+    formatBar_->Resync();
+    transcript_->SetAutoURLDetect(true);
+    if (contact != nullptr) receivers_->Fill(mainWindow()->GetLink(), contact->qid);
+
+    Bind(wxEVT_CLOSE_WINDOW, &CSendMsgDlg::OnClose, this);
+    Bind(wxEVT_CHAR_HOOK, &CSendMsgDlg::OnCharHook, this);
+    Relayout();
+    CentreOnOwner();
+    Show();
+    input_->SetFocus();
+}
+
+CSendMsgDlg::~CSendMsgDlg() = default;
+
+bool CSendMsgDlg::ChatMode() const {
+    return contact != nullptr && (contact->flags & CF_CHAT_MODE) != 0;
+}
+
+void CSendMsgDlg::Relayout() {
+    transcript_->Show(ChatMode());
+    history_->Show(historyShown);
+    GetSizer()->Show(receiversBox_, multiSend, true);
+    chatButton_->SetLabel(StringFromId(ChatMode() ? 128 : 129));
+    multiButton_->SetLabel(StringFromId(multiSend ? 529 : 530));
+    historyButton_->Enable(!multiSend);
+    chatButton_->Enable(!multiSend);
+    Layout();
+    GetSizer()->SetSizeHints(this);
+    Fit();
+}
+
+void CSendMsgDlg::OnRecvMessage(const ZynMsg &msg) {
+    BringToFront();
+    transcript_->appendMsg(msg, kRecvMsgColour, mainWindow()->GetLink());
+}
+
+bool CSendMsgDlg::SendText(const wxString &text) {
+    return Send(text, false);
+}
+
+void CSendMsgDlg::OnSend(wxCommandEvent &) {
+    Send(input_->getTextWithCodes(), true);
+}
+
+bool CSendMsgDlg::Send(const wxString &text, bool fromInput) {
+    ZynMsg font;
+    input_->GetFont(font);
+    SendFont sendFont{font.fontName, font.fontSize, font.fontColor, font.fontStyle};
+    std::vector<QID> checked;
+    if (multiSend) checked = receivers_->Checked();
+    switch (model_->send(textToGbk(text), sendFont, multiSend ? &checked : nullptr, fromInput)) {
+        case SendRefusal::Busy:
+            return false;
+        case SendRefusal::Empty:
+            MessageBoxById(122, 202, this, MB_OK);
+            return false;
+        case SendRefusal::TooLong:
+            MessageBoxById(kTooLongTextId, 202, this, MB_OK | MB_ICONERROR);
+            return false;
+        case SendRefusal::NoReceiver:
+            MessageBoxById(531, 202, this, MB_OK | MB_ICONERROR);
+            return false;
+        case SendRefusal::None:
+            break;
+    }
+    seq = model_->seq();
+    Lock(true);
+    if (!ChatMode()) Iconize(true);
+    return true;
+}
+
+void CSendMsgDlg::Lock(bool locked) {
+    input_->SetEditable(!locked);
+    send_->Enable(!locked);
+    multiButton_->Enable(!locked && contact != nullptr);
+    if (locked) {
+        blinkTimer_.start(kBlinkMs);
+    } else {
+        blinkTimer_.stop();
+        blink = false;
+        Blink();
+    }
+}
+
+void CSendMsgDlg::Blink() {
+    model_->tick();
+    seq = model_->seq();
+    if (contact == nullptr || theApp == nullptr) return;
+    blink = blinkTimer_.isRunning() && !blink;
+    int status = blink ? STATUS_AWAY : STATUS_ONLINE;
+    if (const wxIcon *icon = theApp->largeFaceIcons.GetIcon(status * kFaceCount + contact->face)) {
+        face_->SetIcon(*icon);
+    }
+}
+
+bool CSendMsgDlg::isSeq(uint32_t number) const {
+    return model_->isSeq(number);
+}
+
+bool CSendMsgDlg::StillOpen() const {
+    const ZynWindow *self = this;
+    return mainWindow() != nullptr && std::count(mainWindow()->GetLink().windows.begin(),
+                                                 mainWindow()->GetLink().windows.end(), self) > 0;
+}
+
+void CSendMsgDlg::onAck(uint32_t number) {
+    SendUpdate update = model_->onAck(number);
+    seq = model_->seq();
+    if (update == SendUpdate::Acknowledged) {
+        Finished();
+    } else if (update == SendUpdate::MultiSendFailed) {
+        ReportMultiSendFailed(this);
+        if (StillOpen()) Lock(false);
+    }
+}
+
+void CSendMsgDlg::Finished() {
+    bool fromInput = model_->fromInput();
+    if (fromInput) input_->setText(wxString());
+    Lock(false);
+    if (ChatMode()) {
+        transcript_->appendMsg(model_->msg(), kSentMsgColour, mainWindow()->GetLink());
+        input_->SetFocus();
+    } else if (fromInput || input_->GetTextLength() == 0) {
+        wxCommandEvent cancel;
+        OnCancel(cancel);
+    } else {
+        // A quick reply went; the user's draft keeps the window open.
+        Iconize(false);
+    }
+}
+
+void CSendMsgDlg::onSendError(uint32_t number) {
+    const SendUpdate update = model_->onSendError(number);
+    CSendMsgDlg *self = this;
+    if (!AnswerSendError(*model_, update, this, [self] { return self->StillOpen(); })) return;
+    seq = model_->seq();
+    if (!model_->waiting()) Lock(false);
+}
+
+void CSendMsgDlg::OnCancel(wxCommandEvent &) {
+    lastFormat() = input_->GetDefaultCharFormat();
+    // A send that still waits ends without the window: stored, or its failure told.
+    if (model_->waiting()) ClosedSends::adopt(std::move(route_), std::move(model_));
+    close();
+}
+
+void CSendMsgDlg::OnClose(wxCloseEvent &) {
+    wxCommandEvent cancel;
+    OnCancel(cancel);
+}
+
+void CSendMsgDlg::close() {
+    blinkTimer_.stop();
+    EndDialogAsShown(*this, wxID_CANCEL);
+}
+
+void CSendMsgDlg::SetChatMode(bool on) {
+    if (contact == nullptr || on == ChatMode()) return;
+    contact->flags ^= CF_CHAT_MODE;
+    saveContact(*contact);
+    transcript_->setText(wxString());
+    if (on) {
+        std::list<std::unique_ptr<ZynMsg>> msgs;
+        loadMsgs(&contact->qid, msgs, kTranscriptHistory);
+        for (const auto &msg : msgs) {
+            transcript_->appendMsg(*msg, kHistoryMsgColour, mainWindow()->GetLink());
+        }
+    }
+    Relayout();
+}
+
+void CSendMsgDlg::SetHistoryShown(bool shown) {
+    historyShown = shown;
+    if (shown) {
+        history_->LoadHistory(contact->qid);
+    } else {
+        history_->ClearHistory();
+    }
+    Relayout();
+}
+
+void CSendMsgDlg::OnChatMode(wxCommandEvent &) {
+    SetChatMode(!ChatMode());
+}
+
+void CSendMsgDlg::OnHistory(wxCommandEvent &) {
+    SetHistoryShown(!historyShown);
+}
+
+void CSendMsgDlg::OnMultiSend(wxCommandEvent &) {
+    multiSend = !multiSend;
+    if (multiSend) {
+        if (historyShown) SetHistoryShown(false);
+        SetChatMode(false);
+    }
+    Relayout();
+}
+
+void CSendMsgDlg::OnEnterSends(wxCommandEvent &) {
+    if (contact == nullptr) return;
+    if (enterSends_->GetValue()) {
+        contact->flags |= CF_ENTER_SENDS;
+    } else {
+        contact->flags &= ~CF_ENTER_SENDS;
+    }
+}
+
+void CSendMsgDlg::OnFace(wxCommandEvent &) {
+    if (qid.uin != 0) windowSlots().viewDetail.open(qid);
+}
+
+void CSendMsgDlg::OnHistoryDblClk(wxCommandEvent &) {
+    int entry = history_->GetSelection();
+    if (entry == wxNOT_FOUND) return;
+    input_->insertText(history_->EntryText(static_cast<size_t>(entry)) + "\r\n");
+}
+
+void CSendMsgDlg::OnCharHook(wxKeyEvent &event) {
+    bool enter = event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER;
+    if (enter && FindFocus() == input_ && (enterSends_->GetValue() || event.ControlDown())) {
+        Send(input_->getTextWithCodes(), true);
+        return;
+    }
+    event.Skip();
+}

@@ -1,0 +1,159 @@
+#include "ui/chat/send_msg_model.h"
+
+#include <algorithm>
+
+#include "core/db_stream.h"
+#include "core/link.h"
+#include "core/udp_session.h"
+#include "core/user_files.h"
+
+namespace {
+
+// Sequence numbers from here up belong to direct sessions.
+constexpr uint32_t kFirstDirectSeq = 0x10000;
+
+std::string textForm(const ZynMsg &msg) {
+    TextOutStream form;
+    msg.encodeText(form);
+    return form.text();
+}
+
+// The text form drops a field that does not fit whole: a long text would go out, and
+// be acknowledged, as an empty message. It fits when it reads back as written.
+bool fitsTextForm(const ZynMsg &msg) {
+    ZynMsg back;
+    back.type = msg.type;
+    back.decodeText(textForm(msg));
+    return back.text == msg.text && back.fontName == msg.fontName &&
+           back.fontSize == msg.fontSize && back.fontColor == msg.fontColor &&
+           back.fontStyle == msg.fontStyle;
+}
+
+}  // namespace
+
+uint32_t LinkSendRoute::sendMsg(const ZynMsg &msg) {
+    return link_.sendMsg(msg);
+}
+
+uint32_t LinkSendRoute::broadcast(const std::string &textForm) {
+    return link_.udpSession->broadcastMessage(0, textForm);
+}
+
+void LinkSendRoute::clearDirectQueue(const QID &qid) {
+    link_.clearMsgSessionQueue(qid);
+}
+
+SendMsgModel::SendMsgModel(SendRoute &route, Clock &clock, const QID &key, bool broadcast)
+    : route_(route), clock_(clock), key_(key), broadcast_(broadcast) {}
+
+SendRefusal SendMsgModel::send(const std::string &text, const SendFont &font,
+                               const std::vector<QID> *receivers, bool fromInput) {
+    if (waiting()) return SendRefusal::Busy;
+    if (text.empty()) return SendRefusal::Empty;
+    ZynMsg msg;
+    msg.type = MSG_TEXT;
+    msg.qid = key_;
+    msg.when = static_cast<uint32_t>(clock_.unixSeconds());
+    msg.text = text;
+    msg.fontName = font.name;
+    msg.fontSize = font.size;
+    msg.fontColor = font.color;
+    msg.fontStyle = font.style;
+    if (!fitsTextForm(msg)) return SendRefusal::TooLong;
+    multi_ = receivers != nullptr && !broadcast_;
+    if (multi_ && receivers->empty()) return SendRefusal::NoReceiver;
+
+    msg_ = std::move(msg);
+    fromInput_ = fromInput;
+    failed_ = 0;
+    if (multi_) {
+        for (const QID &receiver : *receivers) pending_.push_back({receiver});
+    } else {
+        pending_.push_back({key_});
+    }
+    for (Pending &pending : pending_) start(pending);
+    return SendRefusal::None;
+}
+
+void SendMsgModel::start(Pending &pending) {
+    if (broadcast_) {
+        pending.seq = route_.broadcast(textForm(msg_));
+        return;
+    }
+    pending.seq = route_.sendMsg(messageFor(pending));
+    if (pending.seq >= kFirstDirectSeq) {
+        pending.directSince = clock_.nowSeconds();
+    } else {
+        pending.relayed = true;
+    }
+}
+
+ZynMsg SendMsgModel::messageFor(const Pending &pending) const {
+    ZynMsg msg = msg_;
+    msg.qid = pending.receiver;
+    if (pending.relayed) msg.flags |= MSG_FLAG_RELAYED;
+    return msg;
+}
+
+void SendMsgModel::tick() {
+    int64_t now = clock_.nowSeconds();
+    for (Pending &pending : pending_) {
+        if (pending.relayed || broadcast_ || now - pending.directSince < kWatchdogSeconds) continue;
+        // The direct send's number is replaced: its late acknowledgement matches nothing.
+        route_.clearDirectQueue(pending.receiver);
+        pending.relayed = true;
+        pending.seq = route_.sendMsg(messageFor(pending));
+    }
+}
+
+bool SendMsgModel::isSeq(uint32_t seq) const {
+    return seq != 0 && std::any_of(pending_.begin(), pending_.end(),
+                                   [seq](const Pending &pending) { return pending.seq == seq; });
+}
+
+uint32_t SendMsgModel::seq() const {
+    return !multi_ && !pending_.empty() ? pending_.front().seq : 0;
+}
+
+void SendMsgModel::store(const Pending &pending) {
+    // The broadcast window's key is number 0: its messages stay under the key "0", apart
+    // from the system messages' own key.
+    ZynMsg stored = messageFor(pending);
+    if (!multi_) msg_ = stored;
+    saveMsg(stored);
+}
+
+SendUpdate SendMsgModel::onAck(uint32_t seq) {
+    auto found = std::find_if(pending_.begin(), pending_.end(),
+                              [seq](const Pending &pending) { return pending.seq == seq; });
+    if (seq == 0 || found == pending_.end()) return SendUpdate::Ignored;
+    store(*found);
+    pending_.erase(found);
+    return settle();
+}
+
+SendUpdate SendMsgModel::onSendError(uint32_t seq) {
+    auto found = std::find_if(pending_.begin(), pending_.end(),
+                              [seq](const Pending &pending) { return pending.seq == seq; });
+    if (seq == 0 || found == pending_.end()) return SendUpdate::Ignored;
+    if (!multi_) return SendUpdate::AskResend;
+    ++failed_;
+    pending_.erase(found);
+    return settle();
+}
+
+SendUpdate SendMsgModel::settle() {
+    if (!pending_.empty()) return SendUpdate::Progress;
+    return failed_ > 0 ? SendUpdate::MultiSendFailed : SendUpdate::Acknowledged;
+}
+
+void SendMsgModel::resend() {
+    for (Pending &pending : pending_) {
+        pending.relayed = true;
+        start(pending);
+    }
+}
+
+void SendMsgModel::giveUp() {
+    pending_.clear();
+}
