@@ -5,6 +5,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include "core/group.h"
 #include "core/link.h"
 #include "core/presence.h"
 #include "core/records.h"
@@ -129,5 +130,6 @@ void LinkBridge::onWebMessage(uint32_t uin, const std::string &text, uint32_t wh
 }
 
 void LinkBridge::exitGroup(ZynGroup &group) {
+    if (auto *to = owner(messages_, "exitGroup")) to->groupLeft(group.id);
     if (auto *to = owner(contacts_, "exitGroup")) to->exitGroup(group);
 }

@@ -34,6 +34,8 @@ public:
     virtual void onRecvMsg(std::unique_ptr<ZynMsg> msg) = 0;
     virtual void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) = 0;
     virtual void onWebMessage(uint32_t uin, const std::string &text, uint32_t when) = 0;
+    // The user is leaving the group: its pending messages go.
+    virtual void groupLeft(uint32_t groupId) = 0;
 
 protected:
     ~MessageEvents() = default;
@@ -115,6 +117,7 @@ public:
     void onEnterGroupReply(uint32_t groupId, uint16_t error) override;
     void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) override;
     void onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override;
+    // The group's pending messages go first, then its item.
     void exitGroup(ZynGroup &group) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/gui/window_slot.h"
 
 class ZynContact;
+class ZynGroup;
 class ZynMsg;
 
 // The windows that several parts of the program open, one slot each. The folder that
@@ -25,6 +26,8 @@ struct WindowSlots {
     WindowSlot<const ZynMsg &> sysMsg{"CSysMsgDlg"};
     // A received session request in the session-request window, which keeps a copy.
     WindowSlot<const ZynMsg &> sessionRequest{"CSendRequestDlg"};
+    // The chat window of a joined group.
+    WindowSlot<ZynGroup *> groupChat{"CGroupMsgDlg"};
 };
 
 WindowSlots &windowSlots();

@@ -4,6 +4,7 @@
 
 #include "core/zyn_window.h"
 #include "platform/event_timer.h"
+#include "ui/app/waiting_windows.h"
 #include "ui/chat/send_msg_model.h"
 #include "ui/widgets/my_dlg.h"
 
@@ -21,14 +22,14 @@ class wxSizer;
 // The window in which the user writes to one contact, to several (multi-send) or, with
 // no contact, to everyone. In chat mode it keeps a transcript and stays open; otherwise
 // it minimises while a send waits and closes when it is acknowledged.
-class CSendMsgDlg : public CMyDlg, public ZynWindow {
+class CSendMsgDlg : public CMyDlg, public ZynWindow, public MessageShower {
 public:
     // contact nullptr: the broadcast window.
     CSendMsgDlg(ZynContact *contact, wxWindow *owner);
     ~CSendMsgDlg() override;
 
     // A received message of the contact in chat mode; the caller keeps it.
-    void OnRecvMessage(const ZynMsg &msg);
+    void OnRecvMessage(const ZynMsg &msg) override;
     // Sends text at once (a quick reply); what the user typed stays in the input box.
     // False when it did not go (a send still waits, or the text was refused).
     bool SendText(const wxString &text);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/zyn_window.h"
+#include "ui/app/waiting_windows.h"
 #include "ui/chat/view_msg_model.h"
 #include "ui/widgets/my_dlg.h"
 
@@ -16,12 +17,12 @@ class wxStaticText;
 
 // The unread messages of one contact, one at a time, with reply, quick reply, the
 // contact's history and details.
-class CViewMsgDlg : public CMyDlg, public ZynWindow {
+class CViewMsgDlg : public CMyDlg, public ZynWindow, public PendingViewer {
 public:
     CViewMsgDlg(ZynContact *contact, wxWindow *owner);
 
     // Another message of the contact was queued while the viewer is open.
-    void EnableNextButton();
+    void EnableNextButton() override;
     void close() override;
 
 private:

@@ -18,4 +18,8 @@ public:
     virtual void applySkin(const std::string &) {}
     // A button of the caption strip was clicked (0 the rightmost).
     virtual void captionButtonClicked(int) {}
+    // The first message entered the empty unread queue / the last one left it: the tray
+    // icon flashes the first pending message meanwhile.
+    virtual void startTrayFlash() {}
+    virtual void stopTrayFlash() {}
 };

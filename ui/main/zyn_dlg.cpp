@@ -12,6 +12,7 @@
 #include "platform/gui/menu_ids.h"
 #include "ui/app/zyn_app.h"
 #include "ui/main/contact_events_model.h"
+#include "ui/main/incoming_parts.h"
 #include "ui/main/plugin_folder_model.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/pictures.h"
@@ -68,6 +69,7 @@ CZynDlg::CZynDlg()
     bridge.setLink(link_.get());
     bridge.setSignIn(this);
     bridge.setContacts(contactEvents_.get());
+    MakeIncomingParts();
     setMainWindow(this);
 }
 
@@ -82,6 +84,7 @@ CZynDlg::~CZynDlg() {
     hostLookup_.reset();
     session_->unloadUser();
     bridge.setLink(nullptr);
+    incoming_.reset();
     contactEvents_.reset();
     session_.reset();
     contactList_->Destroy();
@@ -220,17 +223,6 @@ void CZynDlg::onFolderChanging(int) {
 
 ZynContact *CZynDlg::AddContact(const QID &qid, int folder) {
     return session_->addContact(qid, folder);
-}
-
-std::unique_ptr<ZynMsg> CZynDlg::TakePendingMsg(const QID *qid) {
-    ZynMsg *found = link_->findPendingMsg(qid);
-    for (auto it = link_->pendingMsgs.begin(); it != link_->pendingMsgs.end(); ++it) {
-        if (it->get() != found) continue;
-        std::unique_ptr<ZynMsg> taken = std::move(*it);
-        link_->pendingMsgs.erase(it);
-        return taken;
-    }
-    return nullptr;
 }
 
 void CZynDlg::ShowOptionDlg(int) {

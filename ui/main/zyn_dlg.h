@@ -12,6 +12,7 @@
 #include "ui/app/main_window.h"
 #include "ui/main/desktop_parts.h"
 #include "ui/main/main_session_model.h"
+#include "ui/main/pending_queue_model.h"
 #include "ui/main/tray_icon.h"
 #include "ui/widgets/caption_btn_dlg.h"
 #include "ui/widgets/out_bar_model.h"
@@ -21,6 +22,7 @@ class AsyncHostLookup;
 class CZynDlg;
 class CButtonST;
 class ContactEventsModel;
+class IncomingParts;
 class ZynetCtrl;
 class wxToolTip;
 
@@ -49,7 +51,8 @@ class CZynDlg : public CCaptionBtnDlg,
                 public SignInEvents,
                 public MainSessionView,
                 public OutBarListener,
-                public TrayListener {
+                public TrayListener,
+                public PendingQueueView {
 public:
     CZynDlg();
     ~CZynDlg() override;
@@ -72,6 +75,17 @@ public:
     void SaveFolders() { session_->saveFolders(); }
     bool LoadContacts() { return session_->loadContacts(); }
     void NotifyOnline(ZynContact &contact);
+
+    // Received messages and the unread queue (zyn_dlg_incoming.cpp).
+    void QueueMsg(std::unique_ptr<ZynMsg> msg);
+    void OpenContact(ZynContact &contact);
+    void OnContactMessage();
+    void OpenGroupChat(ZynGroup &group);
+    void OnSysMsg();
+    void OpenNextMsg();
+    // A contact that is deleted takes its pending messages and jumping item along.
+    void RemovePendingMsgs(const QID &qid);
+    IncomingParts &incoming() { return *incoming_; }
 
     // MainWindow
     ZynLink &GetLink() override { return *link_; }
@@ -143,17 +157,25 @@ private:
     void onItemDragged(int, int) override {}
     void onFolderChanging(int folder) override;
     void onItemClick(int) override {}
-    void onItemDoubleClick(int) override {}
+    void onItemDoubleClick(int index) override;
     void onRightButtonDown(int, int) override {}
 
     // TrayListener: handed to the desktop parts (zyn_dlg_desktop.cpp).
     void OnTrayNotify(int id, TrayMouse mouse) override;
+
+    // The incoming parts on the bridge, and the system button.
+    void MakeIncomingParts();
+    // PendingQueueView
+    void startTrayFlash() override;
+    void stopTrayFlash() override;
+    void restoreSysMsgButton() override;
 
     std::unique_ptr<ZynLink> link_;
     ZynetCtrl *contactList_ = nullptr;
     TrayIcon trayIcon_;
     std::unique_ptr<MainSession> session_;
     std::unique_ptr<ContactEventsModel> contactEvents_;
+    std::unique_ptr<IncomingParts> incoming_;
     std::unique_ptr<AsyncHostLookup> hostLookup_;
     std::unique_ptr<DesktopParts> desktop_;
     // The look-up the answer in flight belongs to.

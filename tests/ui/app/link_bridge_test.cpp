@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include "core/group.h"
 #include "core/records.h"
 #include "core/udp_replies.h"
 #include "tests/support/fake_main_window.h"
@@ -45,7 +46,8 @@ public:
     void onUserOffline(const QID &qid) override { log("offline " + qid.toString()); }
     void onUserInfo(const ZynInfo &) override { log("onUserInfo"); }
     void onMyInfo() override { log("onMyInfo"); }
-    void exitGroup(ZynGroup &) override { log("exitGroup"); }
+    void exitGroup(ZynGroup &group) override { log("exitGroup " + std::to_string(group.id)); }
+    void groupLeft(uint32_t groupId) override { log("groupLeft " + std::to_string(groupId)); }
     void popupMsg(const Picture &, const std::string &text, int) override {
         log("popupMsg " + text);
     }
@@ -105,6 +107,13 @@ TEST_F(Bridged, EachEventReachesItsOwner) {
     auto lost = std::make_unique<ZynMsg>();
     alone.onRecvMsg(std::move(lost));
     alone.onConnect(false);
+}
+
+TEST_F(Bridged, LeavingAGroupTakesItsPendingMessagesThenItsItem) {
+    GroupPluginInfo plain;
+    ZynGroup group(&plain, 7);
+    bridge.exitGroup(group);
+    EXPECT_EQ(owners.lines, (std::vector<std::string>{"groupLeft 7", "exitGroup 7"}));
 }
 
 TEST_F(Bridged, AnOnlineNoticeUpdatesTheFriendOrMakesOneAndIgnoresInvisible) {

@@ -19,12 +19,15 @@
 #include "tests/support/fake_message_boxes.h"
 #include "tests/support/fake_resolver.h"
 #include "tests/support/fake_sound_player.h"
+#include "tests/support/slot_recorder.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_client.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
+#include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
+#include "ui/main/desktop_parts.h"
 #include "ui/main/login_again_dlg.h"
 #include "ui/main/login_dlg.h"
 #include "ui/main/notify_wnd.h"
@@ -77,6 +80,17 @@ void signInWith(const std::string &password, const wxString &shot = wxString(),
         click(&login, IDOK);
     });
 }
+
+// The desktop parts as far as the unread queue uses them: whether the tray flashes.
+class FlashRecorder : public DesktopParts {
+public:
+    explicit FlashRecorder(bool &flashing) : flashing_(flashing) {}
+    void startTrayFlash() override { flashing_ = true; }
+    void stopTrayFlash() override { flashing_ = false; }
+
+private:
+    bool &flashing_;
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -385,3 +399,63 @@ TEST_F(MainWindowTest, OptionsAppliedToCaptionTrayAndList) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowTest, UnreadMessagesJumpFlashAndOpenOldestFirstAndOfflineNoticesPopUp) {
+    SlotRecorder viewer(windowSlots().viewMsg);
+    main = new CZynDlg();
+    bool flashing = false;
+    main->setDesktopParts(std::make_unique<FlashRecorder>(flashing));
+    signInWith(password);
+    ASSERT_TRUE(main->DoLogin());
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && listed(0); }, 10s));
+    ZynLink &link = main->GetLink();
+    const QID aliceKey(alice->uin);
+
+    const std::string to = std::to_string(uin);
+    alice->send("msg " + to + " first");
+    alice->send("msg " + to + " second");
+    ASSERT_TRUE(pumpUntil([&] { return link.pendingMsgs.size() == 2; }, 10s));
+    const ZynetModel &list = main->contactList().model();
+    ASSERT_EQ(list.jumpList().size(), 1u);
+    EXPECT_EQ(list.jumpList().front().qid, aliceKey);
+    EXPECT_TRUE(flashing);
+    ASSERT_GE(sounds.played.size(), 2u);
+    EXPECT_EQ(fs::path(sounds.played.back()).filename(), "msg.wav");
+    pumpUntil([] { return false; }, 600ms);
+    saveWindowShot(main, "main_jumping_face");
+
+    // The next message opens the viewer, which takes the older one first.
+    main->OpenNextMsg();
+    ASSERT_EQ(viewer.opened.size(), 1u);
+    EXPECT_EQ(std::get<0>(viewer.opened[0])->qid, aliceKey);
+    std::unique_ptr<ZynMsg> older = main->TakePendingMsg(&aliceKey);
+    ASSERT_NE(older, nullptr);
+    EXPECT_EQ(older->text, "first");
+    EXPECT_TRUE(flashing);
+    EXPECT_EQ(main->TakePendingMsg(&aliceKey)->text, "second");
+    EXPECT_FALSE(flashing);
+    EXPECT_TRUE(list.jumpList().empty());
+    // Nothing pending: the next message shows the main window.
+    main->OpenNextMsg();
+    EXPECT_EQ(viewer.opened.size(), 1u);
+
+    // A double click on alice opens her viewer too; the system button, with no system
+    // message waiting, the system history.
+    alice->send("msg " + to + " third");
+    ASSERT_TRUE(pumpUntil([&] { return link.pendingMsgs.size() == 1; }, 10s));
+    ASSERT_EQ(listed(0)->qid, aliceKey);
+    static_cast<OutBarListener *>(main)->onItemDoubleClick(0);
+    ASSERT_EQ(viewer.opened.size(), 2u);
+    EXPECT_EQ(std::get<0>(viewer.opened[1])->qid, aliceKey);
+    SlotRecorder history(windowSlots().sysHistory);
+    click(main, IDC_SYSMSG);
+    EXPECT_EQ(history.opened.size(), 1u);
+
+    // Alice asks for a notice when she leaves.
+    link.findContact(aliceKey)->flags |= CF_NOTIFY_OFFLINE;
+    alice->send("logout");
+    ASSERT_TRUE(pumpUntil([] { return CNotifyWnd::activeNotifyWnd != nullptr; }, 10s));
+    pumpUntil([] { return false; }, 800ms);
+    if (CNotifyWnd::activeNotifyWnd)
+        saveWindowShot(CNotifyWnd::activeNotifyWnd, "main_offline_popup");
+}
