@@ -23,7 +23,7 @@ TEST(SodiumDataProtection, SealsUnderAPrivateKeyAndOpensAgain) {
     const std::string secret = "pa\xC3\xFC ss";
     std::string stored = protection.protect(secret);
     EXPECT_TRUE(stored.starts_with(SodiumDataProtection::kMarker));
-    EXPECT_EQ(stored.find("pa"), std::string::npos);
+    EXPECT_EQ(protection.protect("open-sesame-in-the-clear").find("sesame"), std::string::npos);
     EXPECT_EQ(stored.find('\0'), std::string::npos);  // must survive as a stored text
     EXPECT_NE(protection.protect(secret), stored);    // a fresh nonce each time
     EXPECT_EQ(protection.unprotect(stored), secret);
