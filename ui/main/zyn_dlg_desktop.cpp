@@ -9,6 +9,7 @@
 #include "ui/main/idle_watch.h"
 #include "ui/main/main_tool_tip.h"
 #include "ui/main/msg_hot_key.h"
+#include "ui/main/pending_queue_model.h"
 #include "ui/main/skin_menu.h"
 #include "ui/main/tray_behaviour.h"
 #include "ui/main/window_mover.h"
@@ -48,6 +49,9 @@ public:
         if (index == 1) skins_.Choose();
     }
 
+    void startTrayFlash() override { tray_.StartFlash(); }
+    void stopTrayFlash() override { tray_.StopFlash(); }
+
     void trayNotify(int id, TrayMouse mouse) { tray_.OnTrayNotify(id, mouse); }
 
 private:
@@ -57,32 +61,31 @@ private:
                !CCaptionBtnDlg::CloseBoxRect(dlg.GetSize().x).Contains(point);
     }
 
-    // With nothing waiting, the hot key brings the window back: slid in for a while
-    // when it is docked out of sight.
+    // The hot key and the tray's double click open the next message; with nothing
+    // waiting they bring the window back, slid in for a while when it is docked out of
+    // sight.
     void OnHotKey() {
-        if (!slider_.SlideInToStay()) dlg_.ShowMain();
+        if (firstPendingMsg(dlg_.GetLink())) {
+            dlg_.OpenNextMsg();
+        } else if (!slider_.SlideInToStay()) {
+            dlg_.ShowMain();
+        }
     }
 
     // TrayOwner
     bool UserLoaded() override { return dlg_.GetLink().myInfo.qid.uin != 0; }
-    const ZynMsg *FirstPendingMsg() override {
-        const auto &pending = dlg_.GetLink().pendingMsgs;
-        return pending.empty() ? nullptr : pending.front().get();
-    }
+    const ZynMsg *FirstPendingMsg() override { return firstPendingMsg(dlg_.GetLink()); }
     wxIcon FlashPicture(const ZynMsg &msg, bool on) override {
-        if (msg.isSysMsg()) {
+        PendingIcon which = pendingIconOf(dlg_.GetLink(), msg);
+        if (which.kind == PendingIcon::System) {
             const wxIcon &picture = on ? dlg_.sysMsgIcon : dlg_.blankIcon;
             if (CButtonST *button = dlg_.button(IDC_SYSMSG)) button->SetIcon(picture);
             return picture;
         }
         if (!on) return dlg_.blankIcon;
-        ZynLink &link = dlg_.GetLink();
         const wxIcon *picture = nullptr;
-        if (msg.groupId != 0) {
-            if (const ZynGroup *group = link.findGroup(msg.groupId)) picture = theApp->GetGroupIcon(group);
-        } else if (const ZynContact *contact = link.findContact(msg.qid)) {
-            picture = theApp->GetSmallFaceIcon(contact->face, 0);
-        }
+        if (which.kind == PendingIcon::Group) picture = theApp->GetGroupIcon(which.group);
+        if (which.kind == PendingIcon::Face) picture = theApp->GetSmallFaceIcon(which.face, 0);
         return picture ? *picture : wxIcon();
     }
     void ShowStatusMenu() override { dlg_.ShowMain(); }
