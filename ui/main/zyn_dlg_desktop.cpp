@@ -3,6 +3,7 @@
 // and dressed in a skin. Each job is a part of its own; this file hands them the window.
 #include "core/link.h"
 #include "core/records.h"
+#include "core/udp_session.h"
 #include "core/user_files.h"
 #include "ui/app/zyn_app.h"
 #include "ui/main/dock_slider.h"
@@ -30,6 +31,13 @@ public:
         dlg.SetSizeHints(wxSize(DockModel::kMinWidth, DockModel::kMinHeight),
                          wxSize(DockModel::kMaxWidth, -1));
         UpdateMainToolTip(dlg, 0);
+        // wx cannot ask for a tip's text when it opens, so the count the server last
+        // reported is put in as the pointer comes over the window.
+        dlg.Bind(wxEVT_ENTER_WINDOW, [&dlg](wxMouseEvent &event) {
+            const UdpSession *session = dlg.GetLink().udpSession.get();
+            UpdateMainToolTip(dlg, session ? session->onlineCount : 0);
+            event.Skip();
+        });
     }
 
     // DesktopParts. The idle check keeps running while signed out (it does nothing
