@@ -96,6 +96,7 @@ public:
 
     uint32_t wantedStatus() const { return wantedStatus_; }
     bool lookUpPending() const { return lookUpToken_ != 0; }
+    bool loggingIn() const { return loggingIn_; }
     // -1 nothing pending; 0 a new number, 1 an existing number was just set up.
     int newAccountMode = -1;
 

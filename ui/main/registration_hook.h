@@ -24,8 +24,8 @@ struct RegistrationHooks {
     // or to repair a damaged one); true when a user is signed in through it. Until the
     // wizard is installed: a line on standard error, and no user.
     std::function<bool(CZynDlg &)> run;
-    // A successful login reply right after the wizard set up a number: mode 0 a new
-    // number, 1 an existing one.
+    // A successful login reply: mode 0 right after the wizard made a new number, 1 after
+    // it set up an existing one, -1 any other login.
     std::function<void(CZynDlg &, int mode)> afterLogin = [](CZynDlg &, int) {};
     // While the wizard is open it takes the sign-in events and look-up answers; null
     // otherwise.

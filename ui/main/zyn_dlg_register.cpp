@@ -75,7 +75,7 @@ bool runRegistration(CZynDlg &dlg) {
     return true;
 }
 
-void afterFirstLogin(CZynDlg &dlg, int) {
+void afterEachLogin(CZynDlg &dlg, int) {
     ZynLink &link = dlg.GetLink();
     std::string folder(theApp->GetUserDir(link.myInfo.qid).fn_str());
     FirstLoginRequests requests = registration().onLoginSucceeded(folder, dlg.downloadedContacts);
@@ -91,5 +91,5 @@ void afterFirstLogin(CZynDlg &dlg, int) {
 void InstallRegistration() {
     RegistrationHooks &hooks = registrationHooks();
     hooks.run = runRegistration;
-    hooks.afterLogin = afterFirstLogin;
+    hooks.afterLogin = afterEachLogin;
 }

@@ -125,7 +125,12 @@ void CZynDlg::onLoginReply(uint8_t error, uint32_t publicIp) {
         wizard->onLoginReply(error, publicIp);
         return;
     }
+    bool signedIn = session_->loggingIn() && error == 0;
+    bool afterWizard = session_->newAccountMode >= 0;
     session_->onLoginReply(error, publicIp);
+    // An account whose own profile the server never sent asks for it at every login,
+    // not only right after the wizard.
+    if (signedIn && !afterWizard) registrationHooks().afterLogin(*this, -1);
 }
 
 void CZynDlg::afterNewAccountLogin(int mode) {
