@@ -157,7 +157,8 @@ public:
         XSetInputFocus(display_, window, RevertToParent, CurrentTime);
         XSync(display_, False);
         std::this_thread::sleep_for(300ms);
-        tap(XK_Tab);  // from the account field to the password field
+        tap(XK_Tab);  // from the account field past its list button to the password field
+        tap(XK_Tab);
         for (char c : text) tap(c == '-' ? XK_minus : static_cast<KeySym>(c));
         tap(XK_Return);
     }
