@@ -5,10 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -23,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/server_child.h"
 #include "core/link.h"
 #include "core/udp_session.h"
 #include "tests/support/fake_link_ui.h"
@@ -73,53 +71,6 @@ private:
     int fd_;
     uint16_t port_ = 0;
     std::thread thread_;
-};
-
-// talvo-server as a child process on free ports. Its output stays connected until
-// it ends, so that a late line cannot stop it with a broken pipe.
-class ServerChild {
-public:
-    ServerChild() {
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-        char program[] = TALVO_SERVER_PATH, port[] = "--port", zero[] = "0";
-        char *argv[] = {program, port, zero, nullptr};
-        if (posix_spawn(&pid_, program, &actions, nullptr, argv, environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeFds[1]);
-        output_ = pipeFds[0];
-        // Other lines (the HTTP tunnel's) may come before the one with the UDP port.
-        static const std::string listening = "listening on UDP port ";
-        std::string line;
-        char c;
-        while (port_ == 0 && pid_ > 0 && ::read(output_, &c, 1) == 1) {
-            if (c != '\n') {
-                line += c;
-                continue;
-            }
-            size_t at = line.find(listening);
-            if (at != std::string::npos) {
-                port_ = static_cast<uint16_t>(std::stoi(line.substr(at + listening.size())));
-            }
-            line.clear();
-        }
-    }
-    ~ServerChild() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (output_ >= 0) ::close(output_);
-    }
-    uint16_t port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    int output_ = -1;
-    uint16_t port_ = 0;
 };
 
 // The session's sockets are watched by the wx event loop, as in the program.
