@@ -120,6 +120,9 @@ long settledPrivateKb(pid_t pid) {
 class Screen {
 public:
     Screen() : display_(XOpenDisplay(nullptr)) {
+        // Windows come and go while they are looked at (a program ending, GTK's own
+        // short-lived windows): a question about one already gone is no failure.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
         if (display_) XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
     }
     ~Screen() {
