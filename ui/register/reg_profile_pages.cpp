@@ -97,7 +97,6 @@ void CRegBasicDlg::OnInitPage() {
     wxFlexGridSizer *grid = NewGrid(2);
     grid->AddSpacer(0);  // the face list has no label
     grid->Add(face_);
-    grid->AddSpacer(0);
     AddRow(grid, "昵称", NewEdit(IDC_REG_NICK, p.nick));
     AddRow(grid, "年龄", new wxTextCtrl(this, IDC_REG_AGE, wxString::Format("%d", p.age),
                                           wxDefaultPosition, wxDefaultSize, 0,
