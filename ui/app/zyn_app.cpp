@@ -332,11 +332,11 @@ bool CZynApp::FillSortedComboFromFile(wxItemContainer *combo, const wxString &fi
 }
 
 const wxIcon *CZynApp::GetLargeFaceIcon(int face, int state) {
-    return largeFaceIcons.GetIcon(face + state * kFaceCount);
+    return largeFaceIcons.GetIcon(FacePicture(face, state));
 }
 
 const wxIcon *CZynApp::GetSmallFaceIcon(int face, int state) {
-    return smallFaceIcons.GetIcon(face + state * kFaceCount);
+    return smallFaceIcons.GetIcon(FacePicture(face, state));
 }
 
 const wxIcon *CZynApp::GetGroupIcon(const ZynGroup *group) {

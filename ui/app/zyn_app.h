@@ -14,6 +14,7 @@
 
 #include "core/qid.h"
 #include "ui/app/link_bridge.h"
+#include "ui/widgets/pictures.h"
 
 class ZynGroup;
 class ZynMsg;
@@ -44,11 +45,6 @@ private:
 // The framework's exit command (the main menu's "退出"): closes the main window.
 constexpr int ID_APP_EXIT = 57665;
 
-// Face pictures: 85 faces, each in three variants (0 online, 1 offline, 2 away); the
-// picture of a face in a variant is image variant * 85 + face of either face list.
-constexpr int kFaceCount = 85;
-constexpr int kFaceVariants = 3;
-constexpr int kFacePictures = kFaceCount * kFaceVariants;
 constexpr int kSysMsgImage = kFacePictures;      // on the small list only
 constexpr int kFolderImage = kFacePictures + 1;  // on the small list only
 constexpr int kEmoticonCount = 50;

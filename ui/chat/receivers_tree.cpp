@@ -36,7 +36,7 @@ void ReceiversTree::Fill(const ZynLink &link, const QID &checked) {
             AppendItem(GetRootItem(), StringFromId(folder.nameId), kFolderImage, kFolderImage);
         for (const auto &contact : link.contacts) {
             if (contact->type != folder.kind || contact->status == STATUS_OFFLINE) continue;
-            int image = static_cast<int>(contact->status) * kFaceCount + contact->face;
+            int image = FacePicture(contact->face, static_cast<int>(contact->status));
             wxString text =
                 wxString::Format("%s (%u)", textFromGbk(contact->nick), contact->qid.uin);
             wxTreeListItem item =

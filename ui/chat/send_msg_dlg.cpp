@@ -146,7 +146,7 @@ void CSendMsgDlg::Blink() {
     if (contact == nullptr || theApp == nullptr) return;
     blink = blinkTimer_.isRunning() && !blink;
     int status = blink ? STATUS_AWAY : STATUS_ONLINE;
-    if (const wxIcon *icon = theApp->largeFaceIcons.GetIcon(status * kFaceCount + contact->face)) {
+    if (const wxIcon *icon = theApp->largeFaceIcons.GetIcon(FacePicture(contact->face, status))) {
         face_->SetIcon(*icon);
     }
 }

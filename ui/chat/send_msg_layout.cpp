@@ -109,7 +109,7 @@ wxSizer *SendMsgLayout::Header() {
 
     w.face_ = new CButtonST(parent, IDC_FACE);
     if (theApp) {
-        if (const wxIcon *icon = theApp->largeFaceIcons.GetIcon(contact ? contact->face : 0)) {
+        if (const wxIcon *icon = theApp->largeFaceIcons.GetIcon(FacePicture(contact ? contact->face : 0, 0))) {
             w.face_->SetIcon(*icon);
         }
     }

@@ -90,7 +90,7 @@ wxSizer *CViewMsgDlg::MakeHeader() {
 
     face_ = new CButtonST(this, IDC_FACE);
     if (theApp) {
-        if (const wxIcon *icon = theApp->largeFaceIcons.GetIcon(contact->face))
+        if (const wxIcon *icon = theApp->largeFaceIcons.GetIcon(FacePicture(contact->face, 0)))
             face_->SetIcon(*icon);
     }
     face_->Bind(wxEVT_BUTTON, &CViewMsgDlg::OnFace, this);

@@ -11,6 +11,19 @@
 // asked for, so a damaged installation shows where something is wrong instead of
 // shifting or hiding the pictures around it.
 
+// Face pictures: 85 faces, each in three variants (0 online, 1 offline, 2 away); the
+// picture of a face in a variant is image variant * 85 + face of either face list.
+constexpr int kFaceCount = 85;
+constexpr int kFaceVariants = 3;
+constexpr int kFacePictures = kFaceCount * kFaceVariants;
+
+// The image index of a face in a variant. Faces come from the network and from stored
+// records as any byte: one outside the 85 drawn shows as face 0 rather than as a
+// neighbouring variant's picture or nothing.
+constexpr int FacePicture(int face, int variant) {
+    return variant * kFaceCount + (face >= 0 && face < kFaceCount ? face : 0);
+}
+
 // A bitmap with its transparent colour applied as its mask.
 wxBitmap LoadBitmapResource(int id);
 // The icon image of the given width (0: the largest).

@@ -61,3 +61,14 @@ TEST(BuiltPictures, LoadWithoutPlaceholdersAndShowInADialog) {
     pumpPending();
     UseTestPictures();
 }
+
+// A face number from the network or a stored record may be any byte; only the 85 drawn
+// faces pick their own picture, the rest show face 0 in the same variant.
+TEST(BuiltPictures, FacesOutsideTheDrawnOnesShowFaceZero) {
+    struct Case {
+        int face, variant, picture;
+    } cases[] = {{0, 0, 0},    {84, 0, 84},  {85, 0, 0},   {255, 1, 85},
+                 {-1, 2, 170}, {84, 2, 254}, {3, 1, 88}};
+    for (const Case &c : cases)
+        EXPECT_EQ(FacePicture(c.face, c.variant), c.picture) << c.face << "/" << c.variant;
+}
