@@ -57,7 +57,7 @@ void CZynDlg::ApplyOptions() {
 }
 
 void CZynDlg::releaseUser() {
-    desktop_->bindHotKey(nullptr);
+    desktop_->unloadUser();
     trayIcon_.destroy();
 }
 
