@@ -11,6 +11,7 @@
 #include "ui/app/zyn_app.h"
 #include "ui/main/contact_events_model.h"
 #include "ui/main/notify_wnd.h"
+#include "ui/main/registration_hook.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/zynet_ctrl.h"
@@ -57,6 +58,7 @@ void CZynDlg::ApplyOptions() {
 }
 
 void CZynDlg::releaseUser() {
+    registrationHooks().unloadUser();
     desktop_->unloadUser();
     trayIcon_.destroy();
 }
