@@ -64,7 +64,7 @@ CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
     Bind(wxEVT_CLOSE_WINDOW, &CSendMsgDlg::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CSendMsgDlg::OnCharHook, this);
     Relayout();
-    CentreOnOwner();
+    PlaceBesideOwner();
     Show();
     input_->SetFocus();
 }
