@@ -47,6 +47,8 @@ private:
     void Lock(bool locked);
     void Finished();
     void Relayout();
+    // Whole in the work area: shorter and moved in when the screen needs it.
+    void KeepInWorkArea();
     void SetChatMode(bool on);
     void SetHistoryShown(bool shown);
     // Still in the registry after a modal box (a log-off closes the windows).
