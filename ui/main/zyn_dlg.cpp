@@ -115,6 +115,11 @@ void CZynDlg::OnInitDialog() {
         return link_->findContact(qid);
     };
     LayoutControls();
+    // Sized by the user or docked at an edge: list and buttons follow.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        LayoutControls();
+    });
     LoadPlugins(std::string(theApp->programDir.utf8_str()), *link_);
     contactList_->SetFocus();
     Centre();

@@ -152,6 +152,7 @@ private:
     void applyOptions() override { ApplyOptions(); }
     void releaseUser() override;
     void afterNewAccountLogin(int mode) override;
+    void signInFailed() override;
 
     // OutBarListener: the commands on the list come with their own part.
     void onItemRenamed(int, int, const std::string &) override {}
