@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "ui/main/incoming_model.h"
+#include "ui/incoming/incoming_model.h"
 
 namespace {
 

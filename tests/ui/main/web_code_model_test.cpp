@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/main/incoming_model.h"
+#include "ui/incoming/incoming_model.h"
 
 namespace {
 
