@@ -117,7 +117,7 @@ protected:
 TEST_F(MainWindowRegisterTest, EmptyFolderToASignedInNewNumberFirstInTheListAfterARestart) {
     ASSERT_TRUE(signInThroughWizard([&](CRegWizard &wizard) {
         wizard.PressNext();
-        type(wizard, IDC_REG_NICK, "新用户");
+        type(wizard, IDC_PROFILE_NICK, "新用户");
         type(wizard, IDC_REG_PASSWORD, "pw-new");
         type(wizard, IDC_REG_CONFIRM, "pw-new");
         wizard.PressNext();
@@ -166,7 +166,7 @@ TEST_F(MainWindowRegisterTest, ExistingNumberBringsTwoFriendsIntoFolderZeroAndTh
     EXPECT_EQ(friends, (std::set<uint32_t>{first.uin, second.uin}));
     // The own profile becomes the server's, and the friends' profiles arrive.
     ASSERT_TRUE(pumpUntil([&] { return link.myInfo.nick == "ownernick"; }, 10s));
-    EXPECT_FALSE(RegisterFlowModel::ownProfilePending(userDir(QID(owner.uin))));
+    EXPECT_FALSE(ownProfilePending(userDir(QID(owner.uin))));
     ASSERT_TRUE(pumpUntil([&] { return list.getContact(0, 0)->nick != ""; }, 10s));
     EXPECT_TRUE(main->downloadedContacts.empty());  // each asked once
     pumpUntil([] { return false; }, 300ms);
