@@ -2,6 +2,7 @@
 
 #include "ui/chat/chat_windows.h"
 #include "ui/contacts/contact_windows.h"
+#include "ui/contacts/detail_windows.h"
 #include "ui/main/registration_hook.h"
 
 WindowSlots &windowSlots() {
@@ -14,5 +15,6 @@ void InstallWindowSlots() {
     // installer.
     InstallChatWindows();
     InstallContactWindows();
+    InstallDetailWindows();
     InstallRegistration();
 }
