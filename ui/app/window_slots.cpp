@@ -2,6 +2,7 @@
 
 #include "ui/chat/chat_windows.h"
 #include "ui/main/registration_hook.h"
+#include "ui/options/sys_option_dlg.h"
 
 WindowSlots &windowSlots() {
     static WindowSlots slots;
@@ -13,4 +14,5 @@ void InstallWindowSlots() {
     // installer.
     InstallChatWindows();
     InstallRegistration();
+    InstallOptionSheet();
 }

@@ -15,6 +15,8 @@
 #include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
 #include "ui/register/reg_wizard.h"
+#include "ui/widgets/int_field.h"
+#include "ui/widgets/int_field_model.h"
 
 namespace {
 
@@ -113,12 +115,7 @@ void CRegBasicDlg::OnInitPage() {
 bool CRegBasicDlg::ReadFields() {
     std::optional<long> age = readIntField(textOf(this, IDC_REG_AGE));
     if (!age) {
-        MessageBoxRequest request;
-        request.owner = &wizard_;
-        request.text = wxString::FromUTF8("请输入一个整数。");
-        request.type = MB_OK | MB_ICONEXCLAMATION;
-        messageBoxes().show(request);
-        FindWindow(IDC_REG_AGE)->SetFocus();
+        SayNotAnInteger(FindWindow(IDC_REG_AGE));
         return false;
     }
     RegProfile &p = wizard_.profile();
