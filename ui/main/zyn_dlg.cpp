@@ -13,7 +13,7 @@
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/main/contact_events_model.h"
-#include "ui/main/incoming_parts.h"
+#include "ui/incoming/incoming_parts.h"
 #include "ui/main/plugin_folder_model.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/pictures.h"

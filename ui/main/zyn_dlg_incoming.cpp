@@ -5,7 +5,7 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "ui/app/zyn_app.h"
-#include "ui/main/incoming_parts.h"
+#include "ui/incoming/incoming_parts.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/zynet_ctrl.h"

@@ -27,7 +27,7 @@
 #include "tests/ui/program_folder.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
-#include "ui/main/desktop_parts.h"
+#include "ui/desktop/desktop_parts.h"
 #include "ui/main/login_again_dlg.h"
 #include "ui/main/login_dlg.h"
 #include "ui/main/notify_wnd.h"
