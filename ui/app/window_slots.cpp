@@ -4,6 +4,7 @@
 #include "ui/contacts/contact_windows.h"
 #include "ui/contacts/detail_windows.h"
 #include "ui/main/registration_hook.h"
+#include "ui/options/sys_option_dlg.h"
 
 WindowSlots &windowSlots() {
     static WindowSlots slots;
@@ -17,4 +18,5 @@ void InstallWindowSlots() {
     InstallContactWindows();
     InstallDetailWindows();
     InstallRegistration();
+    InstallOptionSheet();
 }
