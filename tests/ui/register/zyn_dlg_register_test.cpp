@@ -104,7 +104,7 @@ protected:
     // Through the wizard's pages for a new number with the password "pw-new".
     void askNewNumber(CRegWizard &wizard, const std::string &nick) {
         wizard.PressNext();
-        type(wizard, IDC_REG_NICK, nick);
+        type(wizard, IDC_PROFILE_NICK, nick);
         type(wizard, IDC_REG_PASSWORD, "pw-new");
         type(wizard, IDC_REG_CONFIRM, "pw-new");
         wizard.PressNext();
@@ -170,7 +170,7 @@ TEST_F(MainWindowRegisterTest, ExistingNumberBringsTwoFriendsIntoFolderZeroAndTh
     EXPECT_EQ(friends, (std::set<uint32_t>{first.uin, second.uin}));
     // The own profile becomes the server's, and the friends' profiles arrive.
     ASSERT_TRUE(pumpUntil([&] { return link.myInfo.nick == "ownernick"; }, 10s));
-    EXPECT_FALSE(RegisterFlowModel::ownProfilePending(userDir(QID(owner.uin))));
+    EXPECT_FALSE(ownProfilePending(userDir(QID(owner.uin))));
     ASSERT_TRUE(pumpUntil([&] { return list.getContact(0, 0)->nick != ""; }, 10s));
     EXPECT_TRUE(main->downloadedContacts.empty());  // each asked once
     pumpUntil([] { return false; }, 300ms);
