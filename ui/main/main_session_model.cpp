@@ -182,6 +182,8 @@ void MainSession::logout() {
     resendTimer_->stop();
     keepAliveTimer_->stop();
     for (const auto &contact : link_.contacts) contacts_.updateContact(contact->qid, true);
+    // A lost connection sends no logout, which would have dropped them.
+    link_.udpSession->clearSendQueue();
     for (uint16_t seq : unanswered) link_.onSendError(seq);
 }
 
