@@ -56,7 +56,9 @@ CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
     : CMyDlg(owner, 143, contact != nullptr ? wxString::FromUTF8("发送讯息") : StringFromId(178)),
       ZynWindow(WINDOW_SEND_MSG, contact != nullptr ? &contact->qid : nullptr),
       contact(contact),
-      route_(std::make_unique<LinkSendRoute>(mainWindow()->GetLink())),
+      route_(std::make_unique<LinkSendRoute>(
+          mainWindow()->GetLink(),
+          [] { return mainWindow() != nullptr && mainWindow()->SessionRunning(); })),
       model_(std::make_unique<SendMsgModel>(*route_, systemClock(), keyOf(contact),
                                             contact == nullptr)),
       blinkTimer_([this] { Blink(); }) {
@@ -153,6 +155,7 @@ bool CSendMsgDlg::Send(const wxString &text, bool fromInput) {
     seq = model_->seq();
     Lock(true);
     if (!ChatMode()) Iconize(true);
+    TellUnsent(*model_);
     return true;
 }
 
@@ -171,6 +174,7 @@ void CSendMsgDlg::Lock(bool locked) {
 
 void CSendMsgDlg::Blink() {
     model_->tick();
+    TellUnsent(*model_);
     seq = model_->seq();
     if (contact == nullptr || theApp == nullptr) return;
     blink = blinkTimer_.isRunning() && !blink;
@@ -184,20 +188,13 @@ bool CSendMsgDlg::isSeq(uint32_t number) const {
     return model_->isSeq(number);
 }
 
-bool CSendMsgDlg::StillOpen() const {
-    const ZynWindow *self = this;
-    return mainWindow() != nullptr && std::count(mainWindow()->GetLink().windows.begin(),
-                                                 mainWindow()->GetLink().windows.end(), self) > 0;
-}
-
 void CSendMsgDlg::onAck(uint32_t number) {
     SendUpdate update = model_->onAck(number);
     seq = model_->seq();
     if (update == SendUpdate::Acknowledged) {
         Finished();
-    } else if (update == SendUpdate::MultiSendFailed) {
-        ReportMultiSendFailed(this);
-        if (StillOpen()) Lock(false);
+    } else {
+        TellSendFailure(*model_, update);
     }
 }
 
@@ -218,10 +215,17 @@ void CSendMsgDlg::Finished() {
 }
 
 void CSendMsgDlg::onSendError(uint32_t number) {
-    const SendUpdate update = model_->onSendError(number);
-    CSendMsgDlg *self = this;
-    if (!AnswerSendError(*model_, update, this, [self] { return self->StillOpen(); })) return;
+    TellSendFailure(*model_, model_->onSendError(number));
     seq = model_->seq();
+}
+
+void CSendMsgDlg::answered(SendMsgModel &) {
+    seq = model_->seq();
+    // Sent again while signed out: refused at once, and asked about again.
+    if (model_->hasUnsent()) {
+        TellUnsent(*model_);
+        return;
+    }
     if (!model_->waiting()) Lock(false);
 }
 

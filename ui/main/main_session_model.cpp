@@ -174,12 +174,20 @@ void MainSession::onLoginReply(uint8_t error, uint32_t publicIp) {
 }
 
 void MainSession::logout() {
+    // The session's requests still waiting would never end: nothing resends them or
+    // gives them up once it is over. Their windows hear of them as of requests the
+    // server never answered, after the session has ended.
+    std::vector<uint16_t> unanswered;
+    for (const auto &request : link_.udpSession->sendQueue()) unanswered.push_back(request->seq);
     cancelLookUp();
     loggingIn_ = false;
     link_.logout();
     resendTimer_->stop();
     keepAliveTimer_->stop();
     for (const auto &contact : link_.contacts) contacts_.updateContact(contact->qid, true);
+    // A lost connection sends no logout, which would have dropped them.
+    link_.udpSession->clearSendQueue();
+    for (uint16_t seq : unanswered) link_.onSendError(seq);
 }
 
 void MainSession::unloadUser() {

@@ -94,6 +94,7 @@ public:
     std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) override;
     void PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) override;
     void ShowOptionDlg(int page) override;
+    bool SessionRunning() override;
 
     // SignInEvents
     void onConnect(bool ok) override;

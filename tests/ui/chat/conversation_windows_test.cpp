@@ -290,4 +290,39 @@ TEST_F(ConversationWindowsTest, AQuickReplyKeepsTheDraftAndAClosedWindowsSendIsS
     main.link.udpSession.reset();
 }
 
+TEST_F(ConversationWindowsTest, ASendThatCannotEndIsAskedAboutAfterItsCallbackUntilNo) {
+    main.link.udpSession = std::make_unique<UdpSession>(&main.link, main.link.generator);
+    main.link.udpSession->connect("127.0.0.1", 9);
+    auto *window = new CSendMsgDlg(bob, nullptr);
+    input(window)->setText("kept");
+    click(window, 1029);
+    const uint32_t waiting = window->seq;
+    ASSERT_NE(waiting, 0u);
+
+    // The link went offline while it waited: its send error comes from inside a timer's
+    // callback, and the question only once that has returned. Yes while signed out
+    // fails again at once; No unlocks with the text kept.
+    main.sessionRunning = false;
+    boxes.answers = {IDYES, IDNO};
+    main.link.onSendError(waiting);
+    EXPECT_TRUE(boxes.shown.empty());
+    pumpPending();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].textId, 147);
+    EXPECT_EQ(boxes.shown[1].textId, 147);
+    EXPECT_EQ(boxes.shown[1].owner, window);
+    EXPECT_TRUE(window->FindWindow(1029)->IsEnabled());
+    EXPECT_EQ(input(window)->getTextWithCodes(), "kept");
+
+    // A send while signed out goes nowhere and is reported after the send returns.
+    boxes.answers = {IDNO};
+    click(window, 1029);
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    pumpPending();
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_TRUE(window->FindWindow(1029)->IsEnabled());
+    EXPECT_EQ(main.link.udpSession->sendQueue().size(), 1u) << "only the first went out";
+    main.link.udpSession.reset();
+}
+
 }  // namespace

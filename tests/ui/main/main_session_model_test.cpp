@@ -13,6 +13,7 @@
 #include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/fake_timer.h"
+#include "tests/support/fake_window.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/main/seeded_account.h"
 #include "tests/ui/main/session_view_fake.h"
@@ -313,6 +314,24 @@ TEST_F(MainSessionTest, ConnectionLostShowsEveryoneOffline) {
     EXPECT_EQ(friendContact->status, STATUS_OFFLINE);
     EXPECT_EQ(view.calls.back(), "failed");
     EXPECT_FALSE(session.keepAliveTimer().isRunning());
+}
+
+TEST_F(MainSessionTest, RequestsWaitingWhenTheSessionEndsFailForTheirWindows) {
+    // Connection lost, offline chosen (the idle action too): the user stays loaded, and
+    // nothing would resend or give up what was waiting.
+    std::vector<std::string> log;
+    for (auto end : {+[](MainSession &s) { s.onConnect(false); },
+                     +[](MainSession &s) { s.setOffline(); }}) {
+        online(STATUS_ONLINE);
+        log.clear();
+        FakeWindow send(log, "send", WINDOW_SEND_MSG, nullptr);
+        send.seq = link.udpSession->sendMessage(MSG_TEXT, QID(8004), "hi");
+        FakeWindow other(log, "other", WINDOW_SEND_MSG, nullptr);
+        other.seq = 0;
+        end(session);
+        EXPECT_EQ(log, std::vector<std::string>{"send error " + std::to_string(send.seq)});
+        EXPECT_TRUE(link.udpSession->sendQueue().empty());
+    }
 }
 
 TEST_F(MainSessionTest, AddContactPlacesAStoredOrNewContact) {

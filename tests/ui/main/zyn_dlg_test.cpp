@@ -134,6 +134,8 @@ protected:
         seedAccount();
     }
     void TearDown() override {
+        // A notice still sliding would outlive its test and stand in the next one's way.
+        if (CNotifyWnd::activeNotifyWnd) CNotifyWnd::activeNotifyWnd->Destroy();
         if (main) main->Destroy();
         pumpPending();
         theApp->programDir = savedProgramDir;
