@@ -15,7 +15,9 @@ IdleCommand IdleCheck::check(uint32_t status, uint32_t now, uint32_t lastInput,
 
     // Unsigned difference: right across the wrap of the tick count.
     const uint32_t idle = now - lastInput;
-    if (options.idleMinutes != 0 && idle >= options.idleMinutes * 60000u) {
+    // In 64 bits: a limit above 71,582 minutes would wrap to a few seconds in 32.
+    const uint64_t limit = uint64_t{options.idleMinutes} * 60000u;
+    if (options.idleMinutes != 0 && idle >= limit) {
         switch (options.idleAction) {
         case IDLE_OFFLINE:
             return IdleCommand::SetOffline;

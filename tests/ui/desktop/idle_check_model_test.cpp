@@ -40,6 +40,11 @@ TEST(IdleCheck, OneTickDecides) {
         {"tick wrapped past 2^32", STATUS_ONLINE, 5 * kMinute, 0xFFFFFFFFu - 6 * kMinute, 10, 2,
          IdleCommand::SetAway},
         {"wrapped, still below", STATUS_ONLINE, 1000, 0xFFFFFF00u, 10, 2, IdleCommand::None},
+        // 71,583 minutes would wrap to 2,144 ms in 32 bits.
+        {"huge limit, a minute idle", STATUS_ONLINE, 2 * kMinute, kMinute, 71583, 2,
+         IdleCommand::None},
+        {"largest limit, a minute idle", STATUS_ONLINE, 2 * kMinute, kMinute, 0xFFFFFFFFu, 2,
+         IdleCommand::None},
     };
     for (const Case &c : cases) {
         IdleCheck check;

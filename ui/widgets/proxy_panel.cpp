@@ -1,4 +1,4 @@
-#include "ui/register/proxy_panel.h"
+#include "ui/widgets/proxy_panel.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -14,6 +14,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
+#include "ui/widgets/int_field.h"
 
 namespace {
 
@@ -125,12 +126,7 @@ bool ProxyPanel::Save() {
 }
 
 void ProxyPanel::SayPortUnreadable() {
-    MessageBoxRequest request;
-    request.owner = wxGetTopLevelParent(this);
-    request.text = wxString::FromUTF8("请输入一个整数。");
-    request.type = MB_OK | MB_ICONEXCLAMATION;
-    messageBoxes().show(request);
-    port_->SetFocus();
+    SayNotAnInteger(port_);
 }
 
 void ProxyPanel::OnTestProxy() {

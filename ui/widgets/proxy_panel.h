@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "ui/register/proxy_check_model.h"
-#include "ui/register/proxy_edit_model.h"
+#include "ui/widgets/proxy_check_model.h"
+#include "ui/widgets/proxy_edit_model.h"
 
 class wxButton;
 class wxCheckBox;

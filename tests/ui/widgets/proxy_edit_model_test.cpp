@@ -1,4 +1,4 @@
-#include "ui/register/proxy_edit_model.h"
+#include "ui/widgets/proxy_edit_model.h"
 
 #include <gtest/gtest.h>
 

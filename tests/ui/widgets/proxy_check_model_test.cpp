@@ -3,7 +3,7 @@
 // method, and port 443 for the tunnel's far end); skipped otherwise. Runs in a network
 // namespace of its own (tests/support/own_network.sh).
 
-#include "ui/register/proxy_check_model.h"
+#include "ui/widgets/proxy_check_model.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "ui/register/proxy_edit_model.h"
+#include "ui/widgets/proxy_edit_model.h"
 
-#include "ui/register/reg_data_model.h"
+#include "ui/widgets/int_field_model.h"
 
 ProxyEditModel::ProxyEditModel() {
     records_[PROXY_SOCKS5].port = 1080;

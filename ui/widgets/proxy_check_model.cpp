@@ -1,4 +1,4 @@
-#include "ui/register/proxy_check_model.h"
+#include "ui/widgets/proxy_check_model.h"
 
 #include "core/records.h"
 
