@@ -55,13 +55,6 @@ protected:
         contact->face = 3;
         return contact;
     }
-    static void click(wxWindow *window, int id) {
-        wxWindow *button = window->FindWindow(id);
-        ASSERT_NE(button, nullptr) << id;
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
-    }
     static CMsgEdit *input(wxWindow *window) {
         return dynamic_cast<CMsgEdit *>(window->FindWindow(1052));
     }

@@ -39,34 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Runs action once a modal dialog of type Dialog is up.
-template <typename Dialog>
-void whenModalOf(std::function<void(Dialog &)> action) {
-    wxTheApp->CallAfter([action] {
-        for (wxWindow *window : wxTopLevelWindows) {
-            auto *dialog = dynamic_cast<Dialog *>(window);
-            if (dialog && dialog->IsModal()) {
-                action(*dialog);
-                return;
-            }
-        }
-        whenModalOf<Dialog>(action);
-    });
-}
-
-void click(wxWindow *dialog, int id) {
-    wxWindow *button = wxWindow::FindWindowById(id, dialog);
-    ASSERT_NE(button, nullptr);
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
-
-template <typename Control>
-Control *control(wxWindow *parent, int id) {
-    return dynamic_cast<Control *>(wxWindow::FindWindowById(id, parent));
-}
-
 // Types the password into the login dialog (on the account it opens on) and signs in.
 void signInWith(const std::string &password, const wxString &shot = wxString(),
                 const wxString &account = wxString()) {
