@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/db_stream.h"
@@ -95,6 +96,8 @@ bool loadFromFile(const std::string &name, DBSerialize &record);
 // the same: an entry ends before its first line break or zero byte, and at most
 // kMaxTextListEntry bytes are kept, cut between whole characters (code page 936).
 inline constexpr size_t kMaxTextListEntry = 126;
+// What of a text the writer keeps as its entry, so an editor can hold the same.
+std::string_view textListEntry(std::string_view text);
 void saveTextList(const std::vector<std::string> &list, const std::string &name);
 // Appends the file's entries; a missing file leaves the list as it is.
 void loadTextList(const std::string &name, std::vector<std::string> &list);

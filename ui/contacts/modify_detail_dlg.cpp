@@ -18,9 +18,9 @@ constexpr int kChangedText = 210;
 constexpr int kSuccessCaption = 211;
 constexpr int kTimeoutText = 157;
 constexpr int kSorryCaption = 148;
-constexpr int kPluginSettingsText = 621;
-constexpr int kPasswordTimeoutText = 622;
-constexpr int kProfilePendingText = 623;
+constexpr int kPluginSettingsText = 631;
+constexpr int kPasswordTimeoutText = 632;
+constexpr int kProfilePendingText = 633;
 constexpr int kSheetId = 5021;
 
 std::string fileBytes(const std::string &path) {

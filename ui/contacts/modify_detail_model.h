@@ -20,7 +20,7 @@ struct PasswordChange {
 enum : int {
     kWrongPasswordText = 117,
     kPasswordMismatchText = 108,
-    kEmptyPasswordText = 620,
+    kEmptyPasswordText = 630,
 };
 
 // 0 when the change may be sent (or no change is asked), else the string id of the

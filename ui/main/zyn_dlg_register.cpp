@@ -92,4 +92,5 @@ void InstallRegistration() {
     RegistrationHooks &hooks = registrationHooks();
     hooks.run = runRegistration;
     hooks.afterLogin = afterEachLogin;
+    hooks.unloadUser = [] { registration().onUnloadUser(); };
 }

@@ -1,10 +1,9 @@
 #include "ui/widgets/profile_fields_model.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdlib>
 
 #include "core/gbk_text.h"
+#include "ui/widgets/int_field_model.h"
 
 namespace {
 
@@ -51,18 +50,6 @@ void limitProfileTexts(ContactInfo &info) {
         std::string &text = info.*field.member;
         if (text.size() > field.maxBytes) text = cutGbk(text, field.maxBytes);
     }
-}
-
-std::optional<long> readIntField(const std::string &text) {
-    size_t begin = text.find_first_not_of(" \t");
-    size_t end = text.find_last_not_of(" \t");
-    if (begin == std::string::npos) return std::nullopt;
-    std::string trimmed = text.substr(begin, end - begin + 1);
-    errno = 0;
-    char *stop = nullptr;
-    long value = std::strtol(trimmed.c_str(), &stop, 10);
-    if (errno != 0 || stop == trimmed.c_str() || *stop != '\0') return std::nullopt;
-    return value;
 }
 
 AgeRead readAge(const std::string &text, uint8_t &age) {

@@ -52,9 +52,6 @@ constexpr size_t kSoundFileBytes = 370;
 // Passwords are typed as at most 16 characters.
 constexpr size_t kPasswordChars = 16;
 
-// A whole number field (age, port): nothing when it does not read.
-std::optional<long> readIntField(const std::string &text);
-
 // The age goes out as one byte: a value it cannot hold is refused, never cut.
 enum class AgeRead { Ok, NotANumber, OutOfRange };
 AgeRead readAge(const std::string &text, uint8_t &age);

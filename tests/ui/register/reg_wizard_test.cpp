@@ -16,11 +16,11 @@
 #include "platform/gui/text_codec.h"
 #include "tests/support/fake_proxy.h"
 #include "tests/ui/register/reg_fixture.h"
-#include "ui/register/proxy_panel.h"
 #include "ui/register/reg_finish_dlg.h"
 #include "ui/register/reg_mode_dlg.h"
 #include "ui/register/reg_network_dlg.h"
 #include "ui/register/reg_profile_pages.h"
+#include "ui/widgets/proxy_panel.h"
 
 namespace {
 
