@@ -44,9 +44,6 @@ struct RegNetwork {
 enum class BasicCheck { Ok, Missing, Mismatch };
 BasicCheck checkBasic(const RegProfile &profile);
 
-// A number field's text: the number, or nothing when it does not read as one that
-// names an account (empty, not all digits, 0, or beyond 32 bits).
-std::optional<uint32_t> readUinField(const std::string &text);
 // A whole number field (age, port): nothing when it does not read.
 std::optional<long> readIntField(const std::string &text);
 

@@ -17,6 +17,7 @@
 #include "platform/event_timer.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/fake_message_boxes.h"
+#include "tests/support/scaled_clock.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_client.h"
@@ -32,18 +33,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The session's resend timers run ten times faster, as the headless friend's do.
-class FastClock : public Clock {
-public:
-    int64_t nowSeconds() override {
-        auto elapsed = std::chrono::steady_clock::now() - start_;
-        return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 100;
-    }
-
-private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 class SendE2eTest : public ::testing::Test {
 protected:
@@ -139,7 +128,7 @@ protected:
     TempFolder folder;
     FakeMainWindow main;
     FakeMessageBoxes boxes;
-    FastClock clock;
+    ScaledClock clock{10};  // as fast as the headless friend's timers
     EventTimer resend{[this] {
         if (main.link.udpSession) main.link.udpSession->checkSendQueue();
     }};
