@@ -37,7 +37,7 @@
 #include "ui/groups/group_msg_dlg.h"
 #include "ui/groups/group_search_wizard.h"
 #include "ui/groups/group_windows.h"
-#include "ui/main/incoming_parts.h"
+#include "ui/incoming/incoming_parts.h"
 #include "ui/widgets/list_ctrl_ex.h"
 #include "ui/widgets/zynet_ctrl.h"
 
