@@ -42,10 +42,13 @@ public:
     void ShowOptionDlg(int page) override {
         calls.push_back("ShowOptionDlg " + std::to_string(page));
     }
+    std::vector<ContactFolder> GetContactFolders() const override { return folders; }
 
     FakeLinkUi ui;
     ZynLink link{ui};
     std::vector<std::string> calls;
+    // What GetContactFolders answers.
+    std::vector<ContactFolder> folders;
 
 private:
     wxWindow *window_;

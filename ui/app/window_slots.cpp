@@ -1,6 +1,7 @@
 #include "ui/app/window_slots.h"
 
 #include "ui/chat/chat_windows.h"
+#include "ui/history/history_windows.h"
 #include "ui/main/registration_hook.h"
 
 WindowSlots &windowSlots() {
@@ -12,5 +13,6 @@ void InstallWindowSlots() {
     // One line per folder that builds a window of a slot, calling that folder's
     // installer.
     InstallChatWindows();
+    InstallHistoryWindows();
     InstallRegistration();
 }

@@ -93,6 +93,7 @@ public:
     ZynContact *AddContact(const QID &qid, int folder) override;
     std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) override;
     void ShowOptionDlg(int page) override;
+    std::vector<ContactFolder> GetContactFolders() const override;
 
     // SignInEvents
     void onConnect(bool ok) override;

@@ -24,6 +24,7 @@ public:
         return takePendingMsg(link, qid);
     }
     void ShowOptionDlg(int) override {}
+    std::vector<ContactFolder> GetContactFolders() const override { return {}; }
 
     FakeLinkUi ui;
     ZynLink link{ui};

@@ -127,6 +127,7 @@ public:
         return parts->queue.TakePendingMsg(qid);
     }
     void ShowOptionDlg(int) override {}
+    std::vector<ContactFolder> GetContactFolders() const override { return {}; }
 
     // SignInEvents
     void onConnect(bool ok) override { connected = ok; }
