@@ -248,6 +248,21 @@ ZynContact *CZynDlg::AddContact(const QID &qid, int folder) {
     return session_->addContact(qid, folder);
 }
 
+std::vector<ContactFolder> CZynDlg::GetContactFolders() const {
+    std::vector<ContactFolder> folders;
+    if (contactList_ == nullptr) return folders;
+    const ZynetModel &list = contactList_->model();
+    for (int folder = 0; folder < list.getFolderCount(); ++folder) {
+        ContactFolder &shown = folders.emplace_back();
+        list.getFolderName(folder, shown.name);
+        for (int item = 0; item < list.getItemCount(folder); ++item) {
+            if (const ZynContact *contact = list.getContact(folder, item))
+                shown.contacts.push_back(contact);
+        }
+    }
+    return folders;
+}
+
 bool CZynDlg::SessionRunning() {
     return session_->resendTimer().isRunning();
 }

@@ -95,6 +95,7 @@ public:
     void PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) override;
     void ShowOptionDlg(int page) override;
     bool SessionRunning() override;
+    std::vector<ContactFolder> GetContactFolders() const override;
 
     // SignInEvents
     void onConnect(bool ok) override;
