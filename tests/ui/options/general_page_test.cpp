@@ -140,7 +140,9 @@ TEST_F(GeneralPageTest, OkWithAnotherKeyLetsTheOldGrabGoAndTakesTheNew) {
     keys.calls.clear();
 
     // The main window reaches the sheet through its slot, as the menus do.
-    whenSheetModal([](CSysOptionDlg &sheet) {
+    whenSheetModal([main](CSysOptionDlg &sheet) {
+        EXPECT_EQ(sheet.GetParent(), main);
+        EXPECT_TRUE(wxRect(0, 0, 1280, 1024).Contains(sheet.GetScreenRect()));
         EXPECT_EQ(sheet.GetActiveIndex(), OPTION_PAGE_GENERAL);
         pressKey(on<HotKeyCtrl>(sheet, OPTION_PAGE_GENERAL, IDC_OPT_HOTKEY), 'W', true, false,
                  true);
