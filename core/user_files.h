@@ -44,6 +44,12 @@ bool loadRecord(const std::string &file, const std::string &key, DBSerialize &re
 // True when the key existed; all its values go.
 bool delRecord(const std::string &file, bool dup, const std::string &key);
 
+// The mark of an account whose own profile has not come from the server yet (an
+// existing number set up on this computer): until it goes, the blank profile is never
+// uploaded.
+inline constexpr const char *kProfilePendingFile = "profile.pending";
+bool ownProfilePending(const std::string &userFolder);
+
 // user.db
 bool saveUser(const ZynUser &user);
 bool loadUser(ZynUser &user);

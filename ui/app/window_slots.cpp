@@ -1,6 +1,8 @@
 #include "ui/app/window_slots.h"
 
 #include "ui/chat/chat_windows.h"
+#include "ui/contacts/contact_windows.h"
+#include "ui/contacts/detail_windows.h"
 #include "ui/main/registration_hook.h"
 #include "ui/options/sys_option_dlg.h"
 
@@ -13,6 +15,8 @@ void InstallWindowSlots() {
     // One line per folder that builds a window of a slot, calling that folder's
     // installer.
     InstallChatWindows();
+    InstallContactWindows();
+    InstallDetailWindows();
     InstallRegistration();
     InstallOptionSheet();
 }

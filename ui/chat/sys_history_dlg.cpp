@@ -49,7 +49,7 @@ CSysHistoryDlg::CSysHistoryDlg(wxWindow *owner)
     delete_->Bind(wxEVT_BUTTON, &CSysHistoryDlg::OnDelete, this);
     deleteAll_->Bind(wxEVT_BUTTON, &CSysHistoryDlg::OnDeleteAll, this);
     close_->Bind(wxEVT_BUTTON, &CSysHistoryDlg::OnCancel, this);
-    CentreOnOwner();
+    PlaceBesideOwner();
     Show();
 }
 

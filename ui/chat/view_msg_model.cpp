@@ -18,11 +18,12 @@ std::unique_ptr<ZynMsg> ViewMsgModel::next() {
             shown = std::move(msg);
             break;
         }
-        // The request window copies what it needs; one that could not open leaves the
-        // request queued for later rather than lost.
-        if (requests_.open(*msg) == nullptr) unopened.push_back(std::move(msg));
+        // The request window copies what it needs; one that could not open goes back
+        // where it stood, still flashing, rather than being lost.
+        if (requests_.open(*msg) == nullptr) unopened.push_front(std::move(msg));
     }
-    for (auto &request : unopened) main_.GetLink().addPendingMsg(std::move(request));
+    // Put back last first, so they stand in their old order.
+    for (auto &request : unopened) main_.PutBackPendingMsg(std::move(request));
     return shown;
 }
 

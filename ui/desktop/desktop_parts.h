@@ -14,6 +14,8 @@ public:
     virtual void bindIdle(const ZynOption &) {}
     // The hot key registered as the options say; unregistered with nullptr.
     virtual void bindHotKey(const ZynOption *) {}
+    // The user is unloaded: the hot key goes and nothing of the tray keeps running.
+    virtual void unloadUser() {}
     // The skin of that name applied to the contact list; empty: the plain look.
     virtual void applySkin(const std::string &) {}
     // A button of the caption strip was clicked (0 the rightmost).

@@ -2,13 +2,13 @@
 
 namespace {
 
-DockRect movedTo(const DockRect &r, int left, int top) {
+PixelRect movedTo(const PixelRect &r, int left, int top) {
     return {left, top, left + r.width(), top + r.height()};
 }
 
 }  // namespace
 
-DockModel::Move DockModel::onMoving(const DockRect &proposed, const DockRect &area, int cursorX,
+DockModel::Move DockModel::onMoving(const PixelRect &proposed, const PixelRect &area, int cursorX,
                                     int cursorY) {
     Move move{proposed};
     switch (side_) {
@@ -58,7 +58,7 @@ DockModel::Move DockModel::onMoving(const DockRect &proposed, const DockRect &ar
     return move;
 }
 
-SlidePlan DockModel::planSlide(bool hide, const DockRect &window, const DockRect &area) const {
+SlidePlan DockModel::planSlide(bool hide, const PixelRect &window, const PixelRect &area) const {
     SlidePlan plan{window.left, window.top, 0, 0};
     switch (side_) {
     case DOCK_TOP:
@@ -105,8 +105,8 @@ FrameZone DockModel::hitTest(FrameZone zone, bool &slideIn) const {
     return result;
 }
 
-bool DockModel::cursorLeft(const DockRect &window, int cursorX, int cursorY) {
-    const DockRect grown{window.left - kLeaveMargin, window.top - kLeaveMargin,
+bool DockModel::cursorLeft(const PixelRect &window, int cursorX, int cursorY) {
+    const PixelRect grown{window.left - kLeaveMargin, window.top - kLeaveMargin,
                          window.right + kLeaveMargin, window.bottom + kLeaveMargin};
     return !grown.contains(cursorX, cursorY);
 }

@@ -4,16 +4,7 @@
 // user drags it, the slide out of sight and back, and which parts of its frame may
 // still size it. Pure geometry in screen pixels, so it is tested without a display.
 
-struct DockRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    bool operator==(const DockRect &) const = default;
-};
+#include "ui/widgets/pixel_rect.h"
 
 enum DockSide { DOCK_NONE = 0, DOCK_TOP = 1, DOCK_LEFT = 2, DOCK_RIGHT = 3 };
 
@@ -50,18 +41,18 @@ public:
     static constexpr int kMaxWidth = 340;
 
     struct Move {
-        DockRect rect;     // where the window goes
+        PixelRect rect;     // where the window goes
         bool dockedNow = false;    // start watching the cursor for the slide out
         bool undockedNow = false;  // stop watching it
     };
 
     // The user drags the window to `proposed`; `area` is the work area (the desktop
     // without panels), whose edges the window docks to.
-    Move onMoving(const DockRect &proposed, const DockRect &area, int cursorX, int cursorY);
+    Move onMoving(const PixelRect &proposed, const PixelRect &area, int cursorX, int cursorY);
 
     // Where a slide out of sight (hide) or back (show) ends, and the step of each of
     // its moves. Only while docked.
-    SlidePlan planSlide(bool hide, const DockRect &window, const DockRect &area) const;
+    SlidePlan planSlide(bool hide, const PixelRect &window, const PixelRect &area) const;
 
     // The frame zone a docked window reports instead of `zone`: the edges that touch
     // the screen edge do not size it. `slideIn` is set when the window is slid away and
@@ -69,7 +60,7 @@ public:
     FrameZone hitTest(FrameZone zone, bool &slideIn) const;
 
     // True when the cursor has left the window by more than the margin.
-    static bool cursorLeft(const DockRect &window, int cursorX, int cursorY);
+    static bool cursorLeft(const PixelRect &window, int cursorX, int cursorY);
 
     DockSide side() const { return side_; }
     bool slidAway() const { return slidAway_; }

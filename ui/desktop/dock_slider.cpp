@@ -4,14 +4,11 @@
 #include <wx/utils.h>
 
 #include "platform/gui/screen.h"
+#include "ui/widgets/wx_pixel_rect.h"
 
 namespace {
 
 constexpr int kSlideStepMs = 20;
-
-DockRect RectOf(const wxRect &r) {
-    return {r.x, r.y, r.x + r.width, r.y + r.height};
-}
 
 }  // namespace
 
@@ -25,15 +22,15 @@ DockSlider::DockSlider(wxTopLevelWindow &window, std::function<bool()> dockingEn
     if (!actualOrigin_) actualOrigin_ = [this] { return window_.ClientToScreen(wxPoint(0, 0)); };
 }
 
-DockRect DockSlider::WorkArea() const {
-    return RectOf(screen().workArea());
+PixelRect DockSlider::WorkArea() const {
+    return toPixelRect(screen().workArea());
 }
 
-DockRect DockSlider::WindowRect() const {
-    return RectOf(window_.GetRect());
+PixelRect DockSlider::WindowRect() const {
+    return toPixelRect(window_.GetRect());
 }
 
-DockRect DockSlider::OnMoving(const DockRect &proposed, const wxPoint &cursor) {
+PixelRect DockSlider::OnMoving(const PixelRect &proposed, const wxPoint &cursor) {
     if (!dockingEnabled_()) return proposed;
     const DockModel::Move move = model_.onMoving(proposed, WorkArea(), cursor.x, cursor.y);
     if (move.dockedNow) autoHide_->start(kAutoHideMs);
@@ -56,7 +53,7 @@ void DockSlider::SlideWindow(bool hide) {
         window_.SetMinSize(minSize_);
         window_.SetSize(fullRect_.left, fullRect_.top, fullRect_.width(), fullRect_.height());
     } else {
-        const DockRect from = WindowRect();
+        const PixelRect from = WindowRect();
         const SlidePlan plan = model_.planSlide(hide, from, WorkArea());
         // Blocks the interface for the slide's 400 ms, as it always did.
         for (int step = 1; step <= DockModel::kSlideSteps; ++step) {
@@ -86,9 +83,9 @@ bool DockSlider::SlideInToStay() {
     return true;
 }
 
-DockRect DockSlider::VisibleStrip() const {
-    const DockRect area = WorkArea();
-    const DockRect w = strip_ ? WindowRect() : fullRect_;
+PixelRect DockSlider::VisibleStrip() const {
+    const PixelRect area = WorkArea();
+    const PixelRect w = strip_ ? WindowRect() : fullRect_;
     const int strip = DockModel::kVisibleStrip;
     switch (model_.side()) {
     case DOCK_TOP:
@@ -109,7 +106,7 @@ void DockSlider::ShrinkToStrip() {
     strip_ = true;
     minSize_ = window_.GetMinSize();
     window_.SetMinSize(wxSize(1, 1));
-    const DockRect strip = VisibleStrip();
+    const PixelRect strip = VisibleStrip();
     window_.SetSize(strip.left, strip.top, strip.width(), strip.height());
 }
 

@@ -27,7 +27,7 @@ public:
     DockSlider(wxTopLevelWindow &window, std::function<bool()> dockingEnabled,
                std::function<wxPoint()> actualOrigin = nullptr);
 
-    DockRect OnMoving(const DockRect &proposed, const wxPoint &cursor) override;
+    PixelRect OnMoving(const PixelRect &proposed, const wxPoint &cursor) override;
     FrameZone OnHitTest(FrameZone zone) override;
 
     // Only while docked: the 20-step slide out of sight (hide) or back.
@@ -45,9 +45,9 @@ public:
 private:
     void OnAutoHideTick();
     void ShrinkToStrip();
-    DockRect WindowRect() const;
-    DockRect VisibleStrip() const;
-    DockRect WorkArea() const;
+    PixelRect WindowRect() const;
+    PixelRect VisibleStrip() const;
+    PixelRect WorkArea() const;
 
     wxTopLevelWindow &window_;
     std::function<bool()> dockingEnabled_;
@@ -58,6 +58,6 @@ private:
     bool checkPlacement_ = false;  // the slide out ended: see whether it was allowed
     bool staying_ = false;         // slid in for the hot key: the long first watch
     wxPoint slidTo_;
-    DockRect fullRect_;            // the window's place and size before it shrank
+    PixelRect fullRect_;            // the window's place and size before it shrank
     wxSize minSize_;
 };

@@ -5,11 +5,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "ui/widgets/wx_pixel_rect.h"
 
-DockRect RectOf(const wxRect &r) {
-    return {r.x, r.y, r.x + r.width, r.y + r.height};
-}
+namespace {
 
 wxStockCursor CursorFor(FrameZone zone) {
     switch (zone) {
@@ -64,7 +62,7 @@ FrameZone WindowMover::ZoneAt(const wxSize &size, const wxPoint &p) {
     return FrameZone::Client;
 }
 
-DockRect WindowMover::Resized(const DockRect &start, FrameZone zone, const wxPoint &delta,
+PixelRect WindowMover::Resized(const PixelRect &start, FrameZone zone, const wxPoint &delta,
                               const wxSize &minSize, const wxSize &maxSize) {
     using Z = FrameZone;
     const bool left = zone == Z::Left || zone == Z::TopLeft || zone == Z::BottomLeft;
@@ -76,7 +74,7 @@ DockRect WindowMover::Resized(const DockRect &start, FrameZone zone, const wxPoi
         if (high > 0) value = std::min(value, high);
         return std::max(value, std::max(low, 1));
     };
-    DockRect r = start;
+    PixelRect r = start;
     if (left || right) {
         const int width = clamp(start.width() + (left ? -delta.x : delta.x), minSize.x, maxSize.x);
         if (left) r.left = start.right - width;
@@ -109,7 +107,7 @@ void WindowMover::OnLeftDown(wxMouseEvent &event) {
     }
     zone_ = zone;
     grab_ = wxGetMousePosition();
-    start_ = RectOf(window_.GetRect());
+    start_ = toPixelRect(window_.GetRect());
     if (!window_.HasCapture()) window_.CaptureMouse();
 }
 
@@ -121,7 +119,7 @@ void WindowMover::OnMotion(wxMouseEvent &event) {
     }
     const wxPoint cursor = wxGetMousePosition();
     const wxPoint delta = cursor - grab_;
-    DockRect to;
+    PixelRect to;
     if (drag_ == Drag::Move) {
         // The window keeps the size it has now: docking may have changed it mid-drag.
         const wxSize size = window_.GetSize();

@@ -15,7 +15,7 @@ class WindowFrameListener {
 public:
     // The user drags the window to proposed (screen pixels) with the cursor at
     // cursor; the answer is where it goes.
-    virtual DockRect OnMoving(const DockRect &proposed, const wxPoint &cursor) = 0;
+    virtual PixelRect OnMoving(const PixelRect &proposed, const wxPoint &cursor) = 0;
     // The cursor is on zone of the frame; the answer is the zone to act on.
     virtual FrameZone OnHitTest(FrameZone zone) = 0;
 
@@ -43,7 +43,7 @@ public:
     // The zone of a window of that size under a point in window coordinates.
     static FrameZone ZoneAt(const wxSize &size, const wxPoint &point);
     // The rectangle a drag of zone by delta makes of start, kept within the sizes.
-    static DockRect Resized(const DockRect &start, FrameZone zone, const wxPoint &delta,
+    static PixelRect Resized(const PixelRect &start, FrameZone zone, const wxPoint &delta,
                             const wxSize &minSize, const wxSize &maxSize);
 
     bool dragging() const { return drag_ != Drag::None; }
@@ -64,5 +64,5 @@ private:
     Drag drag_ = Drag::None;
     FrameZone zone_ = FrameZone::Client;
     wxPoint grab_;
-    DockRect start_;
+    PixelRect start_;
 };

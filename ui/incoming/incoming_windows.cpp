@@ -60,16 +60,16 @@ bool SlotIncomingWindows::openGroupChat(ZynGroup &group) {
     return windowSlots().groupChat.open(&group) != nullptr;
 }
 
-void SlotIncomingWindows::openSysMsg(const ZynMsg &msg) {
-    windowSlots().sysMsg.open(msg);
+bool SlotIncomingWindows::openSysMsg(const ZynMsg &msg) {
+    return windowSlots().sysMsg.open(msg) != nullptr;
 }
 
 void SlotIncomingWindows::openSysHistory() {
     if (!bringToFront(link_.findWindow(WINDOW_SYS_HISTORY))) windowSlots().sysHistory.open();
 }
 
-void SlotIncomingWindows::openSessionRequest(const ZynMsg &msg) {
-    windowSlots().sessionRequest.open(msg);
+bool SlotIncomingWindows::openSessionRequest(const ZynMsg &msg) {
+    return windowSlots().sessionRequest.open(msg) != nullptr;
 }
 
 void SlotIncomingWindows::openDetails(const QID &qid) {

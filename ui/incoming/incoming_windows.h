@@ -24,12 +24,13 @@ public:
     virtual bool showInGroupChat(ZynGroup &group, const ZynMsg &msg) = 0;
     // The group's chat window, opened when none is; false when none could be had.
     virtual bool openGroupChat(ZynGroup &group) = 0;
-    // A system message in a window of its own (a copy).
-    virtual void openSysMsg(const ZynMsg &msg) = 0;
+    // A system message in a window of its own (a copy); false when none could be had.
+    virtual bool openSysMsg(const ZynMsg &msg) = 0;
     // The system history (open or new) in front.
     virtual void openSysHistory() = 0;
-    // A received session request in the session-request window (a copy).
-    virtual void openSessionRequest(const ZynMsg &msg) = 0;
+    // A received session request in the session-request window (a copy); false when
+    // none could be had.
+    virtual bool openSessionRequest(const ZynMsg &msg) = 0;
     // The details sheet of a user.
     virtual void openDetails(const QID &qid) = 0;
 
@@ -51,9 +52,9 @@ public:
     void enableNextButton(ZynContact &contact) override;
     bool showInGroupChat(ZynGroup &group, const ZynMsg &msg) override;
     bool openGroupChat(ZynGroup &group) override;
-    void openSysMsg(const ZynMsg &msg) override;
+    bool openSysMsg(const ZynMsg &msg) override;
     void openSysHistory() override;
-    void openSessionRequest(const ZynMsg &msg) override;
+    bool openSessionRequest(const ZynMsg &msg) override;
     void openDetails(const QID &qid) override;
 
 private:

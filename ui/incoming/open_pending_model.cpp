@@ -1,6 +1,8 @@
 #include "ui/incoming/open_pending_model.h"
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/group.h"
 #include "core/link.h"
@@ -18,8 +20,10 @@ void PendingOpener::OpenContact(ZynContact &contact) {
     const int folder = list_.getCurrentFolder();
     std::unique_ptr<ZynMsg> msg = queue_.TakePendingMsg(&contact.qid);
     if (msg && msg->type == MSG_SESSION_REQUEST) {
-        // Strangers and the blacklist get no session.
-        if (folder < kStrangersFolder) windows_.openSessionRequest(*msg);
+        // Strangers and the blacklist get no session; a request no window could take
+        // waits on.
+        if (folder < kStrangersFolder && !windows_.openSessionRequest(*msg))
+            queue_.PutBack(std::move(msg));
         return;
     }
     clickedContact = &contact;
@@ -48,17 +52,28 @@ void PendingOpener::OnContactMessage() {
         if (msg) queue_.PutBack(std::move(msg));
         return;
     }
-    for (; msg; msg = queue_.TakePendingText(contact->qid)) windows_.showInChat(*contact, *msg);
+    for (; msg; msg = queue_.TakePendingText(contact->qid)) {
+        if (!windows_.showInChat(*contact, *msg)) {
+            queue_.PutBack(std::move(msg));
+            return;
+        }
+    }
 }
 
 void PendingOpener::OpenGroupChat(ZynGroup &group) {
     if (!windows_.openGroupChat(group)) return;
-    for (const auto &msg : queue_.TakeGroupMsgs(group.id)) windows_.showInGroupChat(group, *msg);
+    std::vector<std::unique_ptr<ZynMsg>> msgs = queue_.TakeGroupMsgs(group.id);
+    for (auto msg = msgs.begin(); msg != msgs.end(); ++msg) {
+        if (windows_.showInGroupChat(group, **msg)) continue;
+        // The rest go back as they stood, the last first.
+        for (auto back = msgs.end(); back != msg;) queue_.PutBack(std::move(*--back));
+        return;
+    }
 }
 
 void PendingOpener::OnSysMsg() {
     if (std::unique_ptr<ZynMsg> msg = queue_.TakePendingMsg(nullptr)) {
-        windows_.openSysMsg(*msg);
+        if (!windows_.openSysMsg(*msg)) queue_.PutBack(std::move(msg));
     } else {
         windows_.openSysHistory();
     }

@@ -92,6 +92,7 @@ public:
     wxWindow *GetWindow() override { return this; }
     ZynContact *AddContact(const QID &qid, int folder) override;
     std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) override;
+    void PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) override;
     void ShowOptionDlg(int page) override;
 
     // SignInEvents

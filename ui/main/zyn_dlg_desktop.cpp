@@ -48,8 +48,12 @@ public:
             hotKey_.Register(*options, &dlg_);
         } else {
             hotKey_.Unregister();
-            tray_.OnUnload();
         }
+    }
+    // Not on applying options: the tray flashes exactly while messages wait.
+    void unloadUser() override {
+        hotKey_.Unregister();
+        tray_.OnUnload();
     }
     void applySkin(const std::string &name) override { skins_.UseNamed(name); }
     void captionButtonClicked(int index) override {

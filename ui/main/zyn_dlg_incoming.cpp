@@ -20,6 +20,10 @@ std::unique_ptr<ZynMsg> CZynDlg::TakePendingMsg(const QID *qid) {
     return incoming_->queue.TakePendingMsg(qid);
 }
 
+void CZynDlg::PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) {
+    incoming_->queue.PutBack(std::move(msg));
+}
+
 void CZynDlg::QueueMsg(std::unique_ptr<ZynMsg> msg) {
     incoming_->queue.QueueMsg(std::move(msg));
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kKeyHintText = 621;
+constexpr int kKeyHintText = 641;
 
 }  // namespace
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kNotWrittenText = 622;
+constexpr int kNotWrittenText = 642;
 constexpr int kErrorCaption = 202;
 
 }  // namespace

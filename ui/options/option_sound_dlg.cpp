@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kCannotPlayText = 623;
+constexpr int kCannotPlayText = 643;
 constexpr int kSorryCaption = 148;
 
 // File names are the file system's bytes, not code page 936 texts.

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kCaption = 158;
-constexpr int kNotSavedText = 620;
+constexpr int kNotSavedText = 640;
 constexpr int kErrorCaption = 202;
 
 }  // namespace

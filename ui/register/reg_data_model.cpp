@@ -44,6 +44,7 @@ void copyProfile(const RegProfile &p, ZynInfo &info) {
     info.occupation = p.occupation;
     info.homepage = p.homepage;
     info.description = p.description;
+    limitProfileTexts(info);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "core/qid.h"
 #include "core/records.h"
+#include "ui/widgets/profile_fields_model.h"
 
 // What the registration wizard's pages hold, texts as code page 936 bytes.
 struct RegProfile {

@@ -6,15 +6,15 @@ namespace {
 
 // A 1280 × 1024 screen with a 24-pixel panel along the top and one of 40 along the
 // bottom: the work area the window docks to.
-const DockRect kArea{0, 24, 1280, 984};
+const PixelRect kArea{0, 24, 1280, 984};
 
 TEST(DockModel, DocksAtEachEdgeOfTheWorkArea) {
     struct Case {
         const char *what;
-        DockRect proposed;
+        PixelRect proposed;
         int cursorX, cursorY;
         DockSide side;
-        DockRect result;
+        PixelRect result;
     } cases[] = {
         {"middle: no dock", {500, 300, 700, 700}, 600, 310, DOCK_NONE, {500, 300, 700, 700}},
         {"under the top panel", {500, 30, 700, 430}, 600, 40, DOCK_TOP, {500, 24, 700, 424}},
@@ -38,10 +38,10 @@ TEST(DockModel, LeftDockTakesTheFullHeightAndGivesTheSizeBack) {
     ASSERT_EQ(dock.side(), DOCK_LEFT);
     // Dragged along the edge: full height of the work area, width kept.
     DockModel::Move along = dock.onMoving({0, 350, 200, 750}, kArea, 5, 360);
-    EXPECT_EQ(along.rect, (DockRect{0, 24, 200, 984}));
+    EXPECT_EQ(along.rect, (PixelRect{0, 24, 200, 984}));
     // Dragged away: 200 × 400 again at the proposed corner.
     DockModel::Move away = dock.onMoving({60, 100, 260, 1060}, kArea, 65, 110);
-    EXPECT_EQ(away.rect, (DockRect{60, 100, 260, 500}));
+    EXPECT_EQ(away.rect, (PixelRect{60, 100, 260, 500}));
     EXPECT_TRUE(away.undockedNow);
     EXPECT_EQ(dock.side(), DOCK_NONE);
 }
@@ -50,17 +50,17 @@ TEST(DockModel, RightDockUndocksKeepingItsRightEdge) {
     DockModel dock;
     dock.onMoving({1070, 300, 1270, 700}, kArea, 1270, 320);
     DockModel::Move along = dock.onMoving({1080, 200, 1280, 600}, kArea, 1275, 210);
-    EXPECT_EQ(along.rect, (DockRect{1080, 24, 1280, 984}));
+    EXPECT_EQ(along.rect, (PixelRect{1080, 24, 1280, 984}));
     DockModel::Move away = dock.onMoving({1000, 200, 1200, 1160}, kArea, 1100, 210);
-    EXPECT_EQ(away.rect, (DockRect{1000, 200, 1200, 600}));
+    EXPECT_EQ(away.rect, (PixelRect{1000, 200, 1200, 600}));
 }
 
 TEST(DockModel, SlidesLeaveTwoPixelsAndComeBack) {
     struct Case {
         const char *what;
-        DockRect proposed;
+        PixelRect proposed;
         int cursorX, cursorY;
-        DockRect docked;
+        PixelRect docked;
         int hiddenX, hiddenY;
     } cases[] = {
         {"top", {500, 30, 700, 430}, 600, 30, {500, 24, 700, 424}, 500, 24 - 400 + 2},
@@ -69,7 +69,7 @@ TEST(DockModel, SlidesLeaveTwoPixelsAndComeBack) {
     };
     for (const Case &c : cases) {
         DockModel dock;
-        DockRect docked = dock.onMoving(c.proposed, kArea, c.cursorX, c.cursorY).rect;
+        PixelRect docked = dock.onMoving(c.proposed, kArea, c.cursorX, c.cursorY).rect;
         docked = dock.onMoving(docked, kArea, c.cursorX, c.cursorY).rect;
         ASSERT_EQ(docked, c.docked) << c.what;
 
@@ -80,7 +80,7 @@ TEST(DockModel, SlidesLeaveTwoPixelsAndComeBack) {
         EXPECT_LE(std::abs(hide.stepX * DockModel::kSlideSteps), std::abs(c.hiddenX - docked.left));
         EXPECT_LE(std::abs(hide.stepY * DockModel::kSlideSteps), std::abs(c.hiddenY - docked.top));
 
-        DockRect hidden{hide.finalX, hide.finalY, hide.finalX + docked.width(), hide.finalY + docked.height()};
+        PixelRect hidden{hide.finalX, hide.finalY, hide.finalX + docked.width(), hide.finalY + docked.height()};
         SlidePlan show = dock.planSlide(false, hidden, kArea);
         EXPECT_EQ(show.finalX, docked.left) << c.what;
         EXPECT_EQ(show.finalY, docked.top) << c.what;
@@ -101,7 +101,7 @@ TEST(DockModel, DockedFrameSizesOnlyAtItsInnerEdge) {
         {DOCK_RIGHT, Z::Right, Z::Nowhere},     {DOCK_RIGHT, Z::Top, Z::Nowhere},
         {DOCK_RIGHT, Z::BottomLeft, Z::Left},   {DOCK_RIGHT, Z::Left, Z::Left},
     };
-    const DockRect starts[] = {{}, {500, 30, 700, 430}, {10, 300, 210, 700}, {1070, 300, 1270, 700}};
+    const PixelRect starts[] = {{}, {500, 30, 700, 430}, {10, 300, 210, 700}, {1070, 300, 1270, 700}};
     const int cursorX[] = {0, 600, 5, 1275};
     const int cursorY[] = {0, 30, 310, 310};
     for (const Case &c : cases) {
@@ -123,7 +123,7 @@ TEST(DockModel, DockedFrameSizesOnlyAtItsInnerEdge) {
 }
 
 TEST(DockModel, CursorMayStrayTenPixels) {
-    const DockRect window{100, 100, 300, 500};
+    const PixelRect window{100, 100, 300, 500};
     EXPECT_FALSE(DockModel::cursorLeft(window, 90, 95));
     EXPECT_FALSE(DockModel::cursorLeft(window, 309, 509));
     EXPECT_TRUE(DockModel::cursorLeft(window, 89, 200));

@@ -83,14 +83,14 @@ TEST(WindowMover, FrameZonesAndSizeLimits) {
                  {{200, 200}, FrameZone::Nowhere},   {{-1, 5}, FrameZone::Nowhere}};
     for (const auto &z : zones) EXPECT_EQ(WindowMover::ZoneAt(size, z.at), z.zone) << z.at.x << "," << z.at.y;
 
-    const DockRect start{100, 100, 300, 500};
+    const PixelRect start{100, 100, 300, 500};
     const wxSize min(95, 245);
     const wxSize max(340, -1);
     const struct {
         const char *what;
         FrameZone zone;
         wxPoint delta;
-        DockRect expected;
+        PixelRect expected;
     } drags[] = {
         {"wider on the right", FrameZone::Right, {50, 9}, {100, 100, 350, 500}},
         {"not wider than 340", FrameZone::Right, {500, 0}, {100, 100, 440, 500}},

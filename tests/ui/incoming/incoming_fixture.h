@@ -49,7 +49,7 @@ public:
 class RecordingWindows : public IncomingWindows {
 public:
     bool showInChat(ZynContact &contact, const ZynMsg &msg) override {
-        if (!canOpen) return false;
+        if (!canOpen || !canShow) return false;
         open(WINDOW_SEND_MSG, contact.qid);
         calls.push_back("chat " + contact.qid.toString() + " " + msg.text);
         return true;
@@ -68,7 +68,7 @@ public:
         calls.push_back("next " + contact.qid.toString());
     }
     bool showInGroupChat(ZynGroup &group, const ZynMsg &msg) override {
-        if (!canOpen) return false;
+        if (!canOpen || !canShow) return false;
         calls.push_back("group " + std::to_string(group.id) + " " + msg.text);
         return true;
     }
@@ -76,10 +76,14 @@ public:
         calls.push_back("group window " + std::to_string(group.id));
         return canOpen;
     }
-    void openSysMsg(const ZynMsg &msg) override { calls.push_back("sysmsg " + msg.text); }
+    bool openSysMsg(const ZynMsg &msg) override {
+        calls.push_back("sysmsg " + msg.text);
+        return canOpen;
+    }
     void openSysHistory() override { calls.push_back("sys history"); }
-    void openSessionRequest(const ZynMsg &msg) override {
+    bool openSessionRequest(const ZynMsg &msg) override {
         calls.push_back("request " + msg.qid.toString() + " " + msg.text);
+        return canOpen;
     }
     void openDetails(const QID &qid) override { calls.push_back("details " + qid.toString()); }
 
@@ -91,6 +95,7 @@ public:
     }
 
     bool canOpen = true;
+    bool canShow = true;  // false: windows open but take no message
     std::vector<std::string> calls;
     std::list<std::unique_ptr<OpenWindow>> windows;
 };

@@ -5,8 +5,11 @@
 
 #include "tests/ui/incoming/incoming_fixture.h"
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -125,6 +128,45 @@ TEST_F(OpenPendingTest, TheSystemButtonOpensTheFirstSystemMessageOrTheHistory) {
     opener.OnSysMsg();
     opener.OnSysMsg();
     EXPECT_THAT(windows.calls, ElementsAre("sysmsg let me in", "sys history"));
+}
+
+// A message leaves the queue only into a window: one no window took stays first in the
+// queue, the tray flashing and its item jumping, to be opened again.
+TEST_F(OpenPendingTest, WhatNoWindowTakesWaitsOnFirstInTheQueue) {
+    ZynContact *peer = addContact(QID(10002), kFriendsFolder);
+    ZynContact *chatter = addContact(QID(10003), kFriendsFolder);
+    ZynGroup *group = joinGroup(50);
+    incoming.onRecvMsg(message(MSG_TEXT, QID(10004), "other"));
+    incoming.onRecvMsg(message(MSG_SESSION_REQUEST, QID(10002), "game"));
+    incoming.onRecvMsg(message(MSG_TEXT, QID(10003), "chat"));
+    incoming.onRecvGroupMsg(groupMessage(50, QID(10005), "first"));
+    incoming.onRecvGroupMsg(groupMessage(50, QID(10006), "second"));
+    incoming.onRecvMsg(message(MSG_AUTH_REQUEST, QID(10007), "let me in"));
+    chatter->flags |= CF_CHAT_MODE;
+    const std::vector<std::string> before = queued();
+    view.calls.clear();
+
+    windows.canOpen = false;
+    opener.OnSysMsg();
+    opener.OpenContact(*peer);
+    windows.canOpen = true;
+    windows.canShow = false;
+    opener.OpenContact(*chatter);
+    opener.OpenGroupChat(*group);
+    EXPECT_THAT(windows.calls, ElementsAre("sysmsg let me in", "request 10002 game",
+                                           "send window 10003", "group window 50"));
+    // Each went back first, behind the system messages; the groups' in their order.
+    EXPECT_THAT(queued(), ElementsAre("10007 let me in", "g50 first", "g50 second", "10003 chat",
+                                      "10002 game", "10004 other"));
+    EXPECT_EQ(before.size(), queued().size());
+    EXPECT_THAT(view.calls, Not(Contains("flash off")));
+    EXPECT_THAT(jumping(), UnorderedElementsAre("10002", "10003", "10004", "g50"));
+
+    // The discards stay: a stranger's request goes unasked.
+    list.setSelFolder(kStrangersFolder);
+    windows.canOpen = false;
+    opener.OpenContact(*peer);
+    EXPECT_THAT(queued(), Not(Contains("10002 game")));
 }
 
 TEST_F(OpenPendingTest, OpeningAGroupTakesItsMessagesInOrder) {

@@ -96,7 +96,7 @@ TEST_F(GeneralPageTest, AKeyWithoutCtrlOrAltOrWithoutACodeIsRefusedAndSaysWhy) {
         bool hintShown = false;
         for (wxWindow *child : field->GetParent()->GetChildren()) {
             auto *label = dynamic_cast<wxStaticText *>(child);
-            if (label && label->IsShown() && label->GetLabel() == StringFromId(621))
+            if (label && label->IsShown() && label->GetLabel() == StringFromId(641))
                 hintShown = true;
         }
         EXPECT_TRUE(hintShown);

@@ -111,7 +111,7 @@ TEST_F(OptionSheetTest, AnOptionsRecordThatCannotBeSavedKeepsTheSheetOpenAndChan
         sheet.PressOK();
         keptOpen = sheet.IsModal();
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].textId, 620);
+        EXPECT_EQ(boxes.shown[0].textId, 640);
         EXPECT_EQ(boxes.shown[0].captionId, 202);
         EXPECT_EQ(recordOf(link.options), before);
         EXPECT_EQ(fileBytes("autoreply.txt"), "away\n");

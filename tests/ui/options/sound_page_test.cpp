@@ -36,7 +36,7 @@ TEST_F(SoundPageTest, EachEventKeepsItsFileAndTheShownOnePlays) {
         press(sheet, OPTION_PAGE_SOUND, IDC_OPT_SOUND_PLAY);
         EXPECT_EQ(player.played.size(), 1u);
         ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].textId, 623);
+        EXPECT_EQ(boxes.shown[0].textId, 643);
         pick(on<wxRadioButton>(sheet, OPTION_PAGE_SOUND, IDC_OPT_SOUND_OFF));
         EXPECT_FALSE(event->IsEnabled());
         EXPECT_FALSE(sheet.GetPage(OPTION_PAGE_SOUND)->FindWindow(IDC_OPT_SOUND_PLAY)->IsEnabled());
