@@ -111,6 +111,18 @@ TEST(WindowSlot, OpensNothingUntilACreatorIsInstalled) {
     EXPECT_EQ(asked, 7);
 }
 
+TEST(ModalSlot, AnswersNotAcceptedUntilARunnerIsInstalled) {
+    ModalSlot<int> slot("options sheet");
+    EXPECT_FALSE(slot.run(1));
+    int asked = -1;
+    slot.install([&asked](int page) {
+        asked = page;
+        return true;
+    });
+    EXPECT_TRUE(slot.run(1));
+    EXPECT_EQ(asked, 1);
+}
+
 TEST(Screen, ReportsTheDisplayUnlessATestChoosesOne) {
     EXPECT_EQ(screen().size(), wxSize(1280, 1024));  // the test display
     EXPECT_TRUE(wxRect(screen().size()).Contains(screen().workArea()));
