@@ -492,8 +492,11 @@ bool importMsgs(const std::string &path) {
     std::string historyPath = dataDir() + kMsgDb;
     // The history read into itself would grow while it is walked.
     if (sameFile(path, historyPath)) return false;
-    // A backup that is not there is not created by looking at it.
-    DB *backup = openDatabase(path, true, false);
+    // A chosen file is read, never written: no journal beside it is rolled into it and
+    // no salvage renames it. It is verified first because the library trusts a file's
+    // pages as it walks them, and a damaged one can crash or hang the walk.
+    if (!verifies(path)) return false;
+    DB *backup = openHandle(path, true, DB_RDONLY);
     if (backup == nullptr) return false;
     bool copied = true;
     {
