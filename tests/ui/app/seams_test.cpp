@@ -65,15 +65,17 @@ TEST(MainWindowSeam, WindowsReachTheInstalledMainWindowOnly) {
 }
 
 TEST(WindowSlots, OpenNothingUntilInstalledAndTestsCanWatchThem) {
-    WindowSlots &slots = windowSlots();
-    EXPECT_EQ(slots.viewDetail.open(QID(10002)), nullptr);  // logged, nothing opened
+    // A slot of its own: the program's slots are installed by the start-up that other
+    // tests run.
+    WindowSlot<const QID &> viewDetail{"CViewDetailDlg"};
+    EXPECT_EQ(viewDetail.open(QID(10002)), nullptr);  // logged, nothing opened
     {
-        SlotRecorder recorder(slots.viewDetail);
-        slots.viewDetail.open(QID(10003, "example.org"));
+        SlotRecorder recorder(viewDetail);
+        viewDetail.open(QID(10003, "example.org"));
         ASSERT_EQ(recorder.opened.size(), 1u);
         EXPECT_EQ(std::get<0>(recorder.opened[0]), QID(10003, "example.org"));
     }
-    EXPECT_FALSE(slots.viewDetail.installed());  // the recorder put the old creator back
+    EXPECT_FALSE(viewDetail.installed());  // the recorder put the old creator back
 }
 
 TEST(SaveChooser, PutsTheDefaultExtensionOnANameWithoutOne) {
