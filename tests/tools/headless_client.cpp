@@ -80,6 +80,7 @@
 #include "core/zyn_window.h"
 #include "platform/event_timer.h"
 #include "platform/fd_watch.h"
+#include "tests/support/scaled_clock.h"
 
 namespace {
 
@@ -309,21 +310,6 @@ public:
 private:
     EventLog &log_;
     std::set<uint32_t> waiting_;
-};
-
-// Seconds that pass scale times faster than real ones.
-class ScaledClock : public Clock {
-public:
-    explicit ScaledClock(int scale) : scale_(scale) {}
-    int64_t nowSeconds() override {
-        auto elapsed = std::chrono::steady_clock::now() - start_;
-        return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() * scale_ /
-               1000;
-    }
-
-private:
-    int scale_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 struct Options {

@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/toplevel.h>
 
 #include "core/group.h"
 #include "core/link.h"
@@ -11,6 +12,7 @@
 #include "core/records.h"
 #include "core/udp_replies.h"
 #include "ui/app/main_window.h"
+#include "ui/app/waiting_windows.h"
 #include "ui/app/zyn_app.h"
 
 template <typename Owner>
@@ -132,6 +134,14 @@ bool LinkBridge::onWebMessage(uint32_t uin, const std::string &text, uint32_t wh
 }
 
 void LinkBridge::exitGroup(ZynGroup &group) {
+    // The group's sheets go before the group: they are no windows of the registry.
+    std::vector<GroupBoundWindow *> bound;
+    for (wxWindow *window : wxTopLevelWindows) {
+        auto *sheet = dynamic_cast<GroupBoundWindow *>(window);
+        if (sheet && sheet->boundGroupId() == group.id && !window->IsBeingDeleted())
+            bound.push_back(sheet);
+    }
+    for (GroupBoundWindow *sheet : bound) sheet->closeForGroupLeft();
     if (auto *to = owner(messages_, "exitGroup")) to->groupLeft(group.id);
     if (auto *to = owner(contacts_, "exitGroup")) to->exitGroup(group);
 }

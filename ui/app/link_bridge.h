@@ -119,7 +119,8 @@ public:
     void onEnterGroupReply(uint32_t groupId, uint16_t error) override;
     void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) override;
     bool onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override;
-    // The group's pending messages go first, then its item.
+    // The group's information sheets close and its pending messages go first, then its
+    // item.
     void exitGroup(ZynGroup &group) override;
 
 private:

@@ -11,6 +11,7 @@
 #include "core/user_files.h"
 #include "platform/gui/dialog_end.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/screen.h"
 #include "platform/gui/text_codec.h"
 #include "ui/app/main_window.h"
 #include "ui/app/window_slots.h"
@@ -24,13 +25,19 @@
 #include "ui/chat/send_msg_layout.h"
 #include "ui/chat/send_questions.h"
 #include "ui/widgets/button_st.h"
+#include "ui/widgets/pictures.h"
 
 namespace {
 
 constexpr int kBlinkMs = 300;
+// The transcript's least height when the screen is short.
+constexpr int kMinTranscriptHeight = 80;
 constexpr int kTranscriptHistory = 3;
 // The text form of a message holds at most 1024 bytes.
 constexpr int kTooLongTextId = 590;
+// Window icons: a contact's window, the window to everyone.
+constexpr int kContactIcon = 176;
+constexpr int kEveryoneIcon = 153;
 
 // One format for every send window: a new window starts with the font of the last one
 // closed.
@@ -55,6 +62,8 @@ CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
       model_(std::make_unique<SendMsgModel>(*route_, systemClock(), keyOf(contact),
                                             contact == nullptr)),
       blinkTimer_([this] { Blink(); }) {
+    wxIconBundle icons = LoadIconBundle(contact != nullptr ? kContactIcon : kEveryoneIcon);
+    if (!icons.IsEmpty()) SetIcons(icons);
     SendMsgLayout(*this).Build();
     // By its mask: before any window closed it is empty and the box keeps its own font.
     input_->ApplyToDefault(lastFormat());
@@ -88,6 +97,25 @@ void CSendMsgDlg::Relayout() {
     Layout();
     GetSizer()->SetSizeHints(this);
     Fit();
+    KeepInWorkArea();
+}
+
+void CSendMsgDlg::KeepInWorkArea() {
+    const wxRect work = screen().workArea();
+    const int overflow = GetSize().y - work.height;
+    if (overflow > 0 && transcript_->IsShown()) {
+        // A large desktop font makes the dialog units tall: the transcript gives way.
+        const int height = std::max(kMinTranscriptHeight, transcript_->GetMinSize().y - overflow);
+        transcript_->SetMinSize(wxSize(transcript_->GetMinSize().x, height));
+        Layout();
+        GetSizer()->SetSizeHints(this);
+        Fit();
+    }
+    wxRect at = GetScreenRect();
+    if (!IsShown() || work.Contains(at)) return;
+    at.x = std::max(work.x, std::min(at.x, work.GetRight() + 1 - at.width));
+    at.y = std::max(work.y, std::min(at.y, work.GetBottom() + 1 - at.height));
+    Move(at.GetPosition());
 }
 
 void CSendMsgDlg::OnRecvMessage(const ZynMsg &msg) {

@@ -53,6 +53,8 @@ private:
     void Lock(bool locked);
     void Finished();
     void Relayout();
+    // Whole in the work area: shorter and moved in when the screen needs it.
+    void KeepInWorkArea();
     void SetChatMode(bool on);
     void SetHistoryShown(bool shown);
     void Blink();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/db_stream.h"
 #include "core/link.h"
 #include "core/udp_session.h"
 #include "core/user_files.h"
@@ -12,23 +11,6 @@ namespace {
 
 // Sequence numbers from here up belong to direct sessions.
 constexpr uint32_t kFirstDirectSeq = 0x10000;
-
-std::string textForm(const ZynMsg &msg) {
-    TextOutStream form;
-    msg.encodeText(form);
-    return form.text();
-}
-
-// The text form drops a field that does not fit whole: a long text would go out, and
-// be acknowledged, as an empty message. It fits when it reads back as written.
-bool fitsTextForm(const ZynMsg &msg) {
-    ZynMsg back;
-    back.type = msg.type;
-    back.decodeText(textForm(msg));
-    return back.text == msg.text && back.fontName == msg.fontName &&
-           back.fontSize == msg.fontSize && back.fontColor == msg.fontColor &&
-           back.fontStyle == msg.fontStyle;
-}
 
 }  // namespace
 
@@ -85,7 +67,7 @@ SendRefusal SendMsgModel::send(const std::string &text, const SendFont &font,
 
 void SendMsgModel::start(Pending &pending) {
     pending.seq =
-        broadcast_ ? route_.broadcast(textForm(msg_)) : route_.sendMsg(messageFor(pending));
+        broadcast_ ? route_.broadcast(encodeTextForm(msg_)) : route_.sendMsg(messageFor(pending));
     if (pending.seq == 0) {
         pending.unsent = true;
         pending.relayed = true;

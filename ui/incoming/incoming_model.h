@@ -13,9 +13,6 @@ class ZynLink;
 class ZynMsg;
 class ZynetModel;
 
-// Every visitor of the user's web page is a contact with this domain.
-inline constexpr const char *kWebVisitorDomain = "webchat.talvo";
-
 // Folders of the contact list that received messages put users into or look at.
 enum : int {
     kFriendsFolder = 0,

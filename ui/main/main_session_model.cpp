@@ -127,6 +127,7 @@ void MainSession::connectAddr(std::optional<uint32_t> address) {
     if (!address) {
         logout();
         updateStatusDisplay();
+        view_.signInFailed();
         return;
     }
     link_.udpSession->connect(formatIPv4(*address), link_.options.port);
@@ -148,6 +149,7 @@ void MainSession::onConnect(bool ok) {
     link_.myInfo.status = STATUS_OFFLINE;
     updateStatusDisplay();
     logout();
+    view_.signInFailed();
 }
 
 void MainSession::onLoginReply(uint8_t error, uint32_t publicIp) {
@@ -159,6 +161,7 @@ void MainSession::onLoginReply(uint8_t error, uint32_t publicIp) {
         resendTimer_->stop();
         view_.showLoginRefused();
         updateStatusDisplay();
+        view_.signInFailed();
         return;
     }
     link_.publicIp = publicIp;

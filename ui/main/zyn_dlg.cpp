@@ -127,6 +127,11 @@ void CZynDlg::OnInitDialog() {
         return link_->findContact(qid);
     };
     LayoutControls();
+    // Sized by the user or docked at an edge: list and buttons follow.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        LayoutControls();
+    });
     LoadPlugins(std::string(theApp->programDir.utf8_str()), *link_);
     contactList_->SetFocus();
     Centre();
@@ -241,6 +246,21 @@ void CZynDlg::onFolderChanging(int) {
 
 ZynContact *CZynDlg::AddContact(const QID &qid, int folder) {
     return session_->addContact(qid, folder);
+}
+
+std::vector<ContactFolder> CZynDlg::GetContactFolders() const {
+    std::vector<ContactFolder> folders;
+    if (contactList_ == nullptr) return folders;
+    const ZynetModel &list = contactList_->model();
+    for (int folder = 0; folder < list.getFolderCount(); ++folder) {
+        ContactFolder &shown = folders.emplace_back();
+        list.getFolderName(folder, shown.name);
+        for (int item = 0; item < list.getItemCount(folder); ++item) {
+            if (const ZynContact *contact = list.getContact(folder, item))
+                shown.contacts.push_back(contact);
+        }
+    }
+    return folders;
 }
 
 bool CZynDlg::SessionRunning() {

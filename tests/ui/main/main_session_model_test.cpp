@@ -168,7 +168,7 @@ TEST_F(MainSessionTest, LoginReplyCodes) {
         EXPECT_EQ(session.keepAliveTimer().isRunning(), c.shown);
         EXPECT_EQ(session.resendTimer().isRunning(), c.shown);
         EXPECT_FALSE(session.loginAnimTimer().isRunning());
-        EXPECT_EQ(view.calls.back(), c.shown ? "showMain" : "status 1");
+        EXPECT_EQ(view.calls.back(), c.shown ? "showMain" : "failed");
         session.logout();
     }
 }
@@ -269,7 +269,7 @@ TEST_F(MainSessionTest, FailedLookUpEndsQuietlyOffline) {
     session.logon(STATUS_ONLINE);
     view.calls.clear();
     session.onHostFound(1, std::nullopt);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"status 1"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"status 1", "failed"}));
     EXPECT_FALSE(session.resendTimer().isRunning());
 }
 
@@ -308,9 +308,11 @@ TEST_F(MainSessionTest, UnloadTakesTheItemsOutBeforeTheContactsGo) {
 TEST_F(MainSessionTest, ConnectionLostShowsEveryoneOffline) {
     online(STATUS_ONLINE);
     ZynContact *friendContact = contact(8003, STATUS_ONLINE);
+    view.calls.clear();
     session.onConnect(false);
     EXPECT_EQ(link.myInfo.status, STATUS_OFFLINE);
     EXPECT_EQ(friendContact->status, STATUS_OFFLINE);
+    EXPECT_EQ(view.calls.back(), "failed");
     EXPECT_FALSE(session.keepAliveTimer().isRunning());
 }
 
