@@ -428,7 +428,8 @@ void UdpSession::onRecvMessage(UdpInPacket &packet) {
     uint32_t when = 0;
     std::string text;
     packet.readU8(type).readU32(qid.uin).readU32(when).readString(text).readString(qid.domain);
-    if (!link_->onRecvMessage(type, qid, when, boundMessageText(text), true)) forgetReceived(packet.seq);
+    if (!link_->onRecvMessage(type, qid, when, boundMessageText(text), true))
+        forgetReceived(packet.seq);
 }
 
 void UdpSession::onSearchResult(UdpInPacket &packet) {

@@ -582,8 +582,8 @@ TEST_F(UdpCommandsTest, MessageTheUserInterfaceCouldNotKeepIsNotAcknowledgedAndC
 
 TEST_F(UdpCommandsTest, NothingIsHandledOrAcknowledgedOnceReceivingStopped) {
     session->stopReceiving();
-    const Bytes datagram =
-        serverPacket(UDP_SRV_MESSAGE, 9, 0, u8(MSG_TEXT) + u32(10002) + u32(1) + text("hi") + text(""));
+    const Bytes datagram = serverPacket(UDP_SRV_MESSAGE, 9, 0,
+                                        u8(MSG_TEXT) + u32(10002) + u32(1) + text("hi") + text(""));
     UdpInPacket packet(datagram.data(), datagram.size());
     session->onPacketReceived(packet);
     EXPECT_TRUE(ui.calls.empty());

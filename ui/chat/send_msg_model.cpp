@@ -66,7 +66,8 @@ SendRefusal SendMsgModel::send(const std::string &text, const SendFont &font,
 }
 
 void SendMsgModel::start(Pending &pending) {
-    pending.seq = broadcast_ ? route_.broadcast(encodeTextForm(msg_)) : route_.sendMsg(messageFor(pending));
+    pending.seq =
+        broadcast_ ? route_.broadcast(encodeTextForm(msg_)) : route_.sendMsg(messageFor(pending));
     if (pending.seq == 0) {
         pending.unsent = true;
         pending.relayed = true;

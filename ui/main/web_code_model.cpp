@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/records.h"
+#include "ui/incoming/incoming_model.h"
 
 namespace {
 

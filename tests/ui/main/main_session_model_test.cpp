@@ -320,8 +320,8 @@ TEST_F(MainSessionTest, RequestsWaitingWhenTheSessionEndsFailForTheirWindows) {
     // Connection lost, offline chosen (the idle action too): the user stays loaded, and
     // nothing would resend or give up what was waiting.
     std::vector<std::string> log;
-    for (auto end : {+[](MainSession &s) { s.onConnect(false); },
-                     +[](MainSession &s) { s.setOffline(); }}) {
+    for (auto end :
+         {+[](MainSession &s) { s.onConnect(false); }, +[](MainSession &s) { s.setOffline(); }}) {
         online(STATUS_ONLINE);
         log.clear();
         FakeWindow send(log, "send", WINDOW_SEND_MSG, nullptr);

@@ -8,19 +8,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <list>
+#include <map>
 #include <memory>
+#include <set>
+#include <thread>
 
 #include "core/link.h"
 #include "core/plugin.h"
 #include "core/storage.h"
+#include "core/storage_journal.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_message_boxes.h"
 #include "tests/support/fake_resolver.h"
 #include "tests/support/fake_sound_player.h"
-#include "tests/support/slot_recorder.h"
 #include "tests/support/server_process.h"
+#include "tests/support/slot_recorder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_client.h"
 #include "tests/ui/harness.h"
@@ -418,6 +423,77 @@ TEST_F(MainWindowTest, ApplyingOptionsKeepsTheTrayFlashingWhileAMessageWaits) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowTest, QuittingDuringABurstKeepsTheListAndStoresNothingTwice) {
+    main = new CZynDlg();
+    signInWith(password);
+    ASSERT_TRUE(main->DoLogin());
+    ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s));
+    constexpr int kBurst = 60;
+    for (int i = 0; i < kBurst; ++i)
+        alice->send("msg " + std::to_string(uin) + " burst " + std::to_string(i));
+    // The first is handled; the others wait in the socket when the window closes.
+    ASSERT_TRUE(pumpUntil([&] { return !main->GetLink().pendingMsgs.empty(); }, 10s));
+    std::this_thread::sleep_for(300ms);
+    main->Close();
+    main = nullptr;
+    pumpUntil([] { return false; }, 500ms);
+
+    // Signed in again: both friends where they were, and every message stored once.
+    main = new CZynDlg();
+    signInWith(password);
+    ASSERT_TRUE(main->DoLogin());
+    ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s));
+    EXPECT_EQ(main->contactList().model().getItemCount(0), 2);
+    EXPECT_EQ(main->contactList().model().getItemCount(3), 0) << "a friend became a stranger";
+    const QID from(alice->uin);
+    std::map<std::string, int> stored;
+    auto loadStored = [&] {
+        stored.clear();
+        std::list<std::unique_ptr<ZynMsg>> msgs;
+        loadMsgs(&from, msgs, 0);
+        for (const auto &msg : msgs) ++stored[msg->text];
+        return msgs.size();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return loadStored() >= kBurst; }, 15s)) << stored.size();
+    pumpUntil([] { return false; }, 1500ms);
+    EXPECT_EQ(loadStored(), size_t{kBurst});
+    for (const auto &[text, count] : stored) EXPECT_EQ(count, 1) << text;
+}
+
+TEST_F(MainWindowTest, MessagesAHistoryCannotTakeComeAgainAndAreStoredOnce) {
+    main = new CZynDlg();
+    signInWith(password);
+    ASSERT_TRUE(main->DoLogin());
+    ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s));
+    // A disk that takes nothing more.
+    setPageWriter([](int, const void *, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    for (int i = 0; i < 3; ++i)
+        alice->send("msg " + std::to_string(uin) + " full " + std::to_string(i));
+    pumpUntil([] { return false; }, 1500ms);
+    setPageWriter(::write);
+    EXPECT_TRUE(main->GetLink().pendingMsgs.empty()) << "shown though not stored";
+    ASSERT_EQ(boxes.shown.size(), 1u) << "told once";
+    EXPECT_EQ(boxes.shown[0].textId, 592);
+
+    // The server brings them again (every 10 s): stored and shown once each.
+    const QID from(alice->uin);
+    auto storedTexts = [&] {
+        std::list<std::unique_ptr<ZynMsg>> msgs;
+        loadMsgs(&from, msgs, 0);
+        std::multiset<std::string> texts;
+        for (const auto &msg : msgs) texts.insert(msg->text);
+        return texts;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return storedTexts().size() >= 3; }, 25s));
+    pumpUntil([] { return false; }, 1s);
+    EXPECT_EQ(storedTexts(), (std::multiset<std::string>{"full 0", "full 1", "full 2"}));
+    EXPECT_EQ(main->GetLink().pendingMsgs.size(), 3u);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
 
 TEST_F(MainWindowTest, UnreadMessagesJumpFlashAndOpenOldestFirstAndOfflineNoticesPopUp) {
     SlotRecorder viewer(windowSlots().viewMsg);
