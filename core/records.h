@@ -153,6 +153,12 @@ public:
     uint8_t fontStyle = 0;   // 1 bold, 2 italic, 4 underline
 };
 
+// The message's text form, as it goes on the wire.
+std::string encodeTextForm(const ZynMsg &msg);
+// The text form drops a field that does not fit whole: a long text would go out, and
+// be acknowledged, as an empty message. It fits when it reads back as written.
+bool fitsTextForm(const ZynMsg &msg);
+
 enum : uint8_t {
     PROXY_SOCKS5 = 0,
     PROXY_HTTP = 1,

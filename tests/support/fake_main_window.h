@@ -46,10 +46,13 @@ public:
     void ShowOptionDlg(int page) override {
         calls.push_back("ShowOptionDlg " + std::to_string(page));
     }
+    bool SessionRunning() override { return sessionRunning; }
 
     FakeLinkUi ui;
     ZynLink link{ui};
     std::vector<std::string> calls;
+    // False: signed out with no login under way.
+    bool sessionRunning = true;
 
 private:
     wxWindow *window_;

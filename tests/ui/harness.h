@@ -26,6 +26,10 @@ bool pumpUntil(const std::function<bool()> &condition,
 // Handles the events already waiting, without waiting for more.
 void pumpPending();
 
+// Clicks the button of that id inside window as the user would (a wxEVT_BUTTON from
+// the button itself); fails the test when there is none.
+void clickButton(wxWindow *window, int id);
+
 // Runs action once dialog runs modally (from inside its modal loop), so a test can
 // press its buttons.
 void whenModal(wxDialog *dialog, std::function<void()> action);

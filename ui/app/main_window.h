@@ -31,6 +31,9 @@ public:
     // Runs the options sheet on page 0 (general) or 1 (replies); on OK the options are
     // saved and applied.
     virtual void ShowOptionDlg(int page) = 0;
+    // Whether a request sent to the server now is retransmitted and ends, answered or
+    // given up: signed in, or a login under way. Stand-ins that do not sign in say yes.
+    virtual bool SessionRunning() { return true; }
 
 protected:
     ~MainWindow() = default;

@@ -44,6 +44,11 @@ public:
 
 protected:
     bool OnButtonDown(int button, long position) override;
+    // The Menu key and Shift+F10 open the same menu as the right button.
+    bool OnMenuKey() override {
+        ShowEditMenu();
+        return true;
+    }
 
 private:
     void ShowColorMenu();

@@ -52,9 +52,11 @@ public:
     IncomingMessages(ZynLink &link, ZynetModel &list, PendingQueue &queue,
                      IncomingWindows &windows, IncomingActions &actions);
 
-    void onRecvMsg(std::unique_ptr<ZynMsg> msg) override;
+    // False when the history did not take the message: nothing of it is shown, the
+    // user is told (once), and the message comes again.
+    bool onRecvMsg(std::unique_ptr<ZynMsg> msg) override;
     void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) override;
-    void onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override;
+    bool onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override;
     void groupLeft(uint32_t groupId) override;
 
 private:
