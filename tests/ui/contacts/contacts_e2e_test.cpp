@@ -107,11 +107,6 @@ protected:
     static wxString bodyText(wxWindow *window) {
         return dynamic_cast<CRichEditCtrlEx *>(window->FindWindow(1004))->getTextWithCodes();
     }
-    static void click(wxWindow *window, int id) {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(window->FindWindow(id));
-        window->FindWindow(id)->GetEventHandler()->ProcessEvent(event);
-    }
     // What a message line of a headless user carries after its flags and time.
     static std::string messageText(const std::string &line, const std::string &prefix) {
         std::istringstream rest(line.substr(prefix.size()));

@@ -24,11 +24,6 @@ protected:
         main.link.myInfo.qid = QID(12345);
     }
 
-    static void click(wxWindow *window, int id) {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(window->FindWindow(id));
-        window->FindWindow(id)->GetEventHandler()->ProcessEvent(event);
-    }
     static wxTextCtrl *field(wxWindow *window, int id) {
         return dynamic_cast<wxTextCtrl *>(window->FindWindow(id));
     }
