@@ -66,6 +66,9 @@ TEST(MainWindowSeam, WindowsReachTheInstalledMainWindowOnly) {
 
 TEST(WindowSlots, OpenNothingUntilInstalledAndTestsCanWatchThem) {
     WindowSlots &slots = windowSlots();
+    // A start-up earlier in the run installed the program's creator: set it aside.
+    auto installed = slots.viewDetail.creator();
+    slots.viewDetail.install(nullptr);
     EXPECT_EQ(slots.viewDetail.open(QID(10002)), nullptr);  // logged, nothing opened
     {
         SlotRecorder recorder(slots.viewDetail);
@@ -74,6 +77,7 @@ TEST(WindowSlots, OpenNothingUntilInstalledAndTestsCanWatchThem) {
         EXPECT_EQ(std::get<0>(recorder.opened[0]), QID(10003, "example.org"));
     }
     EXPECT_FALSE(slots.viewDetail.installed());  // the recorder put the old creator back
+    slots.viewDetail.install(installed);
 }
 
 TEST(SaveChooser, PutsTheDefaultExtensionOnANameWithoutOne) {
