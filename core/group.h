@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,12 @@ struct GroupTypeInfo {
     std::string pluginName;
     std::string displayName;
 };
+
+// The longest group name and password, in code page 936 bytes, that a request carries:
+// a longer field would be left out of the packet whole, and the server would read the
+// password as the name. The test server takes names up to 255 bytes.
+constexpr size_t kMaxGroupNameBytes = 255;
+constexpr size_t kMaxGroupPasswordBytes = 255;
 
 // How the chat text of a group reaches the user.
 enum { GROUP_MSG_PROMPT = 0, GROUP_MSG_POPUP = 1, GROUP_MSG_BLOCK = 2 };

@@ -67,3 +67,14 @@ bool QID::operator==(const QID &other) const {
         if (asciiLower(domain[i]) != asciiLower(other.domain[i])) return false;
     return true;
 }
+
+std::optional<uint32_t> readUinField(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value == 0 || value > UINT32_MAX) return std::nullopt;
+    return static_cast<uint32_t>(value);
+}

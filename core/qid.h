@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,3 +41,7 @@ struct QID {
 
 // The leading decimal digits of text as a number, modulo 2^32 (0 when there are none).
 uint32_t leadingUin(std::string_view text, size_t *digits = nullptr);
+
+// A number field's text: the number, or nothing when it does not read as one that
+// names an account or a group (empty, not all digits, 0, or beyond 32 bits).
+std::optional<uint32_t> readUinField(std::string_view text);

@@ -93,6 +93,21 @@ void ZynMsg::decodeText(std::string_view received) {
     in.readString(text).readString(fontName).readU8(fontSize).readU32(fontColor).readU8(fontStyle);
 }
 
+std::string encodeTextForm(const ZynMsg &msg) {
+    TextOutStream form;
+    msg.encodeText(form);
+    return form.text();
+}
+
+bool fitsTextForm(const ZynMsg &msg) {
+    ZynMsg back;
+    back.type = msg.type;
+    back.decodeText(encodeTextForm(msg));
+    return back.text == msg.text && back.fontName == msg.fontName &&
+           back.fontSize == msg.fontSize && back.fontColor == msg.fontColor &&
+           back.fontStyle == msg.fontStyle;
+}
+
 void ProxyInfo::save(DBOutStream &out) const {
     out.writeString(host).writeU16(port).writeString(user);
     writeSecret(out, passwd);

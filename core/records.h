@@ -129,6 +129,9 @@ enum : uint8_t {
 // The server's own sender of system messages (with the empty domain).
 constexpr uint32_t SYSTEM_UIN = 10000;
 
+// Every visitor of the user's web page is a contact with this domain.
+inline constexpr const char *kWebVisitorDomain = "webchat.talvo";
+
 class ZynMsg : public DBSerialize {
 public:
     void save(DBOutStream &out) const override;
@@ -152,6 +155,12 @@ public:
     uint32_t fontColor = 0;  // 0x00BBGGRR
     uint8_t fontStyle = 0;   // 1 bold, 2 italic, 4 underline
 };
+
+// The message's text form, as it goes on the wire.
+std::string encodeTextForm(const ZynMsg &msg);
+// The text form drops a field that does not fit whole: a long text would go out, and
+// be acknowledged, as an empty message. It fits when it reads back as written.
+bool fitsTextForm(const ZynMsg &msg);
 
 enum : uint8_t {
     PROXY_SOCKS5 = 0,

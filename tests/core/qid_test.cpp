@@ -94,3 +94,15 @@ TEST(QidSetHost, SystemResolverHandlesLiterals) {
 }
 
 }  // namespace
+
+TEST(QidTest, NumberFieldsReadOnlyWhenTheyNameAnAccountOrGroup) {
+    const struct {
+        const char *text;
+        std::optional<uint32_t> uin;
+    } cases[] = {
+        {"10001", 10001u}, {"4294967295", 4294967295u}, {"", std::nullopt},
+        {"0", std::nullopt}, {"12a", std::nullopt},     {" 12", std::nullopt},
+        {"4294967296", std::nullopt}, {"99999999999", std::nullopt},
+    };
+    for (const auto &c : cases) EXPECT_EQ(readUinField(c.text), c.uin) << c.text;
+}

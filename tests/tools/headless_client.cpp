@@ -80,6 +80,7 @@
 #include "core/zyn_window.h"
 #include "platform/event_timer.h"
 #include "platform/fd_watch.h"
+#include "tests/support/scaled_clock.h"
 
 namespace {
 
@@ -141,11 +142,12 @@ public:
     void popupMsg(const Picture &, const std::string &text, int) override {
         log_.print("popupMsg " + text);
     }
-    void onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
+    bool onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
         std::string text = msg->text;
         if (msg->type != MSG_TEXT) std::replace(text.begin(), text.end(), '\xFF', '|');
         log_.print("onRecvMsg " + std::to_string(msg->type) + " " + msg->qid.toString() + " " +
                    std::to_string(msg->flags) + " " + std::to_string(msg->when) + " " + text);
+        return true;
     }
     void onNewUIN(const QID &qid) override { log_.print("onNewUIN " + qid.toString()); }
     void onContactListReply(const std::vector<QID> &contacts) override {
@@ -219,8 +221,9 @@ public:
         log_.print("onRecvGroupMsg " + std::to_string(msg->groupId) + " " + msg->qid.toString() +
                    " " + msg->text);
     }
-    void onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override {
+    bool onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override {
         log_.print("onWebMessage " + std::to_string(uin) + " " + std::to_string(when) + " " + text);
+        return true;
     }
     void exitGroup(ZynGroup &group) override {
         log_.print("exitGroup " + std::to_string(group.id));
@@ -307,21 +310,6 @@ public:
 private:
     EventLog &log_;
     std::set<uint32_t> waiting_;
-};
-
-// Seconds that pass scale times faster than real ones.
-class ScaledClock : public Clock {
-public:
-    explicit ScaledClock(int scale) : scale_(scale) {}
-    int64_t nowSeconds() override {
-        auto elapsed = std::chrono::steady_clock::now() - start_;
-        return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() * scale_ /
-               1000;
-    }
-
-private:
-    int scale_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 struct Options {

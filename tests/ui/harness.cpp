@@ -49,6 +49,14 @@ bool pumpUntil(const std::function<bool()> &condition, std::chrono::milliseconds
     return true;
 }
 
+void clickButton(wxWindow *window, int id) {
+    wxWindow *button = window->FindWindow(id);
+    ASSERT_NE(button, nullptr) << "button " << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
 void pumpPending() {
     wxEventLoopBase *loop = wxEventLoopBase::GetActive();
     if (loop) {
@@ -67,6 +75,14 @@ void whenModal(wxDialog *dialog, std::function<void()> action) {
             whenModal(dialog, action);
         }
     });
+}
+
+void click(wxWindow *window, int id) {
+    wxWindow *button = window->FindWindow(id);
+    ASSERT_NE(button, nullptr) << "button " << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
 }
 
 wxString saveBitmapShot(const wxBitmap &bitmap, const wxString &name) {

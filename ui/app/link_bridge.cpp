@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/toplevel.h>
 
 #include "core/group.h"
 #include "core/link.h"
@@ -11,6 +12,7 @@
 #include "core/records.h"
 #include "core/udp_replies.h"
 #include "ui/app/main_window.h"
+#include "ui/app/waiting_windows.h"
 #include "ui/app/zyn_app.h"
 
 template <typename Owner>
@@ -36,8 +38,9 @@ void LinkBridge::popupMsg(const Picture &icon, const std::string &text, int seco
     if (auto *to = owner(contacts_, "popupMsg")) to->popupMsg(icon, text, seconds);
 }
 
-void LinkBridge::onRecvMsg(std::unique_ptr<ZynMsg> msg) {
-    if (auto *to = owner(messages_, "onRecvMsg")) to->onRecvMsg(std::move(msg));
+bool LinkBridge::onRecvMsg(std::unique_ptr<ZynMsg> msg) {
+    auto *to = owner(messages_, "onRecvMsg");
+    return to && to->onRecvMsg(std::move(msg));
 }
 
 void LinkBridge::onNewUIN(const QID &qid) {
@@ -125,11 +128,20 @@ void LinkBridge::onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) {
     if (auto *to = owner(messages_, "onRecvGroupMsg")) to->onRecvGroupMsg(std::move(msg));
 }
 
-void LinkBridge::onWebMessage(uint32_t uin, const std::string &text, uint32_t when) {
-    if (auto *to = owner(messages_, "onWebMessage")) to->onWebMessage(uin, text, when);
+bool LinkBridge::onWebMessage(uint32_t uin, const std::string &text, uint32_t when) {
+    auto *to = owner(messages_, "onWebMessage");
+    return to && to->onWebMessage(uin, text, when);
 }
 
 void LinkBridge::exitGroup(ZynGroup &group) {
+    // The group's sheets go before the group: they are no windows of the registry.
+    std::vector<GroupBoundWindow *> bound;
+    for (wxWindow *window : wxTopLevelWindows) {
+        auto *sheet = dynamic_cast<GroupBoundWindow *>(window);
+        if (sheet && sheet->boundGroupId() == group.id && !window->IsBeingDeleted())
+            bound.push_back(sheet);
+    }
+    for (GroupBoundWindow *sheet : bound) sheet->closeForGroupLeft();
     if (auto *to = owner(messages_, "exitGroup")) to->groupLeft(group.id);
     if (auto *to = owner(contacts_, "exitGroup")) to->exitGroup(group);
 }

@@ -22,6 +22,18 @@ protected:
     ~MessageShower() = default;
 };
 
+// A window about one joined group that waits for nothing, so it is no GroupWindow (the
+// group's chat window stays the one the registry finds): the group's information sheet.
+// The bridge closes it when the user leaves the group, before the group is deleted.
+class GroupBoundWindow {
+public:
+    virtual uint32_t boundGroupId() const = 0;
+    virtual void closeForGroupLeft() = 0;
+
+protected:
+    ~GroupBoundWindow() = default;
+};
+
 // The viewer of a contact's unread messages (WINDOW_VIEW_MSG).
 class PendingViewer {
 public:

@@ -3,6 +3,8 @@
 #include "ui/chat/chat_windows.h"
 #include "ui/contacts/contact_windows.h"
 #include "ui/contacts/detail_windows.h"
+#include "ui/groups/group_windows.h"
+#include "ui/history/history_windows.h"
 #include "ui/main/registration_hook.h"
 #include "ui/options/sys_option_dlg.h"
 
@@ -17,6 +19,8 @@ void InstallWindowSlots() {
     InstallChatWindows();
     InstallContactWindows();
     InstallDetailWindows();
+    InstallGroupWindows();
+    InstallHistoryWindows();
     InstallRegistration();
     InstallOptionSheet();
 }

@@ -20,8 +20,8 @@ struct WindowSlots {
     WindowSlot<ZynContact *> sendMsg{"CSendMsgDlg"};
     // The viewer of a contact's pending messages.
     WindowSlot<ZynContact *> viewMsg{"CViewMsgDlg"};
-    // The message manager, on one party's history (nullptr: the first party).
-    WindowSlot<const QID *> msgManager{"CMsgMgrDlg"};
+    // A new message manager, on one party's node (nullptr: none chosen).
+    WindowSlot<const QID *> msgManager{"CMsgMgrWnd"};
     // The system history (one at most: an open one comes to the front).
     WindowSlot<> sysHistory{"CSysHistoryDlg"};
     // A system message in its window, which keeps a copy.
@@ -30,6 +30,12 @@ struct WindowSlots {
     WindowSlot<const ZynMsg &> sessionRequest{"CSendRequestDlg"};
     // The chat window of a joined group.
     WindowSlot<ZynGroup *> groupChat{"CGroupMsgDlg"};
+    // The group wizards, one of each at most: an open one comes to the front and is
+    // returned instead of a second.
+    WindowSlot<> groupCreate{"CGroupCreateWizard"};
+    WindowSlot<> groupSearch{"CGroupSearchWizard"};
+    // A new information sheet of a joined group.
+    WindowSlot<ZynGroup *> groupInfo{"CGroupInfoDlg"};
     // The options sheet over a window, modal, on page 0 (general) or 1 (replies): true
     // when the user closed it with OK, the link's options then edited and saved.
     ModalSlot<wxWindow *, ZynLink &, int> optionSheet{"CSysOptionDlg"};

@@ -2,6 +2,7 @@
 
 #include "core/group.h"
 #include "core/link.h"
+#include "core/udp_session.h"
 #include "core/zyn_window.h"
 #include "ui/app/waiting_windows.h"
 #include "ui/incoming/incoming_model.h"
@@ -58,22 +59,35 @@ void FinderReplies::onSearchGroupReply(std::unique_ptr<GroupInfo> &&group) {
 
 void FinderReplies::onCreateGroupReply(uint32_t groupId) {
     auto *wizard = window<GroupCreateReplies>(WINDOW_GROUP_CREATE, false);
-    if (!wizard) return;
-    wizard->OnCreateReply(groupId);
-    showGroup(wizard->chosenPluginName(), groupId, wizard->groupName(), true);
+    if (wizard) {
+        wizard->OnCreateReply(groupId);
+        showGroup(wizard->chosenPluginName(), groupId, wizard->groupName(), true);
+    }
+    leaveUnshown(groupId);
 }
 
 void FinderReplies::onEnterGroupReply(uint32_t groupId, uint16_t error) {
-    auto *wizard = window<GroupSearchReplies>(WINDOW_GROUP_SEARCH, false);
-    if (!wizard) return;
-    wizard->OnEnterReply(groupId, error);
-    const GroupInfo *chosen = wizard->chosenGroup();
-    if (error != 0 || !chosen) return;
-    // A type the catalogue does not know makes no group.
-    const GroupTypeInfo *type = link_.getGroupTypeInfo(chosen->type);
-    if (!type) return;
-    // The members arrive by themselves.
-    showGroup(type->pluginName, groupId, chosen->name, false);
+    if (error != 0) {
+        if (auto *wizard = window<GroupSearchReplies>(WINDOW_GROUP_SEARCH, false))
+            wizard->OnEnterReply(groupId, error);
+        return;
+    }
+    if (auto *wizard = window<GroupSearchReplies>(WINDOW_GROUP_SEARCH, false)) {
+        wizard->OnEnterReply(groupId, error);
+        const GroupInfo *chosen = wizard->chosenGroup();
+        // A type the catalogue does not know makes no group.
+        const GroupTypeInfo *type = chosen ? link_.getGroupTypeInfo(chosen->type) : nullptr;
+        // The members arrive by themselves.
+        if (type) showGroup(type->pluginName, groupId, chosen->name, false);
+    }
+    leaveUnshown(groupId);
+}
+
+void FinderReplies::leaveUnshown(uint32_t groupId) {
+    // The server counts the user in the group now; one the user cannot see could never
+    // be left, so it is left at once (a closed wizard, a missing plug-in).
+    if (groupId == 0 || link_.findGroup(groupId)) return;
+    link_.udpSession->exitGroup(groupId);
 }
 
 void FinderReplies::showGroup(const std::string &pluginName, uint32_t groupId,

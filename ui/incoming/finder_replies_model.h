@@ -20,9 +20,11 @@ public:
     void onAddFriendReply(const QID &qid, uint8_t result) override;
     void onGroupListReply(std::vector<std::unique_ptr<GroupInfo>> &&groups) override;
     void onSearchGroupReply(std::unique_ptr<GroupInfo> &&group) override;
-    // The group of the create wizard is made, the user its first member, and shown.
+    // The group of the create wizard is made, the user its first member, and shown; a
+    // group that cannot be shown (the wizard was closed) is left at once.
     void onCreateGroupReply(uint32_t groupId) override;
-    // Entered: the group chosen in the search wizard is made and shown.
+    // Entered: the group chosen in the search wizard is made and shown, or left at once
+    // when it cannot be.
     void onEnterGroupReply(uint32_t groupId, uint16_t error) override;
 
 private:
@@ -30,6 +32,8 @@ private:
     // waiting), as the interface its replies go to; nullptr when none.
     template <typename Replies>
     Replies *window(int type, bool waiting) const;
+    // Sends the exit for a group the server counts the user in but the client does not.
+    void leaveUnshown(uint32_t groupId);
     void showGroup(const std::string &pluginName, uint32_t groupId, const std::string &name,
                    bool withMe);
 

@@ -9,17 +9,6 @@ BasicCheck checkBasic(const RegProfile &profile) {
     return BasicCheck::Ok;
 }
 
-std::optional<uint32_t> readUinField(const std::string &text) {
-    if (text.empty() || text.size() > 10) return std::nullopt;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (value == 0 || value > UINT32_MAX) return std::nullopt;
-    return static_cast<uint32_t>(value);
-}
-
 namespace {
 
 uint8_t lowByte(int value) {

@@ -45,9 +45,6 @@ struct RegNetwork {
 enum class BasicCheck { Ok, Missing, Mismatch };
 BasicCheck checkBasic(const RegProfile &profile);
 
-// A number field's text: the number, or nothing when it does not read as one that
-// names an account (empty, not all digits, 0, or beyond 32 bits).
-std::optional<uint32_t> readUinField(const std::string &text);
 
 // CRegWizard::getData: the wizard's account into user, and its network settings into
 // options when given. In existing-number mode the profile pages were never shown:

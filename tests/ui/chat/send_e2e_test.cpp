@@ -18,6 +18,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/fake_message_boxes.h"
+#include "tests/support/scaled_clock.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_client.h"
@@ -109,9 +110,7 @@ protected:
         auto *input = dynamic_cast<CMsgEdit *>(window.FindWindow(1052));
         ASSERT_NE(input, nullptr);
         input->setText(text);
-        wxCommandEvent click(wxEVT_BUTTON, 1029);
-        click.SetEventObject(window.FindWindow(1029));
-        window.FindWindow(1029)->GetEventHandler()->ProcessEvent(click);
+        click(&window, 1029);
     }
 
     static int arrivals(TestClient &client, const std::string &text) {
@@ -128,7 +127,7 @@ protected:
     TempFolder folder;
     FakeMainWindow main;
     FakeMessageBoxes boxes;
-    FastClock clock;
+    ScaledClock clock{10};  // as fast as the headless friend's timers
     EventTimer resend{[this] {
         if (main.link.udpSession) main.link.udpSession->checkSendQueue();
     }};

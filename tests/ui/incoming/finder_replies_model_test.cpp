@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/udp_protocol.h"
+#include "core/udp_session.h"
 #include "tests/ui/incoming/incoming_fixture.h"
 #include "ui/app/waiting_windows.h"
 
@@ -193,6 +195,36 @@ TEST_F(FinderRepliesTest, AnEnteredGroupIsMadeFromTheChosenOneWhenItsTypeIsKnown
     finders.onSearchGroupReply(std::move(info));
     EXPECT_EQ(wizard.heard[4], "list 0");
     EXPECT_EQ(wizard.heard[5], "info found");
+}
+
+// The server counts the user in a group that the client could not show: the client
+// leaves it at once, and never a group it did show.
+TEST_F(FinderRepliesTest, AGroupMadeOrEnteredWithoutAWizardIsLeftAtOnce) {
+    auto exits = [this] {
+        int count = 0;
+        for (const auto &packet : link.udpSession->sendQueue()) count += packet->cmd == UDP_EXIT_GROUP;
+        return count;
+    };
+    finders.onCreateGroupReply(70);  // the create wizard was closed
+    EXPECT_EQ(exits(), 1);
+    finders.onCreateGroupReply(0);  // nothing made
+    finders.onEnterGroupReply(72, 4);  // not entered
+    EXPECT_EQ(exits(), 1);
+    finders.onEnterGroupReply(71, 0);  // the search wizard was closed
+    EXPECT_EQ(exits(), 2);
+    {
+        GroupSearchWizard wizard;
+        wizard.chosen = GroupInfo{73, "unknown type", 5, 1};
+        finders.onEnterGroupReply(73, 0);
+    }
+    EXPECT_EQ(exits(), 3);
+    {
+        GroupCreateWizard wizard;
+        finders.onCreateGroupReply(74);
+        finders.onCreateGroupReply(74);  // a second answer of the shown group
+    }
+    EXPECT_EQ(exits(), 3);
+    EXPECT_THAT(groupIds(), ElementsAre(74u));
 }
 
 }  // namespace
