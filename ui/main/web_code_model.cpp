@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "core/records.h"
-#include "ui/incoming/incoming_model.h"
 
 namespace {
 

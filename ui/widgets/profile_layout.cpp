@@ -68,6 +68,13 @@ wxSizer *LayOutProfileFields(wxWindow *page, wxWindow *face,
         row->Add(face, wxSizerFlags().CentreVertical());
         outer->Add(row, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 16));
     }
+    // Tab walks the fields in reading order, whatever order they were made in.
+    wxWindow *previous = face;
+    for (const LabelledField &field : fields) {
+        if (!field.field) continue;
+        if (previous) field.field->MoveAfterInTabOrder(previous);
+        previous = field.field;
+    }
     auto *grid = new wxFlexGridSizer(2 * pairs, 8, 10);
     for (int pair = 0; pair < pairs; ++pair) grid->AddGrowableCol(2 * pair + 1);
     for (const LabelledField &field : fields) {

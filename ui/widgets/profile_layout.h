@@ -32,7 +32,7 @@ struct LabelledField {
 
 // The page's sizer: the face picture with its label on a row of its own (when face is
 // given), then the fields, `pairs` label-and-field pairs to a row, in reading order.
-// A multi-line field (growRow) takes the height left.
+// A multi-line field (growRow) takes the height left. Tab follows the same order.
 wxSizer *LayOutProfileFields(wxWindow *page, wxWindow *face,
                              std::initializer_list<LabelledField> fields, int pairs,
                              int growRow = -1);

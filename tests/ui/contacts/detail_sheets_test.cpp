@@ -96,6 +96,14 @@ TEST_F(DetailSheetsTest, StoredContactShowsFourReadOnlyTabsAndUpdatesOnAsk) {
     EXPECT_EQ(nick->GetValue(), wxString::FromUTF8("朋友"));
     EXPECT_FALSE(nick->IsEditable());
     EXPECT_EQ(control<wxBitmapComboBox>(*sheet, 0, IDC_PROFILE_FACE)->GetSelection(), 0);
+    // Tab walks the page in reading order.
+    std::vector<int> tabOrder;
+    for (wxWindow *child : sheet->GetPage(0)->GetChildren())
+        if (child->GetId() > 0 && child->GetId() < 2000) tabOrder.push_back(child->GetId());
+    EXPECT_EQ(tabOrder, (std::vector<int>{IDC_PROFILE_FACE, IDC_PROFILE_UIN, IDC_PROFILE_NICK,
+                                          IDC_PROFILE_AGE, IDC_PROFILE_GENDER, IDC_PROFILE_COUNTRY,
+                                          IDC_PROFILE_PROVINCE, IDC_PROFILE_CITY, IDC_DETAIL_MODIFY,
+                                          IDC_DETAIL_CLOSE}));
     auto *update = control<wxButton>(*sheet, 0, IDC_DETAIL_MODIFY);
     EXPECT_EQ(update->GetLabel(), wxString::FromUTF8("更新"));
     saveWindowShot(sheet, "view_detail_contact");
@@ -197,9 +205,12 @@ TEST_F(DetailSheetsTest, OwnSheetRefusesFaultyInputAndSendsNothing) {
         const char *oldPassword, *newPassword, *confirm;
         int textId;  // -1: the age's own message
     } cases[] = {
-        {"300", false, "", "", "", -1},      {"-1", false, "", "", "", -1},
-        {"x", false, "", "", "", -1},        {"30", true, "wrong", "new", "new", 117},
-        {"30", true, "secret", "", "", 620}, {"30", true, "secret", "new", "other", 108},
+        {"300", false, "", "", "", -1},
+        {"-1", false, "", "", "", -1},
+        {"x", false, "", "", "", -1},
+        {"30", true, "wrong", "new", "new", 117},
+        {"30", true, "secret", "", "", kEmptyPasswordText},
+        {"30", true, "secret", "new", "other", 108},
     };
     auto *sheet = new CModifyDetailDlg(link);
     pumpPending();
@@ -268,7 +279,7 @@ TEST_F(DetailSheetsTest, PasswordChangeWarnsOfPluginSettingsAndOffersToResendOnT
     boxes.answers = {IDNO};
     sheet->submit();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].textId, 621);
+    EXPECT_EQ(boxes.shown[0].textId, 631);
     EXPECT_EQ(sheet->seq, 0u);
 
     boxes.answers = {IDYES, IDYES};
@@ -277,7 +288,7 @@ TEST_F(DetailSheetsTest, PasswordChangeWarnsOfPluginSettingsAndOffersToResendOnT
     ASSERT_NE(first, 0u);
     link.onSendError(first);  // the answer is lost; the change may have been made
     ASSERT_EQ(boxes.shown.size(), 3u);
-    EXPECT_EQ(boxes.shown[2].textId, 622);
+    EXPECT_EQ(boxes.shown[2].textId, 632);
     EXPECT_NE(sheet->seq, 0u);
     EXPECT_NE(sheet->seq, first);  // sent again
     EXPECT_TRUE(registered(WINDOW_MODIFY_DETAIL));
@@ -299,7 +310,7 @@ TEST_F(DetailSheetsTest, NothingIsUploadedWhileTheServersProfileIsAwaited) {
     size_t before = queued();
     sheet->submit();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].textId, 623);
+    EXPECT_EQ(boxes.shown[0].textId, 633);
     EXPECT_EQ(queued(), before);
     sheet->close();
 }
