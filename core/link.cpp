@@ -43,7 +43,7 @@ void ZynLink::popupMsg(const Picture &icon, const std::string &text, int seconds
     ui.popupMsg(icon, text, seconds);
 }
 
-void ZynLink::onRecvMsg(std::unique_ptr<ZynMsg> msg) { ui.onRecvMsg(std::move(msg)); }
+bool ZynLink::onRecvMsg(std::unique_ptr<ZynMsg> msg) { return ui.onRecvMsg(std::move(msg)); }
 
 void ZynLink::onNewUIN(const QID &qid) { ui.onNewUIN(qid); }
 
@@ -116,8 +116,8 @@ void ZynLink::onEnterGroupReply(uint32_t groupId, uint16_t error) {
 
 void ZynLink::onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) { ui.onRecvGroupMsg(std::move(msg)); }
 
-void ZynLink::onWebMessage(uint32_t uin, const std::string &text, uint32_t when) {
-    ui.onWebMessage(uin, text, when);
+bool ZynLink::onWebMessage(uint32_t uin, const std::string &text, uint32_t when) {
+    return ui.onWebMessage(uin, text, when);
 }
 
 void ZynLink::onSendError(uint32_t seq) {

@@ -59,7 +59,7 @@ public:
 
     // Events of the server and the peers. Those without a body of the link's own go to
     // the user interface; see LinkUi for each.
-    virtual void onRecvMsg(std::unique_ptr<ZynMsg> msg);
+    virtual bool onRecvMsg(std::unique_ptr<ZynMsg> msg);
     virtual void onNewUIN(const QID &qid);
     virtual void onContactListReply(const std::vector<QID> &contacts);
     virtual void onRemoteContactListReply(const std::string &domain,
@@ -94,7 +94,7 @@ public:
     virtual void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg);
     virtual void onRecvGroupMessage(uint32_t groupId, uint32_t uin, uint32_t when,
                                     const std::string &text);
-    virtual void onWebMessage(uint32_t uin, const std::string &text, uint32_t when);
+    virtual bool onWebMessage(uint32_t uin, const std::string &text, uint32_t when);
     // The request waited for by seq got no acknowledgement: tells its window.
     virtual void onSendError(uint32_t seq);
     // Leaves a group: the user interface first, then the exit command, the group's
@@ -154,8 +154,9 @@ public:
     // whose messages are refused; a
     // contact's acceptance of a plug-in session this side asked it for starts that
     // session instead (one it was never asked for does nothing); anything else reaches
-    // the user interface as a message record.
-    void onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const std::string &text,
+    // the user interface as a message record. False only when the user interface could
+    // not keep the message: it must not be acknowledged.
+    bool onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const std::string &text,
                        bool relayed);
     // Asks the contact for a session of the plug-in name; the side whose address can be
     // reached listens.

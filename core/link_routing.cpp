@@ -45,15 +45,15 @@ uint32_t ZynLink::sendMsg(const ZynMsg &msg) {
     return sendMessage(msg.type, msg.qid, form.text(), (msg.flags & MSG_FLAG_RELAYED) != 0);
 }
 
-void ZynLink::onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const std::string &text,
+bool ZynLink::onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const std::string &text,
                             bool relayed) {
     // Windows and the history look things up by type: a type this program does not
     // know goes no further.
-    if (type > MSG_SESSION_ACCEPT) return;
+    if (type > MSG_SESSION_ACCEPT) return true;
     ZynContact *contact = findContact(qid, -1);
     if (contact) {
         // Dropped without a trace; the transport has acknowledged it all the same.
-        if (contact->type == CONTACT_BLACKLIST || (contact->flags & CF_REFUSE_MSG)) return;
+        if (contact->type == CONTACT_BLACKLIST || (contact->flags & CF_REFUSE_MSG)) return true;
         if (type == MSG_SESSION_ACCEPT) {
             std::string name;
             uint16_t port = 0;
@@ -63,7 +63,7 @@ void ZynLink::onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const s
                                       [&](const PluginRequest &open) {
                                           return open.qid == contact->qid && open.name == name;
                                       });
-            if (asked == openPluginRequests.end()) return;
+            if (asked == openPluginRequests.end()) return true;
             openPluginRequests.erase(asked);
             const Plugin *plugin = findPlugin(name);
             if (plugin && plugin->type == PLUGIN_EXE) {
@@ -72,7 +72,7 @@ void ZynLink::onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const s
                 // The listener comes from the plug-in once the session is up.
                 createSession(name, qid)->connect(contact->ip, port, true);
             }
-            return;
+            return true;
         }
     }
     auto msg = std::make_unique<ZynMsg>();
@@ -81,7 +81,7 @@ void ZynLink::onRecvMessage(uint8_t type, const QID &qid, uint32_t when, const s
     msg->qid = qid;
     msg->when = when;
     msg->decodeText(text);
-    onRecvMsg(std::move(msg));
+    return onRecvMsg(std::move(msg));
 }
 
 uint32_t ZynLink::sendPluginRequest(const std::string &name, const ZynContact &contact,

@@ -31,7 +31,9 @@ public:
     // The slide-up notification window.
     virtual void popupMsg(const Picture &icon, const std::string &text, int seconds) = 0;
 
-    virtual void onRecvMsg(std::unique_ptr<ZynMsg> msg) = 0;
+    // False when the message could not be kept (its history did not take it): the
+    // transport then leaves it unacknowledged, and the sender's side brings it again.
+    virtual bool onRecvMsg(std::unique_ptr<ZynMsg> msg) = 0;
     virtual void onNewUIN(const QID &qid) = 0;
     virtual void onContactListReply(const std::vector<QID> &contacts) = 0;
     virtual void onRemoteContactListReply(const std::string &domain,
@@ -59,7 +61,8 @@ public:
     virtual void onCreateGroupReply(uint32_t groupId) = 0;
     virtual void onEnterGroupReply(uint32_t groupId, uint16_t error) = 0;
     virtual void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) = 0;
-    virtual void onWebMessage(uint32_t uin, const std::string &text, uint32_t when) = 0;
+    // False as for onRecvMsg.
+    virtual bool onWebMessage(uint32_t uin, const std::string &text, uint32_t when) = 0;
     // Before the link leaves the group: the group is taken out of the contact list.
     virtual void exitGroup(ZynGroup &group) = 0;
 

@@ -42,13 +42,20 @@ bool MsgSession::onPacketReceived(TcpInPacket &packet) {
         uint32_t when = 0;
         std::string text;
         packet.readU32(seq).readU8(type).readU32(when).readString(text);
-        // Acknowledged before the link sees it, as the server's messages are.
+        const QID sender = session_->getRemoteQID();
+        // Acknowledged once handled and stored, as the server's messages are: a message
+        // acknowledged before it is stored is lost when the program dies in between. One
+        // that could not be kept is not acknowledged; the sender sends it again through
+        // the server when its wait runs out.
+        if (!onlyFromServer(sender, type)) {
+            std::weak_ptr<char> alive = life_;
+            const bool kept = link_->onRecvMessage(type, sender, when, text, false);
+            // The handler may have closed the session, and this listener with it.
+            if (alive.expired() || !kept) return true;
+        }
         auto ack = session_->createPacket(TCP_MSG_ACK);
         ack->writeU32(seq);
         session_->sendPacket(ack);
-        const QID sender = session_->getRemoteQID();
-        if (onlyFromServer(sender, type)) return true;
-        link_->onRecvMessage(type, sender, when, text, false);
         return true;
     }
     if (packet.cmd == TCP_MSG_ACK) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -31,4 +32,6 @@ private:
     // Numbers sent here and not yet acknowledged: the numbers are easy to guess, and a
     // peer may acknowledge only what was sent to it.
     std::set<uint32_t> unacknowledged_;
+    // Expires with the listener, which a handler of its message may delete.
+    std::shared_ptr<char> life_ = std::make_shared<char>();
 };

@@ -129,6 +129,9 @@ enum : uint8_t {
 // The server's own sender of system messages (with the empty domain).
 constexpr uint32_t SYSTEM_UIN = 10000;
 
+// Every visitor of the user's web page is a contact with this domain.
+inline constexpr const char *kWebVisitorDomain = "webchat.talvo";
+
 class ZynMsg : public DBSerialize {
 public:
     void save(DBOutStream &out) const override;

@@ -80,17 +80,25 @@ const std::string &configDir() {
 }
 
 bool saveToFile(const std::string &name, const DBSerialize &record) {
+    return saveToPath(dataDir() + name, record);
+}
+
+bool loadFromFile(const std::string &name, DBSerialize &record) {
+    return loadFromPath(dataDir() + name, record);
+}
+
+bool saveToPath(const std::string &path, const DBSerialize &record) {
     DBOutStream out;
     record.save(out);
     if (out.unstorable()) return false;
-    FILE *file = std::fopen((dataDir() + name).c_str(), "wb");
+    FILE *file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
     return std::fclose(file) == 0 && written;
 }
 
-bool loadFromFile(const std::string &name, DBSerialize &record) {
-    FILE *file = std::fopen((dataDir() + name).c_str(), "rb");
+bool loadFromPath(const std::string &path, DBSerialize &record) {
+    FILE *file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
     uint8_t buffer[DBOutStream::kCapacity];
     size_t size = std::fread(buffer, 1, sizeof(buffer), file);

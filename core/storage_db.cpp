@@ -21,10 +21,6 @@ DBT keyEntry(const std::string &key) {
     return entry;
 }
 
-std::string historyKey(const QID *qid) {
-    return qid != nullptr ? qid->toString() : kSysMsgKey;
-}
-
 DB *openHandle(const std::string &path, bool dup, u_int32_t flags) {
     DB *db = nullptr;
     if (db_create(&db, nullptr, 0) != 0) return nullptr;
@@ -248,6 +244,10 @@ bool sameRecord(const DBT &stored, const DBOutStream &shown) {
 
 }  // namespace
 
+std::string historyKey(const QID *qid) {
+    return qid != nullptr ? qid->toString() : kSysMsgKey;
+}
+
 DB *openDB(const std::string &path, bool dup) {
     return openDatabase(path, dup, true);
 }
@@ -369,12 +369,15 @@ bool saveMsg(const ZynMsg &msg) {
 }
 
 bool loadMsgs(const QID *qid, std::list<std::unique_ptr<ZynMsg>> &msgs, int n) {
+    return loadKeyMsgs(historyKey(qid), msgs, n);
+}
+
+bool loadKeyMsgs(const std::string &key, std::list<std::unique_ptr<ZynMsg>> &msgs, int n) {
     DB *db = openDataDB(kMsgDb, true);
     if (db == nullptr) return false;
     bool found = false;
     {
         Cursor cursor(db);
-        std::string key = historyKey(qid);
         DBT keyDbt = keyEntry(key);
         // The key's values are fetched many at a time (newest first, as stepping through
         // them one by one would give them), which spares a search of the duplicate tree
@@ -404,20 +407,23 @@ bool loadMsgs(const QID *qid, std::list<std::unique_ptr<ZynMsg>> &msgs, int n) {
 }
 
 bool delMsgs(const QID *qid) {
-    return delRecord(kMsgDb, true, historyKey(qid));
+    return delKeyMsgs(historyKey(qid));
+}
+
+bool delKeyMsgs(const std::string &key) {
+    return delRecord(kMsgDb, true, key);
 }
 
 namespace {
 
 // Deletes the first value of the key, newest first, that chosen picks by its position
 // and bytes; false, deleting nothing, when it picks none.
-bool delFirstMsg(const QID *qid, const std::function<bool(int, const DBT &)> &chosen) {
+bool delFirstMsg(const std::string &key, const std::function<bool(int, const DBT &)> &chosen) {
     WritableDB db(dataDir() + kMsgDb, true);
     if (db.get() == nullptr) return false;
     bool deleted = false;
     {
         Cursor cursor(db.get());
-        std::string key = historyKey(qid);
         DBT keyDbt = keyEntry(key);
         DBT data{};
         bool more = cursor && cursor.get(keyDbt, data, DB_SET);
@@ -434,13 +440,17 @@ bool delFirstMsg(const QID *qid, const std::function<bool(int, const DBT &)> &ch
 
 bool delMsg(const QID *qid, int n) {
     int wanted = std::max(n, 0);
-    return delFirstMsg(qid, [wanted](int position, const DBT &) { return position == wanted; });
+    return delFirstMsg(historyKey(qid), [wanted](int position, const DBT &) { return position == wanted; });
 }
 
 bool delMsgRecord(const QID *qid, const ZynMsg &msg) {
+    return delKeyMsgRecord(historyKey(qid), msg);
+}
+
+bool delKeyMsgRecord(const std::string &key, const ZynMsg &msg) {
     DBOutStream shown;
     msg.save(shown);
-    return delFirstMsg(qid, [&shown](int, const DBT &stored) { return sameRecord(stored, shown); });
+    return delFirstMsg(key, [&shown](int, const DBT &stored) { return sameRecord(stored, shown); });
 }
 
 bool loadMsgKeys(std::vector<std::string> &keys) {
@@ -460,13 +470,16 @@ bool loadMsgKeys(std::vector<std::string> &keys) {
 }
 
 bool exportMsgs(const std::string &path, const QID *qid) {
+    return exportKeyMsgs(path, historyKey(qid));
+}
+
+bool exportKeyMsgs(const std::string &path, const std::string &key) {
     // Exporting into the history itself would only store every message twice.
     if (sameFile(path, dataDir() + kMsgDb)) return false;
     std::list<std::unique_ptr<ZynMsg>> msgs;
-    if (!loadMsgs(qid, msgs, 0)) return false;
+    if (!loadKeyMsgs(key, msgs, 0)) return false;
     WritableDB backup(path, true);
     if (backup.get() == nullptr) return false;
-    std::string key = historyKey(qid);
     bool stored = true;
     for (const auto &msg : msgs) {
         stored = putRecord(*msg, backup.get(), key);
@@ -479,8 +492,11 @@ bool importMsgs(const std::string &path) {
     std::string historyPath = dataDir() + kMsgDb;
     // The history read into itself would grow while it is walked.
     if (sameFile(path, historyPath)) return false;
-    // A backup that is not there is not created by looking at it.
-    DB *backup = openDatabase(path, true, false);
+    // A chosen file is read, never written: no journal beside it is rolled into it and
+    // no salvage renames it. It is verified first because the library trusts a file's
+    // pages as it walks them, and a damaged one can crash or hang the walk.
+    if (!verifies(path)) return false;
+    DB *backup = openHandle(path, true, DB_RDONLY);
     if (backup == nullptr) return false;
     bool copied = true;
     {

@@ -197,13 +197,6 @@ void rollBack(const std::string &dbPath, const std::string &journal) {
     ::close(jfd);
 }
 
-bool verifies(const std::string &dbPath) {
-    DB *db = nullptr;
-    if (db_create(&db, nullptr, 0) != 0) return false;
-    // The handle is gone after verify, whatever it returns.
-    return db->verify(db, dbPath.c_str(), nullptr, nullptr, 0) == 0;
-}
-
 // Rebuilds dbPath from the pairs salvage finds in it, in the order it finds them; a
 // key's values are appended, so duplicates keep their order.
 void salvage(const std::string &dbPath, bool dup) {
@@ -440,4 +433,11 @@ bool SalvageDumpReader::feedLine(const char *line, size_t size) {
     value_ = std::move(item);
     haveKey_ = false;
     return true;
+}
+
+bool verifies(const std::string &dbPath) {
+    DB *db = nullptr;
+    if (db_create(&db, nullptr, 0) != 0) return false;
+    // The handle is gone after verify, whatever it returns.
+    return db->verify(db, dbPath.c_str(), nullptr, nullptr, 0) == 0;
 }

@@ -78,6 +78,9 @@ private:
     std::vector<uint8_t> header_;             // written with the first page's record
 };
 
+// True when the library finds dbPath a whole, consistent database. Reads only.
+bool verifies(const std::string &dbPath);
+
 // Undoes a write cut short by a crash, if there is a journal beside dbPath, and rebuilds
 // the file from salvage when it still fails verification.
 void recoverInterruptedWrite(const std::string &dbPath, bool dup);

@@ -428,7 +428,7 @@ void UdpSession::onRecvMessage(UdpInPacket &packet) {
     uint32_t when = 0;
     std::string text;
     packet.readU8(type).readU32(qid.uin).readU32(when).readString(text).readString(qid.domain);
-    link_->onRecvMessage(type, qid, when, boundMessageText(text), true);
+    if (!link_->onRecvMessage(type, qid, when, boundMessageText(text), true)) forgetReceived(packet.seq);
 }
 
 void UdpSession::onSearchResult(UdpInPacket &packet) {
@@ -480,5 +480,5 @@ void UdpSession::onWebMessage(UdpInPacket &packet) {
     uint32_t uin = 0, when = 0;
     std::string text;
     packet.readU32(uin).readString(text).readU32(when);
-    link_->onWebMessage(uin, boundMessageText(text), when);
+    if (!link_->onWebMessage(uin, boundMessageText(text), when)) forgetReceived(packet.seq);
 }

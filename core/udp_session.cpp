@@ -220,6 +220,10 @@ void UdpSession::markReceived(uint16_t seq) {
     window_[seq / 8] |= static_cast<uint8_t>(1u << (seq % 8));
 }
 
+void UdpSession::forgetReceived(uint16_t seq) {
+    window_[seq / 8] &= static_cast<uint8_t>(~(1u << (seq % 8)));
+}
+
 void UdpSession::clearSendQueue() {
     sendQueue_.clear();
 }
@@ -255,7 +259,7 @@ void UdpSession::onEstablished(bool ok) {
 }
 
 bool UdpSession::onPacketReceived(UdpInPacket &packet) {
-    if (packet.getLength() < UDP_HEADER_SIZE) return true;
+    if (!receiving_ || packet.getLength() < UDP_HEADER_SIZE) return true;
     if (packet.version != UDP_VERSION) {
         diagnostic("can not process packets of version " + std::to_string(packet.version));
         return true;
@@ -299,6 +303,8 @@ bool UdpSession::onPacketReceived(UdpInPacket &packet) {
         return true;
     }
     (this->*handling.read)(packet);
+    // Taken back by its reader: not kept, so not acknowledged either.
+    if (!received(seq)) return true;
     sendAck(seq);
     return true;
 }

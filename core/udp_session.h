@@ -102,6 +102,11 @@ public:
     std::unique_ptr<UdpOutPacket> createGroupPacket(uint32_t groupId);
     uint16_t sendWebMessage(uint32_t uin, const std::string &text);
 
+    // From now on nothing the server sends is handled or acknowledged, whichever way it
+    // comes: the program is ending, and what it did not acknowledge stays in the
+    // server's mailbox for the next sign-in. Requests still go out.
+    void stopReceiving() { receiving_ = false; }
+
     void onSocketRead() override;
     void onEstablished(bool ok) override;
     bool onPacketReceived(UdpInPacket &packet) override;
@@ -144,6 +149,9 @@ private:
     // True when a server packet with that seq was handled in this session.
     bool received(uint16_t seq) const;
     void markReceived(uint16_t seq);
+    // A reader whose packet could not be kept takes its seq back: the packet is then
+    // not acknowledged, and the server's repeat of it is handled as new.
+    void forgetReceived(uint16_t seq);
 
     void writeHeader(OutPacket &packet, uint16_t cmd, uint16_t seq);
     void writeUserInfo(OutPacket &packet, const ZynInfo &info);
@@ -192,6 +200,7 @@ private:
     uint8_t window_[8192] = {};
     std::list<std::unique_ptr<UdpOutPacket>> sendQueue_;
     int keepAliveMisses_ = 0;
+    bool receiving_ = true;
     uint32_t localIP_ = 0;   // host order
     uint32_t serverIP_ = 0;  // network order, for SOCKS5 relay headers of address type 1
     SocksProxy socksProxy_;

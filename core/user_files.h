@@ -64,6 +64,8 @@ bool delContact(const QID &qid);
 bool loadContacts(std::vector<std::unique_ptr<ZynContact>> &contacts);
 
 // msg.db. A null key selects the system messages. Position 0 is the newest message.
+// The key of qid's history: its text form, kSysMsgKey for null.
+std::string historyKey(const QID *qid);
 bool saveMsg(const ZynMsg &msg);
 // The newest n messages (all when n <= 0) put in front of msgs, so that they end oldest
 // first. False when the key has no messages or the database does not open.
@@ -76,6 +78,11 @@ bool delMsg(const QID *qid, int n);
 // history delete through it because a position goes stale as soon as a message arrives.
 // False, deleting nothing, when the key holds no such message.
 bool delMsgRecord(const QID *qid, const ZynMsg &msg);
+// The same on a key exactly as msg.db holds it: an imported backup may bring keys that are
+// no QID's text form ("007", "abc"), and they are reached only this way.
+bool loadKeyMsgs(const std::string &key, std::list<std::unique_ptr<ZynMsg>> &msgs, int n);
+bool delKeyMsgs(const std::string &key);
+bool delKeyMsgRecord(const std::string &key, const ZynMsg &msg);
 // Every distinct key of msg.db, in the database's order.
 bool loadMsgKeys(std::vector<std::string> &keys);
 
@@ -83,6 +90,7 @@ bool loadMsgKeys(std::vector<std::string> &keys);
 // front of those the backup already holds under it; importing appends every pair of the
 // backup behind msg.db's messages of its key.
 bool exportMsgs(const std::string &path, const QID *qid);
+bool exportKeyMsgs(const std::string &path, const std::string &key);
 bool importMsgs(const std::string &path);
 
 // A record as a file of the data folder (at most 4096 bytes); an unstorable one leaves
@@ -90,6 +98,9 @@ bool importMsgs(const std::string &path);
 bool saveToFile(const std::string &name, const DBSerialize &record);
 // False, leaving the record untouched, when the file cannot be opened.
 bool loadFromFile(const std::string &name, DBSerialize &record);
+// The same with a path of any folder.
+bool saveToPath(const std::string &path, const DBSerialize &record);
+bool loadFromPath(const std::string &path, DBSerialize &record);
 
 // Text lists: one entry per line of a file of the data folder. A line is read in pieces
 // of at most 127 bytes, each piece an entry, so the writer cuts what would not come back

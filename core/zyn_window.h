@@ -21,6 +21,8 @@ enum {
     WINDOW_GROUP_SEARCH = 12,
     // The sends of closed send windows that still wait for their answer.
     WINDOW_CLOSED_SENDS = 13,
+    // A message manager: waits for nothing, but belongs to the user it was opened for.
+    WINDOW_MSG_MGR = 14,
 };
 
 // The part of a window that waits for a server or peer answer. It is in the link's

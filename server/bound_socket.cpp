@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-int openBoundSocket(int type, uint16_t &port, std::string &error) {
+int openBoundSocket(int type, uint32_t bindAddress, uint16_t &port, std::string &error) {
     const bool stream = type == SOCK_STREAM;
     const std::string kind = stream ? "TCP" : "UDP";
     const int fd = ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -23,7 +23,7 @@ int openBoundSocket(int type, uint16_t &port, std::string &error) {
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_addr.s_addr = htonl(bindAddress);
     address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||

@@ -1,18 +1,19 @@
 #include "server/http_tunnel.h"
 
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "server/bound_socket.h"
+#include "server/tunnel_frames.h"
 
 // One tunnel connection: frames in, frames out, with whatever the kernel would not
 // take yet kept until it can.
 class HttpTunnel::Connection final : private FdWatchListener {
 public:
-    Connection(HttpTunnel &tunnel, int fd, const sockaddr_in &peer)
-        : tunnel_(tunnel), fd_(fd), peer_(peer), watch_(fd, *this) {
+    Connection(HttpTunnel &tunnel, int fd, const sockaddr_in &peer, int64_t now)
+        : tunnel_(tunnel), fd_(fd), peer_(peer), watch_(fd, *this), openedAt_(now) {
         watch_.watchInput();
     }
     ~Connection() { ::close(fd_); }
@@ -22,6 +23,12 @@ public:
         outgoing_.push_back(static_cast<uint8_t>(length));
         outgoing_.insert(outgoing_.end(), data, data + length);
         flush();
+    }
+    // Silent since it opened for kFirstFrameSeconds, or since its last frame for as
+    // long as a session may be.
+    bool silentTooLong(int64_t now) const {
+        return lastFrameAt_ < 0 ? now - openedAt_ >= kFirstFrameSeconds
+                                : now - lastFrameAt_ > TestServer::kIdleSeconds;
     }
 
 private:
@@ -37,18 +44,18 @@ private:
             }
             incoming_.insert(incoming_.end(), chunk, chunk + got);
         }
-        size_t at = 0;
-        while (incoming_.size() - at >= 2) {
-            const size_t length = static_cast<size_t>(incoming_[at] << 8 | incoming_[at + 1]);
-            if (incoming_.size() - at - 2 < length) break;
-            // A copy: answering may send on this connection meanwhile.
-            const std::vector<uint8_t> datagram(incoming_.begin() + at + 2,
-                                                incoming_.begin() + at + 2 + length);
-            at += 2 + length;
-            tunnel_.onFrame(datagram.data(), datagram.size(), peer_);
-        }
-        incoming_.erase(incoming_.begin(), incoming_.begin() + at);
-        if (ended) tunnel_.drop(key());
+        // Frames are copied out first: answering may send on this connection, and a
+        // frame's handler may not touch incoming_ while it is split.
+        std::vector<std::vector<uint8_t>> frames;
+        const size_t used = takeTunnelFrames(
+            incoming_.data(), incoming_.size(),
+            [&](const uint8_t *frame, size_t length) { frames.emplace_back(frame, frame + length); });
+        incoming_.erase(incoming_.begin(), incoming_.begin() + static_cast<ptrdiff_t>(used));
+        if (!frames.empty()) lastFrameAt_ = tunnel_.clock_.nowSeconds();
+        const Key self = key();
+        HttpTunnel &tunnel = tunnel_;
+        for (const std::vector<uint8_t> &frame : frames) tunnel.onFrame(frame.data(), frame.size(), peer_);
+        if (ended) tunnel.drop(self);
     }
     void onFdWritable() override { flush(); }
     void onFdHangup() override { tunnel_.drop(key()); }
@@ -67,20 +74,27 @@ private:
     const int fd_;
     const sockaddr_in peer_;
     FdWatch watch_;
+    const int64_t openedAt_;
+    int64_t lastFrameAt_ = -1;
     std::vector<uint8_t> incoming_;
     std::vector<uint8_t> outgoing_;
 };
 
-HttpTunnel::HttpTunnel(FaultInjector &faults, DatagramSender &udp) : faults_(faults), udp_(udp) {}
+HttpTunnel::HttpTunnel(FaultInjector &faults, DatagramSender &udp, Clock &clock)
+    : faults_(faults), udp_(udp), clock_(clock) {
+    // Kept so that a connection can still be taken and closed with no descriptor left.
+    reserveFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
 
 HttpTunnel::~HttpTunnel() {
     connections_.clear();
     watch_.reset();
     if (fd_ >= 0) ::close(fd_);
+    if (reserveFd_ >= 0) ::close(reserveFd_);
 }
 
-bool HttpTunnel::open(uint16_t port, std::string &error) {
-    fd_ = openBoundSocket(SOCK_STREAM, port, error);
+bool HttpTunnel::open(uint16_t port, std::string &error, uint32_t address) {
+    fd_ = openBoundSocket(SOCK_STREAM, address, port, error);
     if (fd_ < 0) return false;
     port_ = port;
     watch_ = std::make_unique<FdWatch>(fd_, static_cast<FdWatchListener &>(*this));
@@ -105,9 +119,35 @@ void HttpTunnel::onFdReadable() {
         socklen_t length = sizeof peer;
         const int fd = ::accept4(fd_, reinterpret_cast<sockaddr *>(&peer), &length,
                                  SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            // Left waiting, the connection would wake the loop on every turn.
+            if (errno == EMFILE || errno == ENFILE) refuseWithReserve();
+            return;
+        }
+        if (connections_.size() >= kMaxConnections) {
+            ::close(fd);
+            continue;
+        }
         connections_[{peer.sin_addr.s_addr, peer.sin_port}] =
-            std::make_unique<Connection>(*this, fd, peer);
+            std::make_unique<Connection>(*this, fd, peer, clock_.nowSeconds());
+    }
+}
+
+void HttpTunnel::refuseWithReserve() {
+    if (reserveFd_ < 0) return;
+    ::close(reserveFd_);
+    const int refused = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (refused >= 0) ::close(refused);
+    reserveFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+void HttpTunnel::tick() {
+    const int64_t now = clock_.nowSeconds();
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        if (it->second->silentTooLong(now))
+            it = connections_.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -42,6 +42,7 @@ int main(int argc, char **argv) {
 
     ServerConfig config;
     config.domain = options.domain;
+    config.maxRegistrationsPerSecond = options.maxRegistrationsPerSecond;
     config.otherServers = options.otherServers;
     config.groupTypes = defaultGroupTypes();
     if (!options.groupTypesFile.empty() &&
@@ -62,7 +63,7 @@ int main(int argc, char **argv) {
 
     FaultInjector faults(options.loss, options.dup, options.seed);
     ServerSocket socket(faults);
-    if (!socket.open(options.port, error)) {
+    if (!socket.open(options.port, error, options.listenAddress)) {
         std::cerr << "talvo-server: " << error << "\n";
         return 1;
     }
@@ -74,7 +75,7 @@ int main(int argc, char **argv) {
     const uint16_t httpPort = static_cast<uint16_t>(httpPortGiven       ? options.httpPort
                                                     : options.port == 0 ? 0
                                                                         : HttpProxy::kTunnelPort);
-    if (tunnel.open(httpPort, error)) {
+    if (tunnel.open(httpPort, error, options.listenAddress)) {
         std::printf("talvo-server HTTP tunnel on TCP port %u\n", tunnel.port());
     } else if (httpPortGiven) {
         std::cerr << "talvo-server: " << error << "\n";
@@ -88,7 +89,10 @@ int main(int argc, char **argv) {
     };
     socket.setReceiver(receive);
     tunnel.setReceiver(receive);
-    EventTimer ticks([&] { server.tick(); });
+    EventTimer ticks([&] {
+        server.tick();
+        tunnel.tick();
+    });
     ticks.start(1000);
 
     std::printf("talvo-server listening on UDP port %u (%zu accounts%s)\n", socket.port(),

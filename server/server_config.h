@@ -33,6 +33,9 @@ struct ServerConfig {
     std::vector<GroupType> groupTypes;
     // Groups one user may be in at once.
     size_t maxGroupsPerUser = 5;
+    // New accounts the server makes in one second, from all addresses together; the
+    // rest are answered with number 0, so that a flood cannot fill memory and disk.
+    unsigned maxRegistrationsPerSecond = 100;
 
     bool isOwnDomain(const std::string &name) const;
 };

@@ -1,14 +1,19 @@
 #include "server/server_options.h"
 
+#include <arpa/inet.h>
+
 #include <cerrno>
 #include <cstdlib>
 
 const char *const kServerUsage =
-    "usage: talvo-server [--port N] [--http-port N] [--data FOLDER] [--loss P] [--dup P] "
-    "[--seed N] [--domain NAME] [--server DOMAIN=TEXT]... [--group-types FILE] [--verbose]\n"
+    "usage: talvo-server [--port N] [--http-port N] [--listen ADDRESS] [--data FOLDER] [--loss P]\n"
+    "       [--dup P] [--seed N] [--domain NAME] [--server DOMAIN=TEXT]... [--group-types FILE]\n"
+    "       [--max-registrations N] [--verbose]\n"
     "  --port N       UDP port to listen on (default 8000; 0 picks a free one)\n"
     "  --http-port N  TCP port of the HTTP tunnel (default 443, where it can be had;\n"
     "                 a free one with --port 0)\n"
+    "  --listen ADDRESS  the IPv4 address to listen on (default 127.0.0.1;\n"
+    "                 0.0.0.0 for every address)\n"
     "  --data FOLDER  keep accounts, contact lists, waiting messages and groups in\n"
     "                 FOLDER (default: in memory only)\n"
     "  --loss P       drop each datagram, in and out, with probability P (0 to 1)\n"
@@ -18,6 +23,8 @@ const char *const kServerUsage =
     "  --server DOMAIN=TEXT  another server for the server list (up to 8)\n"
     "  --group-types FILE  group types, one a line: plug-in name, tab, display name,\n"
     "                 optionally tab and the most members (default: one chat room)\n"
+    "  --max-registrations N  new accounts made in one second (default 100); the\n"
+    "                 rest are refused with number 0\n"
     "  --verbose      print one line per request handled\n";
 
 namespace {
@@ -59,7 +66,7 @@ bool parseServerOptions(const std::vector<std::string> &args, ServerOptions &opt
         }
         if (name != "--port" && name != "--http-port" && name != "--data" && name != "--loss" &&
             name != "--dup" && name != "--seed" && name != "--domain" && name != "--server" &&
-            name != "--group-types") {
+            name != "--group-types" && name != "--listen" && name != "--max-registrations") {
             error = "unknown option " + name;
             return false;
         }
@@ -81,6 +88,19 @@ bool parseServerOptions(const std::vector<std::string> &args, ServerOptions &opt
                 return false;
             }
             options.httpPort = static_cast<int>(number);
+        } else if (name == "--listen") {
+            in_addr address{};
+            if (inet_pton(AF_INET, value.c_str(), &address) != 1) {
+                error = "--listen takes an IPv4 address such as 127.0.0.1, not " + value;
+                return false;
+            }
+            options.listenAddress = ntohl(address.s_addr);
+        } else if (name == "--max-registrations") {
+            if (!parseUnsigned(value, 1000000, number)) {
+                error = "--max-registrations takes a number from 0 to 1000000, not " + value;
+                return false;
+            }
+            options.maxRegistrationsPerSecond = static_cast<unsigned>(number);
         } else if (name == "--data") {
             if (value.empty()) {
                 error = "--data needs a folder";

@@ -13,8 +13,8 @@ ServerSocket::~ServerSocket() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool ServerSocket::open(uint16_t port, std::string &error) {
-    fd_ = openBoundSocket(SOCK_DGRAM, port, error);
+bool ServerSocket::open(uint16_t port, std::string &error, uint32_t address) {
+    fd_ = openBoundSocket(SOCK_DGRAM, address, port, error);
     if (fd_ < 0) return false;
     port_ = port;
     watch_ = std::make_unique<FdWatch>(fd_, static_cast<FdWatchListener &>(*this));

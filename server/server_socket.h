@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/fd_watch.h"
+#include "server/bound_socket.h"
 #include "server/fault_injector.h"
 #include "server/test_server.h"
 
@@ -22,8 +23,8 @@ public:
     ServerSocket(const ServerSocket &) = delete;
     ServerSocket &operator=(const ServerSocket &) = delete;
 
-    // Binds any local address at port (0: a free one). False with a reason in error.
-    bool open(uint16_t port, std::string &error);
+    // Binds address (host order) at port (0: a free one). False with a reason in error.
+    bool open(uint16_t port, std::string &error, uint32_t address = kLoopbackAddress);
     uint16_t port() const { return port_; }
     void setReceiver(Receiver receiver) { receiver_ = std::move(receiver); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "server/contact_store.h"
@@ -16,6 +17,9 @@ struct ServerState {
         : config(std::move(config)), contacts(folder), messages(folder), groups(folder) {}
 
     ServerConfig config;
+    // Registrations so far in the second registrationSecond.
+    int64_t registrationSecond = -1;
+    unsigned registrationsThisSecond = 0;
     ContactStore contacts;
     MessageStore messages;
     GroupStore groups;

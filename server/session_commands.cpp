@@ -12,6 +12,20 @@
 
 namespace {
 
+// Counts this registration against the second it falls in; false once the second's
+// share is used up.
+bool mayRegister(TestServer &server) {
+    ServerState &state = server.state();
+    const int64_t now = server.clock().nowSeconds();
+    if (now != state.registrationSecond) {
+        state.registrationSecond = now;
+        state.registrationsThisSecond = 0;
+    }
+    if (state.registrationsThisSecond >= state.config.maxRegistrationsPerSecond) return false;
+    ++state.registrationsThisSecond;
+    return true;
+}
+
 // Body: password text, INFO block, byte authorisation mode. The answer carries the
 // new number and the server's domain (empty: this server), or number 0 when the
 // account could not be stored.
@@ -22,13 +36,16 @@ void newUin(Request &request) {
     request.packet.readString(password);
     info.read(request.packet);
     request.packet.readU8(authMode);
-    const Account *account = request.server.accounts().create(password, authMode, info);
+    const Account *account = mayRegister(request.server)
+                                 ? request.server.accounts().create(password, authMode, info)
+                                 : nullptr;
     uint32_t uin = account ? account->uin : 0;
     if (account) request.server.takeNumber(request.session, uin);
     auto reply = request.server.createReply(request, UDP_NEW_UIN);
     reply->writeU32(uin).writeString("");
     request.server.reply(request, std::move(reply));
-    request.outcome = account ? "registered " + std::to_string(uin) : "could not store the account";
+    request.outcome = account ? "registered " + std::to_string(uin)
+                              : "refused a registration (too many this second, or not stored)";
 }
 
 // Body: password text, status, 1, LAN address, TCP port. Error 1 for an unknown

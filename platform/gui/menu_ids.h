@@ -15,3 +15,11 @@ constexpr int CommandToMenuId(int commandId) {
 constexpr int MenuIdToCommand(int menuId) {
     return menuId >= 0x1000 && menuId < 0x8000 ? menuId + kMenuIdShift : menuId;
 }
+
+// Commands that several windows' menus carry, by the program's numbers.
+constexpr int ID_EDIT_COPY = 57634;
+constexpr int ID_EDIT_CUT = 57635;
+constexpr int ID_EDIT_PASTE = 57637;
+constexpr int ID_EDIT_SELECT_ALL = 57642;
+constexpr int ID_CHOOSE_FONT = 32815;
+constexpr int ID_CHOOSE_BKCOLOR = 32816;

@@ -1,6 +1,10 @@
 #include "platform/gui/message_box.h"
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
+
+// After the base class it builds on.
+#include <wx/generic/msgdlgg.h>
 
 #include "platform/replaceable.h"
 
@@ -45,8 +49,12 @@ public:
         if (request.type & MB_DEFBUTTON2)
             style |= (style & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
 
-        // The program speaks Chinese whatever the desktop's language is.
-        wxMessageDialog dialog(request.owner, request.text, request.caption, style);
+        // A box without a caption of its own is titled with the program's name.
+        wxString caption = request.caption;
+        if (caption.empty() && wxTheApp) caption = wxTheApp->GetAppDisplayName();
+        // GTK's own message dialog shows no icon; wx's generic one does. The program
+        // speaks Chinese whatever the desktop's language is.
+        wxGenericMessageDialog dialog(request.owner, request.text, caption, style);
         dialog.SetYesNoCancelLabels(wxString::FromUTF8("是(&Y)"), wxString::FromUTF8("否(&N)"),
                                     wxString::FromUTF8("取消"));
         dialog.SetOKCancelLabels(

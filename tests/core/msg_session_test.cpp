@@ -31,9 +31,9 @@ constexpr uint32_t kOwnUin = 1001;
 // Lets a test look around at the moment a message reaches the user interface.
 class WatchingUi : public FakeLinkUi {
 public:
-    void onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
+    bool onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
         if (onMessage) onMessage();
-        FakeLinkUi::onRecvMsg(std::move(msg));
+        return FakeLinkUi::onRecvMsg(std::move(msg));
     }
     std::function<void()> onMessage;
 };
@@ -138,10 +138,10 @@ TEST_F(MessageSessions, OnlyThePeerAMessageWentToCanAcknowledgeIt) {
                                                      "carol ack " + std::to_string(toCarol)));
 }
 
-TEST_F(MessageSessions, ReceivedMessageIsAcknowledgedBeforeItReachesTheLink) {
+TEST_F(MessageSessions, ReceivedMessageIsAcknowledgedOnlyOnceTheLinkHasKeptIt) {
     addContact(link, bob, kLoopback3, 4000, kLoopback3);
     auto peer = caller(bob.uin);
-    bool ackedFirst = false;
+    bool ackedFirst = true;
     ui.onMessage = [&] { ackedFirst = peer->available() > 0; };
     peer->write(frame(packet(TCP_MSG, bob.uin,
                              tcpMsg(0xFFFFFFF0, MSG_TEXT, 1234,
@@ -151,7 +151,7 @@ TEST_F(MessageSessions, ReceivedMessageIsAcknowledgedBeforeItReachesTheLink) {
                                     "255\xFF"
                                     "1"))));
     ASSERT_TRUE(pumpUntil([&] { return !ui.messages.empty(); }));
-    EXPECT_TRUE(ackedFirst);
+    EXPECT_FALSE(ackedFirst) << "acknowledged before it was kept";
     const PeerPacket ack(peer->readFrame());
     EXPECT_EQ(ack.cmd, TCP_MSG_ACK);
     EXPECT_EQ(ack.body, u32(0xFFFFFFF0));
@@ -163,6 +163,21 @@ TEST_F(MessageSessions, ReceivedMessageIsAcknowledgedBeforeItReachesTheLink) {
     EXPECT_EQ(msg.text, "hi");
     EXPECT_EQ(msg.fontName, "Sans");
     EXPECT_EQ(msg.fontSize, 9);
+
+    // One the history could not take is not acknowledged: the sender's wait runs out
+    // and it comes again through the server.
+    ui.keepsMessages = false;
+    peer->write(frame(packet(TCP_MSG, bob.uin, tcpMsg(0xFFFFFFEF, MSG_TEXT, 1, "lost?"))));
+    ASSERT_TRUE(pumpUntil([&] { return ui.messages.size() == 2; }));
+    ui.keepsMessages = true;
+    peer->write(frame(packet(TCP_MSG, bob.uin, tcpMsg(0xFFFFFFEE, MSG_TEXT, 1, "kept"))));
+    ASSERT_TRUE(pumpUntil([&] { return ui.messages.size() == 3; }));
+    EXPECT_EQ(PeerPacket(peer->readFrame()).body, u32(0xFFFFFFEE));
+
+    // A handler that closes the session takes the listener along: nothing is sent.
+    ui.onMessage = [&] { link.closeSessions(bob); };
+    peer->write(frame(packet(TCP_MSG, bob.uin, tcpMsg(0xFFFFFFED, MSG_TEXT, 1, "bye"))));
+    EXPECT_TRUE(pumpUntil([&] { return ui.messages.size() == 4; }));
 }
 
 TEST_F(MessageSessions, WhatOnlyTheServerSpeaksForIsAcknowledgedAndDropped) {

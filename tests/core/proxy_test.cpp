@@ -16,6 +16,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_proxy.h"
 #include "tests/support/fake_resolver.h"
+#include "tests/support/proxy_at.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -33,15 +34,6 @@ struct Outcomes final : ProxyListener {
     std::vector<Bytes> packets;
     std::function<void()> onPacket;
 };
-
-ProxyInfo proxyAt(uint16_t port, const std::string &user = "", const std::string &passwd = "") {
-    ProxyInfo info;
-    info.host = "127.0.0.1";
-    info.port = port;
-    info.user = user;
-    info.passwd = passwd;
-    return info;
-}
 
 Bytes bytes(std::initializer_list<int> values) {
     Bytes out;

@@ -544,6 +544,55 @@ TEST_F(UdpCommandsTest, RelayedMessageBecomesAMessageRecord) {
                     .empty());
 }
 
+TEST_F(UdpCommandsTest, MessageTheUserInterfaceCouldNotKeepIsNotAcknowledgedAndComesAgain) {
+    struct Case {
+        const char *name;
+        uint16_t cmd;
+        Bytes body;
+    };
+    const Case cases[] = {
+        {"relayed", UDP_SRV_MESSAGE, u8(MSG_TEXT) + u32(10002) + u32(1) + text("hi") + text("")},
+        {"web", UDP_SRV_WEB_MSG, u32(555) + text("hello") + u32(1)},
+    };
+    uint16_t seq = 300;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes datagram = serverPacket(c.cmd, ++seq, 0, c.body);
+        auto arrive = [&] {
+            ui.calls.clear();
+            session->sent.clear();
+            UdpInPacket packet(datagram.data(), datagram.size());
+            session->onPacketReceived(packet);
+            return ui.calls.size();
+        };
+        // The history refuses it twice: handled each time, never acknowledged.
+        ui.keepsMessages = false;
+        EXPECT_EQ(arrive(), 1u);
+        EXPECT_TRUE(session->sent.empty());
+        EXPECT_EQ(arrive(), 1u);
+        EXPECT_TRUE(session->sent.empty());
+        // Kept at the server's next repeat: acknowledged; a later repeat is a duplicate.
+        ui.keepsMessages = true;
+        EXPECT_EQ(arrive(), 1u);
+        EXPECT_EQ(session->sent.size(), 1u);
+        EXPECT_EQ(arrive(), 0u);
+        EXPECT_EQ(session->sent.size(), 1u);
+    }
+}
+
+TEST_F(UdpCommandsTest, NothingIsHandledOrAcknowledgedOnceReceivingStopped) {
+    session->stopReceiving();
+    const Bytes datagram =
+        serverPacket(UDP_SRV_MESSAGE, 9, 0, u8(MSG_TEXT) + u32(10002) + u32(1) + text("hi") + text(""));
+    UdpInPacket packet(datagram.data(), datagram.size());
+    session->onPacketReceived(packet);
+    EXPECT_TRUE(ui.calls.empty());
+    EXPECT_TRUE(session->sent.empty());
+    // Requests still go out: the logout among them.
+    session->logout();
+    EXPECT_EQ(session->sent.size(), 1u);
+}
+
 TEST_F(UdpCommandsTest, ReplyNamesTheRequestItAnswers) {
     uint16_t seq = session->addFriend(QID(10002));
     std::vector<std::string> windowLog;

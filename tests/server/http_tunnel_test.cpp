@@ -2,13 +2,16 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/support/event_loop.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/loopback.h"
 
 namespace {
@@ -56,9 +59,18 @@ protected:
         return address;
     }
 
+    // True once the server side closed the connection.
+    static bool closedByServer(int fd) {
+        return pumpUntil([&] {
+            char byte;
+            return recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+        });
+    }
+
     FaultInjector faults{0, 0, 1};
     RecordingSender udp;
-    HttpTunnel tunnel{faults, udp};
+    FakeClock clock;
+    HttpTunnel tunnel{faults, udp, clock};
     std::vector<Bytes> received;
     std::vector<sockaddr_in> senders;
 };
@@ -121,6 +133,75 @@ TEST_F(HttpTunnelTest, FramesPassTheFaultInjector) {
     pumpFor(100);
     EXPECT_EQ(heard, 0);
     close(fd);
+}
+
+// A connection that never speaks is closed soon; one that spoke lives as long as a
+// session may be silent (a client behind a proxy sends a keep-alive every 120 s).
+TEST_F(HttpTunnelTest, SilentConnectionsAreClosed) {
+    const int mute = connectClient();
+    const int talker = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to = loopbackAddress(tunnel.port());
+    ASSERT_EQ(connect(talker, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+    ASSERT_TRUE(pumpUntil([&] { return tunnel.connectionCount() == 2; }));
+    const Bytes hello = frame(Bytes(24, 'h'));
+    send(talker, hello.data(), hello.size(), 0);
+    ASSERT_TRUE(pumpUntil([&] { return received.size() == 1; }));
+
+    clock.advance(HttpTunnel::kFirstFrameSeconds - 1);
+    tunnel.tick();
+    EXPECT_EQ(tunnel.connectionCount(), 2u);
+    clock.advance(1);
+    tunnel.tick();
+    EXPECT_EQ(tunnel.connectionCount(), 1u);
+    EXPECT_TRUE(closedByServer(mute));
+
+    clock.advance(TestServer::kIdleSeconds - HttpTunnel::kFirstFrameSeconds);
+    tunnel.tick();
+    EXPECT_EQ(tunnel.connectionCount(), 1u);
+    clock.advance(HttpTunnel::kFirstFrameSeconds + 1);
+    tunnel.tick();
+    EXPECT_EQ(tunnel.connectionCount(), 0u);
+    EXPECT_TRUE(closedByServer(talker));
+    close(mute);
+    close(talker);
+}
+
+TEST_F(HttpTunnelTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
+    std::vector<int> clients;
+    sockaddr_in to = loopbackAddress(tunnel.port());
+    for (size_t i = 0; i <= HttpTunnel::kMaxConnections; ++i) {
+        clients.push_back(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_EQ(connect(clients.back(), reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+        // Taken before the next, so that the listen queue never fills.
+        if (i < HttpTunnel::kMaxConnections) {
+            ASSERT_TRUE(pumpUntil([&] { return tunnel.connectionCount() == i + 1; }));
+        }
+    }
+    EXPECT_TRUE(closedByServer(clients.back()));
+    EXPECT_EQ(tunnel.connectionCount(), HttpTunnel::kMaxConnections);
+    for (int fd : clients) close(fd);
+}
+
+// With every descriptor in use a waiting connection is still taken and closed, so
+// the listener stops waking the loop.
+TEST_F(HttpTunnelTest, NoDescriptorLeftRefusesTheConnection) {
+    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 4096);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> filler;
+    for (int fd; (fd = dup(client)) >= 0;) filler.push_back(fd);
+    // Room for nothing but what is open now.
+    sockaddr_in to = loopbackAddress(tunnel.port());
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+    const bool closed = closedByServer(client);
+    for (int fd : filler) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(tunnel.connectionCount(), 0u);
+    close(client);
 }
 
 TEST_F(HttpTunnelTest, PortInUseIsAClearError) {

@@ -29,6 +29,7 @@
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/loopback.h"
 #include "tests/support/packet_outcomes.h"
+#include "tests/support/proxy_at.h"
 #include "tests/support/proxy_daemons.h"
 #include "tests/support/server_process.h"
 
@@ -77,15 +78,6 @@ public:
 private:
     int fd_;
 };
-
-ProxyInfo proxyAt(uint16_t port, const std::string &user = "", const std::string &passwd = "") {
-    ProxyInfo info;
-    info.host = "127.0.0.1";
-    info.port = port;
-    info.user = user;
-    info.passwd = passwd;
-    return info;
-}
 
 Bytes u16(size_t value) {
     return Bytes{static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};

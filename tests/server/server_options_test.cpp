@@ -14,9 +14,12 @@ TEST(ServerOptionsTest, DefaultsAndEveryOption) {
     EXPECT_EQ(options.httpPort, -1);
     EXPECT_TRUE(options.dataFolder.empty());
     EXPECT_FALSE(options.verbose);
+    EXPECT_EQ(options.listenAddress, 0x7F000001u) << "loopback unless told otherwise";
+    EXPECT_EQ(options.maxRegistrationsPerSecond, 100u);
 
     ASSERT_TRUE(parseServerOptions({"--port", "0", "--http-port", "4443", "--data", "/tmp/x",
-                                    "--loss", "0.3", "--dup", "0.2", "--seed", "42", "--verbose"},
+                                    "--loss", "0.3", "--dup", "0.2", "--seed", "42", "--verbose",
+                                    "--listen", "0.0.0.0", "--max-registrations", "5"},
                                    options, error))
         << error;
     EXPECT_EQ(options.port, 0);
@@ -26,6 +29,8 @@ TEST(ServerOptionsTest, DefaultsAndEveryOption) {
     EXPECT_DOUBLE_EQ(options.dup, 0.2);
     EXPECT_EQ(options.seed, 42u);
     EXPECT_TRUE(options.verbose);
+    EXPECT_EQ(options.listenAddress, 0u);
+    EXPECT_EQ(options.maxRegistrationsPerSecond, 5u);
 }
 
 TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
@@ -45,6 +50,9 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {{"--seed", "4294967296"}, "--seed takes"},
         {{"--data", ""}, "--data needs a folder"},
         {{"8000"}, "unknown option 8000"},
+        {{"--listen", "localhost"}, "--listen takes an IPv4 address"},
+        {{"--listen", "1.2.3"}, "--listen takes"},
+        {{"--max-registrations", "-3"}, "--max-registrations takes"},
     };
     for (const Case &c : cases) {
         ServerOptions options;

@@ -142,6 +142,18 @@ TEST_F(TestServerTest, RepeatedRegistrationResendsTheSameAnswerAndMakesOneAccoun
     EXPECT_EQ(accounts.size(), 1u);
 }
 
+// A flood of registrations is bounded per second: the rest get number 0, which the
+// registration wizard shows as a server error, and the next second takes new ones.
+TEST_F(TestServerTest, RegistrationsBeyondTheSecondsShareGetNumberZero) {
+    const unsigned limit = ServerConfig{}.maxRegistrationsPerSecond;
+    for (unsigned i = 0; i < limit; ++i) ASSERT_NE(registerUser("pw", 1000 + i), 0u) << i;
+    EXPECT_EQ(registerUser("pw", 5000), 0u);
+    EXPECT_EQ(registerUser("pw", 5001), 0u);
+    EXPECT_EQ(accounts.size(), limit);
+    clock.advance(1);
+    EXPECT_EQ(registerUser("pw", 5002), 10001u + limit);
+}
+
 TEST_F(TestServerTest, LoginAnswersWithTheErrorTheWizardTellsApart) {
     uint32_t uin = registerUser("secret");
     struct Case {

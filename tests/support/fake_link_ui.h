@@ -20,9 +20,10 @@ public:
     void popupMsg(const Picture &icon, const std::string &text, int seconds) override {
         log("popupMsg " + icon.path + " " + text + " " + std::to_string(seconds));
     }
-    void onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
+    bool onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
         log("onRecvMsg " + msg->qid.toString());
         messages.push_back(std::move(msg));
+        return keepsMessages;
     }
     void onNewUIN(const QID &qid) override { log("onNewUIN " + qid.toString()); }
     void onContactListReply(const std::vector<QID> &contacts) override {
@@ -71,13 +72,17 @@ public:
         log("onRecvGroupMsg " + std::to_string(msg->groupId));
         messages.push_back(std::move(msg));
     }
-    void onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override {
+    bool onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override {
         log("onWebMessage " + std::to_string(uin) + " " + text + " " + std::to_string(when));
+        return keepsMessages;
     }
     void exitGroup(ZynGroup &) override { log("exitGroup"); }
 
     void log(std::string line) { calls.push_back(std::move(line)); }
 
     std::vector<std::string> calls;
+    // What onRecvMsg and onWebMessage answer: false stands for a history that cannot
+    // be written.
+    bool keepsMessages = true;
     std::vector<std::unique_ptr<ZynMsg>> messages;
 };

@@ -46,10 +46,16 @@ public:
     void ShowOptionDlg(int page) override {
         calls.push_back("ShowOptionDlg " + std::to_string(page));
     }
+    bool SessionRunning() override { return sessionRunning; }
+    std::vector<ContactFolder> GetContactFolders() const override { return folders; }
 
     FakeLinkUi ui;
     ZynLink link{ui};
     std::vector<std::string> calls;
+    // False: signed out with no login under way.
+    bool sessionRunning = true;
+    // What GetContactFolders answers.
+    std::vector<ContactFolder> folders;
 
 private:
     wxWindow *window_;

@@ -142,11 +142,12 @@ public:
     void popupMsg(const Picture &, const std::string &text, int) override {
         log_.print("popupMsg " + text);
     }
-    void onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
+    bool onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
         std::string text = msg->text;
         if (msg->type != MSG_TEXT) std::replace(text.begin(), text.end(), '\xFF', '|');
         log_.print("onRecvMsg " + std::to_string(msg->type) + " " + msg->qid.toString() + " " +
                    std::to_string(msg->flags) + " " + std::to_string(msg->when) + " " + text);
+        return true;
     }
     void onNewUIN(const QID &qid) override { log_.print("onNewUIN " + qid.toString()); }
     void onContactListReply(const std::vector<QID> &contacts) override {
@@ -220,8 +221,9 @@ public:
         log_.print("onRecvGroupMsg " + std::to_string(msg->groupId) + " " + msg->qid.toString() +
                    " " + msg->text);
     }
-    void onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override {
+    bool onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override {
         log_.print("onWebMessage " + std::to_string(uin) + " " + std::to_string(when) + " " + text);
+        return true;
     }
     void exitGroup(ZynGroup &group) override {
         log_.print("exitGroup " + std::to_string(group.id));

@@ -77,6 +77,14 @@ void whenModal(wxDialog *dialog, std::function<void()> action) {
     });
 }
 
+void click(wxWindow *window, int id) {
+    wxWindow *button = window->FindWindow(id);
+    ASSERT_NE(button, nullptr) << "button " << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
 wxString saveBitmapShot(const wxBitmap &bitmap, const wxString &name) {
     wxString path = shotPath(name);
     if (!bitmap.IsOk() || !bitmap.ConvertToImage().SaveFile(path, wxBITMAP_TYPE_PNG)) {

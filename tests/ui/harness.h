@@ -1,7 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/colour.h>
 #include <wx/string.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <functional>
@@ -10,7 +14,6 @@
 class wxBitmap;
 class wxImage;
 class wxDialog;
-class wxWindow;
 
 // Helpers of the one GUI test program. The wx application starts once for the whole
 // run (in the program's main) and stays until the last test ends.
@@ -30,6 +33,40 @@ void clickButton(wxWindow *window, int id);
 // Runs action once dialog runs modally (from inside its modal loop), so a test can
 // press its buttons.
 void whenModal(wxDialog *dialog, std::function<void()> action);
+
+// Runs action once a modal dialog of type Dialog is up, however it was opened.
+template <typename Dialog>
+void whenModalOf(std::function<void(Dialog &)> action) {
+    wxTheApp->CallAfter([action] {
+        for (wxWindow *window : wxTopLevelWindows) {
+            auto *dialog = dynamic_cast<Dialog *>(window);
+            if (dialog && dialog->IsModal()) {
+                action(*dialog);
+                return;
+            }
+        }
+        whenModalOf<Dialog>(action);
+    });
+}
+
+// The control with the id inside window, as the type asked for; a test failure and
+// nullptr when there is none of that type.
+template <typename Control>
+Control *control(wxWindow *window, int id) {
+    auto *found = dynamic_cast<Control *>(window->FindWindow(id));
+    EXPECT_NE(found, nullptr) << "control " << id;
+    return found;
+}
+
+// The same on the active page of a wizard or sheet (ids repeat across pages).
+template <typename Control, typename Sheet>
+Control *pageControl(Sheet &sheet, int id) {
+    return control<Control>(sheet.GetActivePage(), id);
+}
+
+// Clicks the button with the id inside window as the user would; a test failure when
+// there is none.
+void click(wxWindow *window, int id);
 
 // What window shows now, read from its own X window (with the caption strips and
 // frames the program draws itself); an invalid image when it has no X window.

@@ -38,8 +38,9 @@ void LinkBridge::popupMsg(const Picture &icon, const std::string &text, int seco
     if (auto *to = owner(contacts_, "popupMsg")) to->popupMsg(icon, text, seconds);
 }
 
-void LinkBridge::onRecvMsg(std::unique_ptr<ZynMsg> msg) {
-    if (auto *to = owner(messages_, "onRecvMsg")) to->onRecvMsg(std::move(msg));
+bool LinkBridge::onRecvMsg(std::unique_ptr<ZynMsg> msg) {
+    auto *to = owner(messages_, "onRecvMsg");
+    return to && to->onRecvMsg(std::move(msg));
 }
 
 void LinkBridge::onNewUIN(const QID &qid) {
@@ -127,8 +128,9 @@ void LinkBridge::onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) {
     if (auto *to = owner(messages_, "onRecvGroupMsg")) to->onRecvGroupMsg(std::move(msg));
 }
 
-void LinkBridge::onWebMessage(uint32_t uin, const std::string &text, uint32_t when) {
-    if (auto *to = owner(messages_, "onWebMessage")) to->onWebMessage(uin, text, when);
+bool LinkBridge::onWebMessage(uint32_t uin, const std::string &text, uint32_t when) {
+    auto *to = owner(messages_, "onWebMessage");
+    return to && to->onWebMessage(uin, text, when);
 }
 
 void LinkBridge::exitGroup(ZynGroup &group) {

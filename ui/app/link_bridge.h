@@ -31,9 +31,10 @@ protected:
 // Received messages: the pending queue and the conversation windows.
 class MessageEvents {
 public:
-    virtual void onRecvMsg(std::unique_ptr<ZynMsg> msg) = 0;
+    // False when the message could not be stored: it is not acknowledged and comes again.
+    virtual bool onRecvMsg(std::unique_ptr<ZynMsg> msg) = 0;
     virtual void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) = 0;
-    virtual void onWebMessage(uint32_t uin, const std::string &text, uint32_t when) = 0;
+    virtual bool onWebMessage(uint32_t uin, const std::string &text, uint32_t when) = 0;
     // The user is leaving the group: its pending messages go.
     virtual void groupLeft(uint32_t groupId) = 0;
 
@@ -92,7 +93,8 @@ public:
     // The face picture as PNG bytes, from the application's large face pictures.
     Picture getFaceIcon(int face, int status) override;
     void popupMsg(const Picture &icon, const std::string &text, int seconds) override;
-    void onRecvMsg(std::unique_ptr<ZynMsg> msg) override;
+    // A message with no owner to take it is not kept: it comes again.
+    bool onRecvMsg(std::unique_ptr<ZynMsg> msg) override;
     void onNewUIN(const QID &qid) override;
     void onContactListReply(const std::vector<QID> &contacts) override;
     void onRemoteContactListReply(const std::string &domain,
@@ -116,7 +118,7 @@ public:
     void onCreateGroupReply(uint32_t groupId) override;
     void onEnterGroupReply(uint32_t groupId, uint16_t error) override;
     void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) override;
-    void onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override;
+    bool onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override;
     // The group's information sheets close and its pending messages go first, then its
     // item.
     void exitGroup(ZynGroup &group) override;

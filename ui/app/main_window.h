@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/qid.h"
 
@@ -8,6 +10,13 @@ class ZynContact;
 class ZynLink;
 class ZynMsg;
 class wxWindow;
+
+// A folder of the contact list as other windows read it: its name (code page 936) and its
+// contacts in their order; the groups folder lists none, its items are no contacts.
+struct ContactFolder {
+    std::string name;
+    std::vector<const ZynContact *> contacts;
+};
 
 // What the other windows ask of the main window. The main window implements it and
 // installs itself when it is made; windows reach it through mainWindow() instead of
@@ -31,6 +40,12 @@ public:
     // Runs the options sheet on page 0 (general) or 1 (replies); on OK the options are
     // saved and applied.
     virtual void ShowOptionDlg(int page) = 0;
+    // Whether a request sent to the server now is retransmitted and ends, answered or
+    // given up: signed in, or a login under way. Stand-ins that do not sign in say yes.
+    virtual bool SessionRunning() { return true; }
+    // The contact list's folders in their order. The contacts are the link's: they live
+    // until the user is unloaded or they are deleted.
+    virtual std::vector<ContactFolder> GetContactFolders() const = 0;
 
 protected:
     ~MainWindow() = default;

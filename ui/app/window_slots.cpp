@@ -4,6 +4,7 @@
 #include "ui/contacts/contact_windows.h"
 #include "ui/contacts/detail_windows.h"
 #include "ui/groups/group_windows.h"
+#include "ui/history/history_windows.h"
 #include "ui/main/registration_hook.h"
 #include "ui/options/sys_option_dlg.h"
 
@@ -19,6 +20,7 @@ void InstallWindowSlots() {
     InstallContactWindows();
     InstallDetailWindows();
     InstallGroupWindows();
+    InstallHistoryWindows();
     InstallRegistration();
     InstallOptionSheet();
 }

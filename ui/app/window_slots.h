@@ -20,8 +20,8 @@ struct WindowSlots {
     WindowSlot<ZynContact *> sendMsg{"CSendMsgDlg"};
     // The viewer of a contact's pending messages.
     WindowSlot<ZynContact *> viewMsg{"CViewMsgDlg"};
-    // The message manager, on one party's history (nullptr: the first party).
-    WindowSlot<const QID *> msgManager{"CMsgMgrDlg"};
+    // A new message manager, on one party's node (nullptr: none chosen).
+    WindowSlot<const QID *> msgManager{"CMsgMgrWnd"};
     // The system history (one at most: an open one comes to the front).
     WindowSlot<> sysHistory{"CSysHistoryDlg"};
     // A system message in its window, which keeps a copy.

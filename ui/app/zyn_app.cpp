@@ -1,5 +1,7 @@
 #include "ui/app/zyn_app.h"
 
+#include <sys/stat.h>
+
 #include <wx/ctrlsub.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -43,9 +45,14 @@ wxString withTrailingSlash(const wxString &dir) {
     return dir.EndsWith("/") ? dir : dir + "/";
 }
 
+// The account folders hold the history, the contacts and the replies: the user's
+// alone. A folder made by an older version with looser rights is tightened here.
 void makeFolder(const wxString &path) {
+    const std::string folder(path.utf8_str());
     std::error_code ignored;
-    std::filesystem::create_directory(std::string(path.utf8_str()), ignored);
+    std::filesystem::create_directory(folder, ignored);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ignored);
 }
 
 // A failed check of the program's own is a diagnostic, like wx's log, never a box.
@@ -186,6 +193,9 @@ bool CZynApp::InitInstance() {
         MessageBoxById(103, -1, nullptr, MB_OK | MB_ICONSTOP);
         return false;
     }
+    // Every file the program writes (histories, lists, options) is for this user
+    // only; Berkeley DB and fopen both take their rights from the mask.
+    umask(077);
     if (!TakeProgramDir()) return false;
 
     configDir = programDir + "config/";

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/chat/send_questions.h"
 
 namespace {
 
@@ -49,21 +48,36 @@ void ClosedSends::onSendError(uint32_t seq) {
 }
 
 void ClosedSends::settle(SendMsgModel *model, SendUpdate update) {
-    ClosedSends *self = this;
-    auto alive = [self, model] { return keeper == self && self->holds(model); };
-    if (!AnswerSendError(*model, update, nullptr, alive)) {
+    if (update == SendUpdate::AskResend || update == SendUpdate::MultiSendFailed) {
+        // Kept until the user has answered.
+        TellSendFailure(*model, update);
         return;
     }
-    if (model->waiting()) return;
+    if (!model->waiting()) release(model);
+}
+
+void ClosedSends::answered(SendMsgModel &model) {
+    // Sent again while signed out: refused at once, and asked about again.
+    if (model.hasUnsent()) {
+        TellUnsent(model);
+        return;
+    }
+    if (!model.waiting()) release(&model);
+}
+
+void ClosedSends::release(SendMsgModel *model) {
     sends_.erase(std::find_if(sends_.begin(), sends_.end(),
                               [model](const Send &send) { return send.model.get() == model; }));
-    // Called by the link, which touches the window no more: the last send takes the
-    // keeper with it.
+    // Called by the link or after a box, neither of which touches the keeper again: the
+    // last send takes the keeper with it.
     if (sends_.empty()) close();
 }
 
 void ClosedSends::tick() {
-    for (Send &send : sends_) send.model->tick();
+    for (Send &send : sends_) {
+        send.model->tick();
+        TellUnsent(*send.model);
+    }
 }
 
 void ClosedSends::close() {

@@ -18,6 +18,10 @@ int averageCharWidth(wxWindow *window) {
     return window->GetCharWidth();
 }
 
+// Characters the font and size fields take.
+constexpr int kFontTextLimit = 32;
+constexpr int kSizeTextLimit = 4;
+
 }  // namespace
 
 CFormatBar::CFormatBar(wxWindow *parent) : wxPanel(parent, CommandToMenuId(kFormatBarId)) {
@@ -31,6 +35,9 @@ CFormatBar::CFormatBar(wxWindow *parent) : wxPanel(parent, CommandToMenuId(kForm
     int baseWidth = averageCharWidth(this);
     fontCombo_ = new CFontComboBox(this, kFontComboId, baseWidth * 128 / 5);
     sizeCombo_ = new CSizeComboBox(this, kSizeComboId, baseWidth * 8);
+    // The combos' own text fields: the combo passes no limit on.
+    fontCombo_->GetTextCtrl()->SetMaxLength(kFontTextLimit);
+    sizeCombo_->GetTextCtrl()->SetMaxLength(kSizeTextLimit);
     sizer->Add(fontCombo_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     sizer->Add(sizeCombo_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     BindCombo(fontCombo_);

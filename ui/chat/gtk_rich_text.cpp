@@ -97,6 +97,7 @@ GtkRichText::GtkRichText(wxTextCtrl &control)
     insertHandler_ =
         g_signal_connect_after(buffer_, "insert-text", G_CALLBACK(onInsertAfter), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(onButtonPress), this);
+    g_signal_connect(view_, "popup-menu", G_CALLBACK(onPopupMenu), this);
 }
 
 GtkRichText::~GtkRichText() {
@@ -326,4 +327,9 @@ int GtkRichText::onButtonPress(void *, void *event, void *self) {
     if (!rich->buttonHandler_ || button->type != GDK_BUTTON_PRESS) return FALSE;
     long pos = rich->positionAt(static_cast<int>(button->x), static_cast<int>(button->y));
     return rich->buttonHandler_(static_cast<int>(button->button), pos) ? TRUE : FALSE;
+}
+
+int GtkRichText::onPopupMenu(void *, void *self) {
+    auto *rich = static_cast<GtkRichText *>(self);
+    return rich->menuKeyHandler_ && rich->menuKeyHandler_() ? TRUE : FALSE;
 }

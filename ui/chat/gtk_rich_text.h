@@ -77,6 +77,10 @@ public:
     // outside the text); true when handled, so the view does nothing more.
     using ButtonHandler = std::function<bool(int button, long position)>;
     void setButtonHandler(ButtonHandler handler) { buttonHandler_ = std::move(handler); }
+    // The keyboard's menu request (the Menu key, Shift+F10); true when handled, so
+    // GTK's own menu stays shut.
+    using MenuKeyHandler = std::function<bool()>;
+    void setMenuKeyHandler(MenuKeyHandler handler) { menuKeyHandler_ = std::move(handler); }
 
     GtkTextView *view() const { return view_; }
     GtkTextBuffer *buffer() const { return buffer_; }
@@ -92,6 +96,7 @@ private:
                               void *self);
     static void onInsertPixbuf(GtkTextBuffer *, void *location, GdkPixbuf *, void *self);
     static int onButtonPress(void *view, void *event, void *self);
+    static int onPopupMenu(void *view, void *self);
 
     GtkTextView *view_;
     GtkTextBuffer *buffer_;
@@ -102,5 +107,6 @@ private:
     std::map<std::pair<unsigned, int>, GdkPixbuf *> pictures_;
     long limit_ = 0;
     ButtonHandler buttonHandler_;
+    MenuKeyHandler menuKeyHandler_;
     unsigned long insertHandler_ = 0;
 };

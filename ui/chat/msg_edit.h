@@ -1,16 +1,12 @@
 #pragma once
 
+#include "platform/gui/menu_ids.h"
 #include "ui/chat/format_bar_notify.h"
 #include "ui/chat/rich_edit_ctrl_ex.h"
 
 class CFormatBar;
 class ZynMsg;
 
-// The edit commands of the input box's menu, and its font item.
-constexpr int ID_EDIT_COPY = 57634;
-constexpr int ID_EDIT_CUT = 57635;
-constexpr int ID_EDIT_PASTE = 57637;
-constexpr int ID_CHOOSE_FONT = 32815;
 constexpr long kMsgEditLimit = 450;
 
 // The box the user writes a message in. Formatting never applies to a selection: each
@@ -44,6 +40,11 @@ public:
 
 protected:
     bool OnButtonDown(int button, long position) override;
+    // The Menu key and Shift+F10 open the same menu as the right button.
+    bool OnMenuKey() override {
+        ShowEditMenu();
+        return true;
+    }
 
 private:
     void ShowColorMenu();

@@ -32,6 +32,7 @@ CRichEditCtrlEx::CRichEditCtrlEx(wxWindow *parent, wxWindowID id, const wxPoint 
       defaultFormat_(formatOfFont(GetFont(), GetForegroundColour())) {
     rich_->setButtonHandler(
         [this](int button, long position) { return OnButtonDown(button, position); });
+    rich_->setMenuKeyHandler([this] { return OnMenuKey(); });
 }
 
 CRichEditCtrlEx::~CRichEditCtrlEx() = default;

@@ -67,6 +67,8 @@ protected:
     long insertMsgTextAt(long pos, const ZynMsg &msg);
     // A mouse button pressed on the text; true when handled.
     virtual bool OnButtonDown(int button, long position);
+    // The keyboard asks for the context menu; true when handled.
+    virtual bool OnMenuKey() { return false; }
 
 private:
     std::unique_ptr<GtkRichText> rich_;

@@ -11,6 +11,7 @@
 #include "core/user_files.h"
 #include "platform/gui/dialog_end.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/screen.h"
 #include "platform/gui/text_codec.h"
 #include "ui/app/main_window.h"
 #include "ui/app/window_slots.h"
@@ -24,13 +25,19 @@
 #include "ui/chat/send_msg_layout.h"
 #include "ui/chat/send_questions.h"
 #include "ui/widgets/button_st.h"
+#include "ui/widgets/pictures.h"
 
 namespace {
 
 constexpr int kBlinkMs = 300;
+// The transcript's least height when the screen is short.
+constexpr int kMinTranscriptHeight = 80;
 constexpr int kTranscriptHistory = 3;
 // The text form of a message holds at most 1024 bytes.
 constexpr int kTooLongTextId = 590;
+// Window icons: a contact's window, the window to everyone.
+constexpr int kContactIcon = 176;
+constexpr int kEveryoneIcon = 153;
 
 // One format for every send window: a new window starts with the font of the last one
 // closed.
@@ -49,10 +56,14 @@ CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
     : CMyDlg(owner, 143, contact != nullptr ? wxString::FromUTF8("发送讯息") : StringFromId(178)),
       ZynWindow(WINDOW_SEND_MSG, contact != nullptr ? &contact->qid : nullptr),
       contact(contact),
-      route_(std::make_unique<LinkSendRoute>(mainWindow()->GetLink())),
+      route_(std::make_unique<LinkSendRoute>(
+          mainWindow()->GetLink(),
+          [] { return mainWindow() != nullptr && mainWindow()->SessionRunning(); })),
       model_(std::make_unique<SendMsgModel>(*route_, systemClock(), keyOf(contact),
                                             contact == nullptr)),
       blinkTimer_([this] { Blink(); }) {
+    wxIconBundle icons = LoadIconBundle(contact != nullptr ? kContactIcon : kEveryoneIcon);
+    if (!icons.IsEmpty()) SetIcons(icons);
     SendMsgLayout(*this).Build();
     // By its mask: before any window closed it is empty and the box keeps its own font.
     input_->ApplyToDefault(lastFormat());
@@ -86,6 +97,25 @@ void CSendMsgDlg::Relayout() {
     Layout();
     GetSizer()->SetSizeHints(this);
     Fit();
+    KeepInWorkArea();
+}
+
+void CSendMsgDlg::KeepInWorkArea() {
+    const wxRect work = screen().workArea();
+    const int overflow = GetSize().y - work.height;
+    if (overflow > 0 && transcript_->IsShown()) {
+        // A large desktop font makes the dialog units tall: the transcript gives way.
+        const int height = std::max(kMinTranscriptHeight, transcript_->GetMinSize().y - overflow);
+        transcript_->SetMinSize(wxSize(transcript_->GetMinSize().x, height));
+        Layout();
+        GetSizer()->SetSizeHints(this);
+        Fit();
+    }
+    wxRect at = GetScreenRect();
+    if (!IsShown() || work.Contains(at)) return;
+    at.x = std::max(work.x, std::min(at.x, work.GetRight() + 1 - at.width));
+    at.y = std::max(work.y, std::min(at.y, work.GetBottom() + 1 - at.height));
+    Move(at.GetPosition());
 }
 
 void CSendMsgDlg::OnRecvMessage(const ZynMsg &msg) {
@@ -125,6 +155,7 @@ bool CSendMsgDlg::Send(const wxString &text, bool fromInput) {
     seq = model_->seq();
     Lock(true);
     if (!ChatMode()) Iconize(true);
+    TellUnsent(*model_);
     return true;
 }
 
@@ -143,6 +174,7 @@ void CSendMsgDlg::Lock(bool locked) {
 
 void CSendMsgDlg::Blink() {
     model_->tick();
+    TellUnsent(*model_);
     seq = model_->seq();
     if (contact == nullptr || theApp == nullptr) return;
     blink = blinkTimer_.isRunning() && !blink;
@@ -156,20 +188,13 @@ bool CSendMsgDlg::isSeq(uint32_t number) const {
     return model_->isSeq(number);
 }
 
-bool CSendMsgDlg::StillOpen() const {
-    const ZynWindow *self = this;
-    return mainWindow() != nullptr && std::count(mainWindow()->GetLink().windows.begin(),
-                                                 mainWindow()->GetLink().windows.end(), self) > 0;
-}
-
 void CSendMsgDlg::onAck(uint32_t number) {
     SendUpdate update = model_->onAck(number);
     seq = model_->seq();
     if (update == SendUpdate::Acknowledged) {
         Finished();
-    } else if (update == SendUpdate::MultiSendFailed) {
-        ReportMultiSendFailed(this);
-        if (StillOpen()) Lock(false);
+    } else {
+        TellSendFailure(*model_, update);
     }
 }
 
@@ -190,10 +215,17 @@ void CSendMsgDlg::Finished() {
 }
 
 void CSendMsgDlg::onSendError(uint32_t number) {
-    const SendUpdate update = model_->onSendError(number);
-    CSendMsgDlg *self = this;
-    if (!AnswerSendError(*model_, update, this, [self] { return self->StillOpen(); })) return;
+    TellSendFailure(*model_, model_->onSendError(number));
     seq = model_->seq();
+}
+
+void CSendMsgDlg::answered(SendMsgModel &) {
+    seq = model_->seq();
+    // Sent again while signed out: refused at once, and asked about again.
+    if (model_->hasUnsent()) {
+        TellUnsent(*model_);
+        return;
+    }
     if (!model_->waiting()) Lock(false);
 }
 

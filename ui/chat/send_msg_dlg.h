@@ -6,6 +6,7 @@
 #include "platform/event_timer.h"
 #include "ui/app/waiting_windows.h"
 #include "ui/chat/send_msg_model.h"
+#include "ui/chat/send_questions.h"
 #include "ui/widgets/my_dlg.h"
 
 class CButtonST;
@@ -22,7 +23,7 @@ class wxSizer;
 // The window in which the user writes to one contact, to several (multi-send) or, with
 // no contact, to everyone. In chat mode it keeps a transcript and stays open; otherwise
 // it minimises while a send waits and closes when it is acknowledged.
-class CSendMsgDlg : public CMyDlg, public ZynWindow, public MessageShower {
+class CSendMsgDlg : public CMyDlg, public ZynWindow, public MessageShower, public SendHolder {
 public:
     // contact nullptr: the broadcast window.
     CSendMsgDlg(ZynContact *contact, wxWindow *owner);
@@ -39,6 +40,11 @@ public:
     void onSendError(uint32_t seq) override;
     void close() override;
 
+    bool holds(const SendMsgModel *model) const override { return model && model == model_.get(); }
+    wxWindow *boxOwner() override { return this; }
+    // Unlocks once nothing waits any more.
+    void answered(SendMsgModel &model) override;
+
 private:
     friend class SendMsgLayout;
 
@@ -47,10 +53,10 @@ private:
     void Lock(bool locked);
     void Finished();
     void Relayout();
+    // Whole in the work area: shorter and moved in when the screen needs it.
+    void KeepInWorkArea();
     void SetChatMode(bool on);
     void SetHistoryShown(bool shown);
-    // Still in the registry after a modal box (a log-off closes the windows).
-    bool StillOpen() const;
     void Blink();
 
     void OnSend(wxCommandEvent &event);

@@ -62,7 +62,8 @@ void SendMsgLayout::Build() {
     w.formatBar_->SetOwner(w.input_);
     w.input_->formatBar = w.formatBar_;
     left->Add(w.formatBar_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGap);
-    left->Add(w.input_, 1, wxEXPAND | wxLEFT | wxRIGHT, kGap);
+    // The transcript takes whatever height there is beyond the sizes asked for.
+    left->Add(w.input_, 0, wxEXPAND | wxLEFT | wxRIGHT, kGap);
     left->Add(Buttons(), 0, wxEXPAND | wxALL, kGap);
 
     w.history_ = new CHistoryListBox(&w, IDC_HISTORY_LIST);

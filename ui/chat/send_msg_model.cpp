@@ -5,6 +5,7 @@
 #include "core/link.h"
 #include "core/udp_session.h"
 #include "core/user_files.h"
+#include "ui/app/history_notice_model.h"
 
 namespace {
 
@@ -14,10 +15,14 @@ constexpr uint32_t kFirstDirectSeq = 0x10000;
 }  // namespace
 
 uint32_t LinkSendRoute::sendMsg(const ZynMsg &msg) {
+    // Signed out, no timer would resend the request or time it out: it would wait for
+    // ever, and the next login would drop it.
+    if (!sessionRunning_()) return 0;
     return link_.sendMsg(msg);
 }
 
 uint32_t LinkSendRoute::broadcast(const std::string &textForm) {
+    if (!sessionRunning_()) return 0;
     return link_.udpSession->broadcastMessage(0, textForm);
 }
 
@@ -26,7 +31,10 @@ void LinkSendRoute::clearDirectQueue(const QID &qid) {
 }
 
 SendMsgModel::SendMsgModel(SendRoute &route, Clock &clock, const QID &key, bool broadcast)
-    : route_(route), clock_(clock), key_(key), broadcast_(broadcast) {}
+    : route_(route), clock_(clock), key_(key), broadcast_(broadcast) {
+    static uint64_t lastSerial = 0;
+    serial_ = ++lastSerial;
+}
 
 SendRefusal SendMsgModel::send(const std::string &text, const SendFont &font,
                                const std::vector<QID> *receivers, bool fromInput) {
@@ -58,11 +66,14 @@ SendRefusal SendMsgModel::send(const std::string &text, const SendFont &font,
 }
 
 void SendMsgModel::start(Pending &pending) {
-    if (broadcast_) {
-        pending.seq = route_.broadcast(encodeTextForm(msg_));
+    pending.seq = broadcast_ ? route_.broadcast(encodeTextForm(msg_)) : route_.sendMsg(messageFor(pending));
+    if (pending.seq == 0) {
+        pending.unsent = true;
+        pending.relayed = true;
         return;
     }
-    pending.seq = route_.sendMsg(messageFor(pending));
+    pending.unsent = false;
+    if (broadcast_) return;
     if (pending.seq >= kFirstDirectSeq) {
         pending.directSince = clock_.nowSeconds();
     } else {
@@ -84,7 +95,7 @@ void SendMsgModel::tick() {
         // The direct send's number is replaced: its late acknowledgement matches nothing.
         route_.clearDirectQueue(pending.receiver);
         pending.relayed = true;
-        pending.seq = route_.sendMsg(messageFor(pending));
+        start(pending);
     }
 }
 
@@ -102,7 +113,7 @@ void SendMsgModel::store(const Pending &pending) {
     // from the system messages' own key.
     ZynMsg stored = messageFor(pending);
     if (!multi_) msg_ = stored;
-    saveMsg(stored);
+    historyNotice().saved(saveMsg(stored));
 }
 
 SendUpdate SendMsgModel::onAck(uint32_t seq) {
@@ -138,4 +149,19 @@ void SendMsgModel::resend() {
 
 void SendMsgModel::giveUp() {
     pending_.clear();
+}
+
+bool SendMsgModel::hasUnsent() const {
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [](const Pending &pending) { return pending.unsent; });
+}
+
+SendUpdate SendMsgModel::failUnsent() {
+    if (!hasUnsent()) return SendUpdate::Ignored;
+    if (!multi_) {
+        pending_.front().unsent = false;
+        return SendUpdate::AskResend;
+    }
+    failed_ += static_cast<int>(std::erase_if(pending_, [](const Pending &p) { return p.unsent; }));
+    return settle();
 }

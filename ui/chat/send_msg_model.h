@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,10 @@ class SendRoute {
 public:
     virtual ~SendRoute() = default;
     // The sequence number: below 0x10000 it went through the server, else over a direct
-    // session (a message carrying MSG_FLAG_RELAYED always goes through the server).
+    // session (a message carrying MSG_FLAG_RELAYED always goes through the server); 0
+    // when it was not sent, since nothing would ever answer it or give it up.
     virtual uint32_t sendMsg(const ZynMsg &msg) = 0;
-    // A message to every user of the server, as its text form.
+    // A message to every user of the server, as its text form; 0 as for sendMsg.
     virtual uint32_t broadcast(const std::string &textForm) = 0;
     // Drops what still waits for the contact in its direct session.
     virtual void clearDirectQueue(const QID &qid) = 0;
@@ -25,13 +27,17 @@ public:
 
 class LinkSendRoute : public SendRoute {
 public:
-    explicit LinkSendRoute(ZynLink &link) : link_(link) {}
+    // sessionRunning: whether a request sent now is retransmitted and ends, answered or
+    // given up (signed in, or a login under way); while it says no, nothing is sent.
+    LinkSendRoute(ZynLink &link, std::function<bool()> sessionRunning)
+        : link_(link), sessionRunning_(std::move(sessionRunning)) {}
     uint32_t sendMsg(const ZynMsg &msg) override;
     uint32_t broadcast(const std::string &textForm) override;
     void clearDirectQueue(const QID &qid) override;
 
 private:
     ZynLink &link_;
+    std::function<bool()> sessionRunning_;
 };
 
 // The font of the input box that travels with a text message.
@@ -90,8 +96,18 @@ public:
     // The answers to AskResend: send again through the server (still waiting), or stop.
     void resend();
     void giveUp();
+    // Whether a send, resend or watchdog move was refused by the route (signed out) and
+    // not reported yet.
+    bool hasUnsent() const;
+    // Reports the refused sends as failed, as the server's silence would: AskResend for
+    // a single send or a broadcast (it stays waiting for the answer), and for a
+    // multi-send its refused receivers settled as failures.
+    SendUpdate failUnsent();
 
     bool waiting() const { return !pending_.empty(); }
+    // Different for every model of the run, so that a question about one is never put
+    // to another made at the same address.
+    uint64_t serial() const { return serial_; }
     bool broadcast() const { return broadcast_; }
     // The message of the last send, as stored for the window's key.
     const ZynMsg &msg() const { return msg_; }
@@ -104,6 +120,7 @@ private:
         uint32_t seq = 0;
         bool relayed = false;
         int64_t directSince = 0;  // when it went over a direct session
+        bool unsent = false;      // the route refused it; not reported yet
     };
 
     void start(Pending &pending);
@@ -120,4 +137,5 @@ private:
     bool fromInput_ = true;
     int failed_ = 0;
     std::vector<Pending> pending_;
+    uint64_t serial_;
 };

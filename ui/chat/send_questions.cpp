@@ -1,25 +1,60 @@
 #include "ui/chat/send_questions.h"
 
+#include <wx/app.h>
+
+#include "core/link.h"
+#include "core/zyn_window.h"
 #include "platform/gui/message_box.h"
+#include "ui/app/main_window.h"
 #include "ui/app/zyn_app.h"
 
-void ReportMultiSendFailed(wxWindow *owner) {
-    MessageBoxById(532, 148, owner, MB_OK | MB_ICONERROR);
+namespace {
+
+constexpr int kResendQuestionText = 147;
+constexpr int kMultiSendFailedText = 532;
+constexpr int kSorryCaption = 148;
+
+// A model is alive while a holder in the registry holds it.
+SendHolder *holderOf(const SendMsgModel *model, uint64_t serial) {
+    if (mainWindow() == nullptr) return nullptr;
+    for (ZynWindow *window : mainWindow()->GetLink().windows) {
+        auto *holder = dynamic_cast<SendHolder *>(window);
+        if (holder != nullptr && holder->holds(model))
+            return model->serial() == serial ? holder : nullptr;
+    }
+    return nullptr;
 }
 
-bool AnswerSendError(SendMsgModel &model, SendUpdate update, wxWindow *owner,
-                     const std::function<bool()> &alive) {
+void ask(SendMsgModel *model, uint64_t serial, SendUpdate update) {
+    // The boxes run modal loops in which the holder may close or hand the model on:
+    // it is looked up again after each.
+    SendHolder *holder = holderOf(model, serial);
+    if (holder == nullptr) return;
     if (update == SendUpdate::MultiSendFailed) {
-        ReportMultiSendFailed(owner);
-        return alive();
-    }
-    if (update != SendUpdate::AskResend) return true;
-    int answer = MessageBoxById(147, 148, owner, MB_YESNO | MB_ICONERROR);
-    if (!alive()) return false;
-    if (answer == IDYES) {
-        model.resend();
+        MessageBoxById(kMultiSendFailedText, kSorryCaption, holder->boxOwner(),
+                       MB_OK | MB_ICONERROR);
     } else {
-        model.giveUp();
+        const int answer = MessageBoxById(kResendQuestionText, kSorryCaption, holder->boxOwner(),
+                                          MB_YESNO | MB_ICONERROR);
+        if (holderOf(model, serial) == nullptr) return;
+        if (answer == IDYES) {
+            model->resend();
+        } else {
+            model->giveUp();
+        }
     }
-    return true;
+    if ((holder = holderOf(model, serial)) != nullptr) holder->answered(*model);
+}
+
+}  // namespace
+
+void TellSendFailure(SendMsgModel &model, SendUpdate update) {
+    if (update != SendUpdate::AskResend && update != SendUpdate::MultiSendFailed) return;
+    SendMsgModel *failed = &model;
+    const uint64_t serial = model.serial();
+    wxTheApp->CallAfter([failed, serial, update] { ask(failed, serial, update); });
+}
+
+void TellUnsent(SendMsgModel &model) {
+    if (model.hasUnsent()) TellSendFailure(model, model.failUnsent());
 }

@@ -76,11 +76,7 @@ void CDetailCustomDlg::OnInitPage() {
     fields->Add(options, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT | wxTOP, 12));
     fields->Add(ownSounds_, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, 12));
     fields->Add(sounds, wxSizerFlags().Expand().Border(wxALL, 12));
-    auto *saveRow = new wxBoxSizer(wxHORIZONTAL);
-    saveRow->AddStretchSpacer();
-    saveRow->Add(saveButton);
-    fields->Add(saveRow, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, 12));
-    SetPageSizer(fields, false);
+    SetPageSizer(fields, saveButton);
     EnableControls();
 }
 

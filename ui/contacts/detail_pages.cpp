@@ -58,10 +58,12 @@ CDetailPage::CDetailPage(DetailSheet &sheet, int templateId, const char *title)
       sheet_(sheet),
       modifyLabel_(wxString::FromUTF8("修改")) {}
 
-void CDetailPage::SetPageSizer(wxSizer *fields, bool withModify) {
+void CDetailPage::SetPageSizer(wxSizer *fields, wxWindow *ownButton) {
     auto *buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    if (withModify) {
+    if (ownButton) {
+        buttons->Add(ownButton, wxSizerFlags().Border(wxRIGHT, 8));
+    } else {
         modify_ = new wxButton(this, IDC_DETAIL_MODIFY, modifyLabel_);
         modify_->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { sheet_.OnModifyCommand(); });
         buttons->Add(modify_, wxSizerFlags().Border(wxRIGHT, 8));

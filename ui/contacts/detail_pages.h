@@ -49,8 +49,9 @@ public:
 
 protected:
     CDetailPage(DetailSheet &sheet, int templateId, const char *title);
-    // The page's fields above, then the buttons: 1042 (when withModify) and 2.
-    void SetPageSizer(wxSizer *fields, bool withModify = true);
+    // The page's fields above, then the buttons: 1042 (or the page's own in its place)
+    // and 2.
+    void SetPageSizer(wxSizer *fields, wxWindow *ownButton = nullptr);
     virtual void ToControls() = 0;
     virtual void ApplyEditing() = 0;
 

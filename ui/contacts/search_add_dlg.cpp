@@ -29,8 +29,8 @@ CSearchAddDlg::CSearchAddDlg(CSearchWizard &wizard)
     : CSearchPage(wizard, SEARCH_PAGE_ADD, "找到好友", PSWIZB_DISABLEDFINISH) {}
 
 void CSearchAddDlg::OnInitPage() {
-    face_ = new CAnimFace(this, IDC_ADD_FACE);
     auto *found = new wxStaticBoxSizer(wxVERTICAL, this, wxString::FromUTF8("添加"));
+    face_ = new CAnimFace(found->GetStaticBox(), IDC_ADD_FACE);
     auto *grid = new wxFlexGridSizer(2, 6, 10);
     grid->AddGrowableCol(1);
     const int ids[3] = {IDC_ADD_UIN, IDC_ADD_NICK, IDC_ADD_LOCATION};

@@ -20,6 +20,8 @@ public:
     virtual void applySkin(const std::string &) {}
     // A button of the caption strip was clicked (0 the rightmost).
     virtual void captionButtonClicked(int) {}
+    // Whether the desktop shows the tray icon, a way back to a hidden window.
+    virtual bool trayShown() { return false; }
     // The first message entered the empty unread queue / the last one left it: the tray
     // icon flashes the first pending message meanwhile.
     virtual void startTrayFlash() {}

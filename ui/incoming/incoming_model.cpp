@@ -7,6 +7,7 @@
 #include "core/records.h"
 #include "core/user_files.h"
 #include "core/zyn_window.h"
+#include "ui/app/history_notice_model.h"
 #include "ui/incoming/incoming_windows.h"
 #include "ui/incoming/pending_queue_model.h"
 #include "ui/widgets/zynet_model.h"
@@ -15,7 +16,7 @@ IncomingMessages::IncomingMessages(ZynLink &link, ZynetModel &list, PendingQueue
                                    IncomingWindows &windows, IncomingActions &actions)
     : link_(link), list_(list), queue_(queue), windows_(windows), actions_(actions) {}
 
-void IncomingMessages::onRecvMsg(std::unique_ptr<ZynMsg> msg) {
+bool IncomingMessages::onRecvMsg(std::unique_ptr<ZynMsg> msg) {
     const QID qid = msg->qid;
     if (msg->type == MSG_AUTH_ACCEPTED) {
         actions_.requestUserInfo(qid);
@@ -25,28 +26,30 @@ void IncomingMessages::onRecvMsg(std::unique_ptr<ZynMsg> msg) {
     if (!contact && !msg->isSysMsg()) contact = actions_.AddContact(qid, kStrangersFolder);
 
     if (msg->isSysMsg()) {
+        if (!historyNotice().saved(saveMsg(*msg))) return false;
         link_.options.playSound(SOUND_SYSMSG);
-        saveMsg(*msg);
         queue_.QueueMsg(std::move(msg));
-        return;
+        return true;
     }
     if (contact && contact->status == STATUS_OFFLINE && !(msg->flags & MSG_FLAG_RELAYED)) {
         // It spoke to us directly, so it is there.
         contact->status = STATUS_ONLINE;
         list_.updateContact(qid, true);
     }
+    // Session requests are not kept in the history.
+    if (msg->type != MSG_SESSION_REQUEST && !historyNotice().saved(saveMsg(*msg))) return false;
     link_.options.playSound(SOUND_MSG, contact);
     if (msg->type == MSG_SESSION_REQUEST) {
         queue_.QueueMsg(std::move(msg));
-        return;
+        return true;
     }
-    saveMsg(*msg);
     if (shouldAutoReply(*msg)) actions_.sendAutoReply(qid, link_.options.autoReply);
     if (!contact) {
         queue_.QueueMsg(std::move(msg));
-        return;
+        return true;
     }
     showOrQueue(*contact, std::move(msg));
+    return true;
 }
 
 bool IncomingMessages::shouldAutoReply(const ZynMsg &msg) const {
@@ -55,7 +58,7 @@ bool IncomingMessages::shouldAutoReply(const ZynMsg &msg) const {
            !link_.options.autoReply.empty() && msg.type != MSG_AUTO_REPLY;
 }
 
-void IncomingMessages::onWebMessage(uint32_t uin, const std::string &text, uint32_t when) {
+bool IncomingMessages::onWebMessage(uint32_t uin, const std::string &text, uint32_t when) {
     auto msg = std::make_unique<ZynMsg>();
     msg->type = MSG_TEXT;
     msg->flags = MSG_FLAG_INCOMING;
@@ -72,13 +75,14 @@ void IncomingMessages::onWebMessage(uint32_t uin, const std::string &text, uint3
             list_.updateContact(msg->qid, true);
         }
     }
+    if (!historyNotice().saved(saveMsg(*msg))) return false;
     link_.options.playSound(SOUND_MSG, contact);
-    saveMsg(*msg);
     if (!contact) {
         queue_.QueueMsg(std::move(msg));
-        return;
+        return true;
     }
     showOrQueue(*contact, std::move(msg));
+    return true;
 }
 
 void IncomingMessages::showOrQueue(ZynContact &contact, std::unique_ptr<ZynMsg> msg) {

@@ -13,9 +13,6 @@ class ZynLink;
 class ZynMsg;
 class ZynetModel;
 
-// Every visitor of the user's web page is a contact with this domain.
-inline constexpr const char *kWebVisitorDomain = "webchat.talvo";
-
 // Folders of the contact list that received messages put users into or look at.
 enum : int {
     kFriendsFolder = 0,
@@ -52,9 +49,11 @@ public:
     IncomingMessages(ZynLink &link, ZynetModel &list, PendingQueue &queue,
                      IncomingWindows &windows, IncomingActions &actions);
 
-    void onRecvMsg(std::unique_ptr<ZynMsg> msg) override;
+    // False when the history did not take the message: nothing of it is shown, the
+    // user is told (once), and the message comes again.
+    bool onRecvMsg(std::unique_ptr<ZynMsg> msg) override;
     void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) override;
-    void onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override;
+    bool onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override;
     void groupLeft(uint32_t groupId) override;
 
 private:

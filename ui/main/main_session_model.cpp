@@ -127,6 +127,7 @@ void MainSession::connectAddr(std::optional<uint32_t> address) {
     if (!address) {
         logout();
         updateStatusDisplay();
+        view_.signInFailed();
         return;
     }
     link_.udpSession->connect(formatIPv4(*address), link_.options.port);
@@ -148,6 +149,7 @@ void MainSession::onConnect(bool ok) {
     link_.myInfo.status = STATUS_OFFLINE;
     updateStatusDisplay();
     logout();
+    view_.signInFailed();
 }
 
 void MainSession::onLoginReply(uint8_t error, uint32_t publicIp) {
@@ -159,6 +161,7 @@ void MainSession::onLoginReply(uint8_t error, uint32_t publicIp) {
         resendTimer_->stop();
         view_.showLoginRefused();
         updateStatusDisplay();
+        view_.signInFailed();
         return;
     }
     link_.publicIp = publicIp;
@@ -171,12 +174,20 @@ void MainSession::onLoginReply(uint8_t error, uint32_t publicIp) {
 }
 
 void MainSession::logout() {
+    // The session's requests still waiting would never end: nothing resends them or
+    // gives them up once it is over. Their windows hear of them as of requests the
+    // server never answered, after the session has ended.
+    std::vector<uint16_t> unanswered;
+    for (const auto &request : link_.udpSession->sendQueue()) unanswered.push_back(request->seq);
     cancelLookUp();
     loggingIn_ = false;
     link_.logout();
     resendTimer_->stop();
     keepAliveTimer_->stop();
     for (const auto &contact : link_.contacts) contacts_.updateContact(contact->qid, true);
+    // A lost connection sends no logout, which would have dropped them.
+    link_.udpSession->clearSendQueue();
+    for (uint16_t seq : unanswered) link_.onSendError(seq);
 }
 
 void MainSession::unloadUser() {

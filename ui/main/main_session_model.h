@@ -43,6 +43,9 @@ public:
     virtual void releaseUser() = 0;
     // A successful login right after the registration wizard ran in mode 0 or 1.
     virtual void afterNewAccountLogin(int mode) = 0;
+    // The session ended offline without being asked to (no server, no answer, a refused
+    // login, the connection lost): the user must keep a way to sign in again or quit.
+    virtual void signInFailed() = 0;
 
 protected:
     ~MainSessionView() = default;

@@ -8,8 +8,11 @@
 
 #include "core/link.h"
 #include "core/records.h"
+#include "core/udp_session.h"
 #include "platform/gui/host_lookup.h"
+#include "platform/gui/message_box.h"
 #include "platform/gui/menu_ids.h"
+#include "ui/app/history_notice_model.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/main/contact_events_model.h"
@@ -26,6 +29,8 @@ namespace {
 constexpr int kOpenWidth = 180;
 constexpr int kOpenHeight = 480;
 constexpr int kSmallIcon = 16;
+constexpr int kHistoryNotWrittenText = 592;
+constexpr int kErrorCaption = 202;
 
 struct ButtonSpec {
     int id;
@@ -72,9 +77,15 @@ CZynDlg::CZynDlg()
     bridge.setContacts(contactEvents_.get());
     MakeIncomingParts();
     setMainWindow(this);
+    historyNotice().setShow([this] {
+        CallAfter([this] {
+            MessageBoxById(kHistoryNotWrittenText, kErrorCaption, this, MB_OK | MB_ICONERROR);
+        });
+    });
 }
 
 CZynDlg::~CZynDlg() {
+    historyNotice().setShow(nullptr);
     LinkBridge &bridge = theApp->linkBridge;
     bridge.setSignIn(nullptr);
     bridge.setContacts(nullptr);
@@ -116,6 +127,11 @@ void CZynDlg::OnInitDialog() {
         return link_->findContact(qid);
     };
     LayoutControls();
+    // Sized by the user or docked at an edge: list and buttons follow.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {
+        event.Skip();
+        LayoutControls();
+    });
     LoadPlugins(std::string(theApp->programDir.utf8_str()), *link_);
     contactList_->SetFocus();
     Centre();
@@ -208,6 +224,12 @@ void CZynDlg::OnCaptionBtnClicked(int index) {
 }
 
 void CZynDlg::OnShutDown() {
+    // The window is deleted only later, and the server's datagrams already on their way
+    // would meet a user who is gone: a message from a friend would then make a stranger
+    // of it and store a contact list that holds nobody else, and would be stored and
+    // acknowledged to a session that has ended, so that it comes again at the next
+    // sign-in. Unread, it waits in the server's mailbox.
+    link_->udpSession->stopReceiving();
     // The logout command goes out while the window still stands.
     session_->unloadUser();
 }
@@ -224,6 +246,25 @@ void CZynDlg::onFolderChanging(int) {
 
 ZynContact *CZynDlg::AddContact(const QID &qid, int folder) {
     return session_->addContact(qid, folder);
+}
+
+std::vector<ContactFolder> CZynDlg::GetContactFolders() const {
+    std::vector<ContactFolder> folders;
+    if (contactList_ == nullptr) return folders;
+    const ZynetModel &list = contactList_->model();
+    for (int folder = 0; folder < list.getFolderCount(); ++folder) {
+        ContactFolder &shown = folders.emplace_back();
+        list.getFolderName(folder, shown.name);
+        for (int item = 0; item < list.getItemCount(folder); ++item) {
+            if (const ZynContact *contact = list.getContact(folder, item))
+                shown.contacts.push_back(contact);
+        }
+    }
+    return folders;
+}
+
+bool CZynDlg::SessionRunning() {
+    return session_->resendTimer().isRunning();
 }
 
 void CZynDlg::ShowOptionDlg(int page) {

@@ -94,6 +94,8 @@ public:
     std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) override;
     void PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) override;
     void ShowOptionDlg(int page) override;
+    bool SessionRunning() override;
+    std::vector<ContactFolder> GetContactFolders() const override;
 
     // SignInEvents
     void onConnect(bool ok) override;
@@ -152,6 +154,7 @@ private:
     void applyOptions() override { ApplyOptions(); }
     void releaseUser() override;
     void afterNewAccountLogin(int mode) override;
+    void signInFailed() override;
 
     // OutBarListener: the commands on the list come with their own part.
     void onItemRenamed(int, int, const std::string &) override {}

@@ -61,6 +61,7 @@ public:
         if (index == 1) skins_.Choose();
     }
 
+    bool trayShown() override { return tray_.IconShown(); }
     void startTrayFlash() override { tray_.StartFlash(); }
     void stopTrayFlash() override { tray_.StopFlash(); }
 

@@ -8,6 +8,7 @@
 #include "platform/gui/host_lookup.h"
 #include "platform/gui/message_box.h"
 #include "ui/app/zyn_app.h"
+#include "ui/desktop/desktop_parts.h"
 #include "ui/main/login_again_dlg.h"
 #include "ui/main/login_dlg.h"
 #include "ui/main/registration_hook.h"
@@ -131,6 +132,12 @@ void CZynDlg::onLoginReply(uint8_t error, uint32_t publicIp) {
     // An account whose own profile the server never sent asks for it at every login,
     // not only right after the wizard.
     if (signedIn && !afterWizard) registrationHooks().afterLogin(*this, -1);
+}
+
+void CZynDlg::signInFailed() {
+    // Hidden with no tray icon to click, the program would run on with nothing on the
+    // screen: the main window shows, offline, to sign in again or quit from.
+    if (!IsShown() && !desktop_->trayShown()) ShowMain();
 }
 
 void CZynDlg::afterNewAccountLogin(int mode) {

@@ -22,9 +22,10 @@ void COptionNetworkDlg::OnInitPage() {
     for (wxWindow *hidden : std::initializer_list<wxWindow *>{hostText_, port, connection})
         hidden->Hide();
 
-    proxy_ = new ProxyPanel(this, ProxyEditModel(options_.proxies),
-                            (options_.flags & OPT_USE_PROXY) != 0, options_.proxyType,
-                            [this] { return textToGbk(hostText_->GetValue()); });
+    proxy_ = new ProxyPanel(
+        this, ProxyEditModel(options_.proxies), (options_.flags & OPT_USE_PROXY) != 0,
+        options_.proxyType, [this] { return textToGbk(hostText_->GetValue()); },
+        wxString::FromUTF8("代理设置"));
     auto *top = new wxBoxSizer(wxVERTICAL);
     top->Add(proxy_, wxSizerFlags().Expand().Border(wxALL, 10));
     SetSizer(top);

@@ -27,7 +27,7 @@ COptionPluginDlg::COptionPluginDlg(ZynLink &link)
 COptionPluginDlg::~COptionPluginDlg() = default;
 
 void COptionPluginDlg::OnInitPage() {
-    list_ = new wxListCtrl(this, IDC_OPT_PLUGIN_LIST, wxDefaultPosition, wxSize(-1, 160),
+    list_ = new wxListCtrl(this, IDC_OPT_PLUGIN_LIST, wxDefaultPosition, wxSize(360, 180),
                            wxLC_ICON | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
     plugins_ = toolPlugins();
     images_ = std::make_unique<wxImageList>(kPictureSize, kPictureSize, true,

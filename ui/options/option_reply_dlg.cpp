@@ -19,13 +19,24 @@
 #include "ui/widgets/int_field.h"
 #include "ui/widgets/int_field_model.h"
 
-void ReplyListControls::Attach(wxChoice *list, wxTextCtrl *text, wxButton *add, wxButton *remove) {
-    list_ = list;
-    text_ = text;
-    delete_ = remove;
+wxSizer *ReplyListControls::Create(wxWindow *box, const wxString &label, int listId, int textId,
+                                   int addId, int deleteId) {
+    list_ = new wxChoice(box, listId);
+    auto *add = new wxButton(box, addId, wxString::FromUTF8("增加"));
+    delete_ = new wxButton(box, deleteId, wxString::FromUTF8("删除"));
+    // One line, no longer than the reply files keep a line.
+    text_ = new GbkLimitedText(box, textId, kMaxTextListEntry);
+    auto *row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(box, wxID_ANY, label),
+             wxSizerFlags().CentreVertical().Border(wxRIGHT, 6));
+    row->Add(list_, wxSizerFlags().CentreVertical());
+    row->AddStretchSpacer();
+    row->Add(add, wxSizerFlags().Border(wxRIGHT, 6));
+    row->Add(delete_);
     list_->Bind(wxEVT_CHOICE, [this](wxCommandEvent &) { OnChoose(); });
     add->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnAdd(); });
     delete_->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnDelete(); });
+    return row;
 }
 
 void ReplyListControls::Load(std::vector<std::string> entries, const std::string &current) {
@@ -109,46 +120,26 @@ void COptionReplyDlg::OnInitPage() {
     status->Add(idle, wxSizerFlags().Border(wxBOTTOM, 4));
     status->Add(autoBackBox_);
 
-    // One line each, no longer than the reply files keep a line.
-    const auto replyEdit = [](wxWindow *parent, int id) {
-        return new GbkLimitedText(parent, id, kMaxTextListEntry);
-    };
     auto *away = new wxStaticBoxSizer(wxVERTICAL, this, text("留言设置"));
     wxWindow *awayBox = away->GetStaticBox();
     autoReplyBox_ = new wxCheckBox(awayBox, IDC_OPT_AUTO_REPLY, text("离开时自动回复(50字以内)"));
     autoReplyBox_->SetValue(options_.flags & OPT_AUTO_REPLY);
-    auto *awayList = new wxChoice(awayBox, IDC_OPT_AUTO_REPLY_LIST);
-    auto *awayAdd = new wxButton(awayBox, IDC_OPT_AUTO_REPLY_ADD, text("增加"));
-    auto *awayDelete = new wxButton(awayBox, IDC_OPT_AUTO_REPLY_DELETE, text("删除"));
-    wxTextCtrl *awayText = replyEdit(awayBox, IDC_OPT_AUTO_REPLY_TEXT);
-    auto *awayRow = new wxBoxSizer(wxHORIZONTAL);
-    awayRow->Add(new wxStaticText(awayBox, wxID_ANY, text("留言选择")),
-                 wxSizerFlags().CentreVertical().Border(wxRIGHT, 6));
-    awayRow->Add(awayList, wxSizerFlags().CentreVertical());
-    awayRow->AddStretchSpacer();
-    awayRow->Add(awayAdd, wxSizerFlags().Border(wxRIGHT, 6));
-    awayRow->Add(awayDelete);
+    wxSizer *awayRow = autoReplies_.Create(awayBox, text("留言选择"), IDC_OPT_AUTO_REPLY_LIST,
+                                           IDC_OPT_AUTO_REPLY_TEXT, IDC_OPT_AUTO_REPLY_ADD,
+                                           IDC_OPT_AUTO_REPLY_DELETE);
     away->Add(autoReplyBox_, wxSizerFlags().Border(wxBOTTOM, 4));
     away->Add(awayRow, wxSizerFlags().Expand().Border(wxBOTTOM, 4));
-    away->Add(awayText, wxSizerFlags().Expand());
+    away->Add(autoReplies_.Text(), wxSizerFlags().Expand());
 
     auto *quick = new wxStaticBoxSizer(wxVERTICAL, this, text("快捷回复设置"));
     wxWindow *quickBox = quick->GetStaticBox();
-    auto *quickList = new wxChoice(quickBox, IDC_OPT_QUICK_REPLY_LIST);
-    auto *quickAdd = new wxButton(quickBox, IDC_OPT_QUICK_REPLY_ADD, text("增加"));
-    auto *quickDelete = new wxButton(quickBox, IDC_OPT_QUICK_REPLY_DELETE, text("删除"));
-    wxTextCtrl *quickText = replyEdit(quickBox, IDC_OPT_QUICK_REPLY_TEXT);
-    auto *quickRow = new wxBoxSizer(wxHORIZONTAL);
-    quickRow->Add(new wxStaticText(quickBox, wxID_ANY, text("快捷选择")),
-                  wxSizerFlags().CentreVertical().Border(wxRIGHT, 6));
-    quickRow->Add(quickList, wxSizerFlags().CentreVertical());
-    quickRow->AddStretchSpacer();
-    quickRow->Add(quickAdd, wxSizerFlags().Border(wxRIGHT, 6));
-    quickRow->Add(quickDelete);
+    wxSizer *quickRow = quickReplies_.Create(quickBox, text("快捷选择"), IDC_OPT_QUICK_REPLY_LIST,
+                                             IDC_OPT_QUICK_REPLY_TEXT, IDC_OPT_QUICK_REPLY_ADD,
+                                             IDC_OPT_QUICK_REPLY_DELETE);
     quick->Add(quickRow, wxSizerFlags().Expand().Border(wxBOTTOM, 4));
     quick->Add(new wxStaticText(quickBox, wxID_ANY, text("设置快捷回复(50字以内)")),
                wxSizerFlags().Border(wxBOTTOM, 2));
-    quick->Add(quickText, wxSizerFlags().Expand());
+    quick->Add(quickReplies_.Text(), wxSizerFlags().Expand());
 
     auto *top = new wxBoxSizer(wxVERTICAL);
     top->Add(status, wxSizerFlags().Expand().Border(wxALL, 10));
@@ -156,8 +147,6 @@ void COptionReplyDlg::OnInitPage() {
     top->Add(quick, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 10));
     SetSizer(top);
 
-    autoReplies_.Attach(awayList, awayText, awayAdd, awayDelete);
-    quickReplies_.Attach(quickList, quickText, quickAdd, quickDelete);
     std::vector<std::string> entries;
     loadAutoReplies(entries);
     autoReplies_.Load(std::move(entries), options_.autoReply);

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
 #include "platform/gui/property_page.h"
 #include "ui/options/reply_list_model.h"
 
@@ -7,6 +12,7 @@ class ZynOption;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
+class wxSizer;
 class wxTextCtrl;
 
 enum : int {
@@ -29,7 +35,11 @@ enum : int {
 // a ReplyListModel.
 class ReplyListControls {
 public:
-    void Attach(wxChoice *list, wxTextCtrl *text, wxButton *add, wxButton *remove);
+    // Makes the controls in box: the returned row (label, numbered list, add, delete)
+    // and the edit, which the caller places.
+    wxSizer *Create(wxWindow *box, const wxString &label, int listId, int textId, int addId,
+                    int deleteId);
+    wxTextCtrl *Text() const { return text_; }
     void Load(std::vector<std::string> entries, const std::string &current);
 
     void OnChoose();

@@ -30,6 +30,11 @@ CSysOptionDlg::CSysOptionDlg(wxWindow *parent, ZynLink &link)
     AddPage(new COptionNetworkDlg(edited_));
     AddPage(new COptionSoundDlg(edited_));
     AddPage(new COptionPluginDlg(link_));
+    // Over the main window, whose size it takes no part in; kept on the screen.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent &event) {
+        CentreOnParent();
+        event.Skip();
+    });
 }
 
 bool CSysOptionDlg::OnSheetOK() {

@@ -52,7 +52,10 @@ CButtonST::CButtonST(wxWindow *parent, wxWindowID id, const wxString &caption, c
       colourFgFocus(sys(wxSYS_COLOUR_BTNTEXT)) {
     SetLabel(caption);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (size == wxDefaultSize) SetInitialSize(DoGetBestSize());
+    if (size == wxDefaultSize) {
+        sizedByContent_ = true;
+        SetInitialSize(DoGetBestSize());
+    }
     Bind(wxEVT_PAINT, &CButtonST::OnPaint, this);
     Bind(wxEVT_ENTER_WINDOW, &CButtonST::OnEnter, this);
     Bind(wxEVT_LEAVE_WINDOW, &CButtonST::OnLeave, this);
@@ -88,6 +91,9 @@ int CButtonST::SetIcon(const wxIcon &in, const wxIcon &out) {
     }
     iconIn = in;
     iconOut = out;
+    // A button sized by what it shows grows to its icon; a sizer places it by that size.
+    InvalidateBestSize();
+    if (sizedByContent_) SetMinSize(DoGetBestSize());
     Refresh();
     return 0;
 }

@@ -37,6 +37,8 @@ public:
     // An empty string-table entry does nothing.
     void SetTooltipText(int stringId, bool activate = true);
 
+    // The picture shown while the pointer is over the button (not OK: none).
+    const wxIcon &GetIcon() const { return iconIn; }
     bool GetCheck() const { return checked; }
     void SetCheck(bool check);
     bool IsDefault() const { return isDefault; }
@@ -87,6 +89,7 @@ private:
     wxIcon iconOut;
     wxString tooltipText_;
 
+    bool sizedByContent_ = false;  // made without a size: its icon and text give it
     bool trackingPress_ = false;
     bool pointerInside_ = false;
     wxWindow *topLevel_ = nullptr;

@@ -4,12 +4,15 @@
 #include <wx/window.h>
 
 #include "platform/gui/message_box.h"
+#include "ui/app/zyn_app.h"
+
+namespace {
+
+constexpr int kNotAnIntegerText = 622;
+
+}  // namespace
 
 void SayNotAnInteger(wxWindow *field) {
-    MessageBoxRequest request;
-    request.owner = wxGetTopLevelParent(field);
-    request.text = wxString::FromUTF8("请输入一个整数。");
-    request.type = MB_OK | MB_ICONEXCLAMATION;
-    messageBoxes().show(request);
+    MessageBoxById(kNotAnIntegerText, -1, wxGetTopLevelParent(field), MB_OK | MB_ICONEXCLAMATION);
     field->SetFocus();
 }

@@ -26,7 +26,7 @@ constexpr int kFailureCaption = 152;
 }  // namespace
 
 ProxyPanel::ProxyPanel(wxWindow *parent, const ProxyEditModel &model, bool useProxy, int type,
-                       ServerHost serverHost)
+                       ServerHost serverHost, const wxString &caption)
     : wxPanel(parent),
       model_(model),
       // The box waits until the socket's callback has returned.
@@ -71,10 +71,12 @@ ProxyPanel::ProxyPanel(wxWindow *parent, const ProxyEditModel &model, bool usePr
     bottom->AddStretchSpacer();
     bottom->Add(test_);
 
-    auto *box = new wxStaticBoxSizer(wxVERTICAL, this);
-    box->Add(use_, wxSizerFlags().Border(wxBOTTOM, 8));
-    box->Add(grid, wxSizerFlags().Expand().Border(wxBOTTOM, 8));
-    box->Add(bottom, wxSizerFlags().Expand());
+    // GTK draws the box's frame right at its content: the labels keep a margin from it.
+    constexpr int kInside = 8;
+    auto *box = new wxStaticBoxSizer(wxVERTICAL, this, caption);
+    box->Add(use_, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxBOTTOM, kInside));
+    box->Add(grid, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, kInside));
+    box->Add(bottom, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, kInside));
     SetSizer(box);
 
     type_->SetSelection(type == PROXY_HTTP ? PROXY_HTTP : PROXY_SOCKS5);

@@ -32,9 +32,10 @@ public:
     // The host an HTTP test tunnels to.
     using ServerHost = std::function<std::string()>;
 
-    // Shows the records of model, the type given (SOCKS5 for any but HTTP) first.
+    // Shows the records of model, the type given (SOCKS5 for any but HTTP) first, in a
+    // group box with the caption given (none when empty).
     ProxyPanel(wxWindow *parent, const ProxyEditModel &model, bool useProxy, int type,
-               ServerHost serverHost);
+               ServerHost serverHost, const wxString &caption = wxString());
 
     bool useProxy() const;
     int proxyType() const { return model_.type(); }

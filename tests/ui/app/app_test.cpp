@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -173,6 +175,30 @@ TEST(AppHelpers, UserFolderIgnoresTheDomainAndIsMade) {
     EXPECT_EQ(plain, theApp->programDir + "12345/");
     EXPECT_EQ(theApp->GetUserDir(QID(12345, "example.org")), plain);
     EXPECT_TRUE(wxFileName::DirExists(plain));
+}
+
+// Account folders and what the program writes are readable by their user only; a
+// folder left open by an older version is closed when the account is next used.
+TEST(AppStartUp, DataFoldersAndFilesAreTheUsersAlone) {
+    TestProgramFolder folder;
+    const std::string loose = std::string(folder.path().utf8_str()) + "777/";
+    ASSERT_EQ(mkdir(loose.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(loose.c_str(), 0755), 0);
+    StartUpRecord record;
+    runStartUp(folder.path(), record, true);
+    auto modeOf = [](const std::string &path) {
+        struct stat info {};
+        EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 0777;
+    };
+    EXPECT_EQ(modeOf(std::string(theApp->configDir.utf8_str())), 0700u);
+    EXPECT_EQ(modeOf(std::string(theApp->GetUserDir(QID(777)).utf8_str())), 0700u);
+    const std::string written = loose + "autoreply.txt";
+    FILE *file = std::fopen(written.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(modeOf(written), 0600u);
+    UseTestPictures();
 }
 
 TEST(AppHelpers, PickListsAreReadAsCodePage936LinesInFileOrder) {

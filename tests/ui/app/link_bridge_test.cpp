@@ -28,12 +28,14 @@ public:
     void onRemoteContactListReply(const std::string &domain, const std::vector<QID> &) override {
         log("onRemoteContactListReply " + domain);
     }
-    void onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
+    bool onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
         log("onRecvMsg " + msg->qid.toString());
+        return true;
     }
     void onRecvGroupMsg(std::unique_ptr<ZynMsg>) override { log("onRecvGroupMsg"); }
-    void onWebMessage(uint32_t uin, const std::string &, uint32_t) override {
+    bool onWebMessage(uint32_t uin, const std::string &, uint32_t) override {
         log("onWebMessage " + std::to_string(uin));
+        return true;
     }
     void onContactOnline(ZynContact &contact, bool fromList) override {
         log("online " + contact.qid.toString() + " " + std::to_string(contact.status) +
@@ -103,9 +105,10 @@ TEST_F(Bridged, EachEventReachesItsOwner) {
                                 "onAddFriendReply 10003 1", "onCreateGroupReply 7",
                                 "onWebMessage 5", "popupMsg plug-in says"}));
 
-    LinkBridge alone;  // nothing installed: dropped, the message freed
+    LinkBridge alone;  // nothing installed: not kept (it comes again), the message freed
     auto lost = std::make_unique<ZynMsg>();
-    alone.onRecvMsg(std::move(lost));
+    EXPECT_FALSE(alone.onRecvMsg(std::move(lost)));
+    EXPECT_FALSE(alone.onWebMessage(5, "hi", 0));
     alone.onConnect(false);
 }
 

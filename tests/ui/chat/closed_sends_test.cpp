@@ -12,6 +12,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/ui/chat/fake_send_route.h"
 #include "tests/ui/chat/stored_msgs.h"
+#include "tests/ui/harness.h"
 
 namespace {
 
@@ -51,22 +52,40 @@ TEST_F(ClosedSendsTest, AFailureAfterTheWindowClosedIsStillPutToTheUser) {
     FakeSendRoute *route = adopt("lost");
     boxes.answers = {IDYES, IDNO};
     main.link.onSendError(101);
+    // Asked once the timer's callback that reported it has returned.
+    EXPECT_TRUE(boxes.shown.empty());
+    pumpPending();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].textId, 147);
     EXPECT_EQ(boxes.shown[0].owner, nullptr);
     ASSERT_EQ(route->sent.size(), 2u);  // sent again through the server
     main.link.onSendError(102);
+    pumpPending();
     EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(main.link.findWaitingWindow(102), nullptr);
+    EXPECT_EQ(ClosedSends::instance(), nullptr);
     EXPECT_EQ(storedCount(alice), 0);
 
     std::vector<QID> receivers{alice, bob};
     adopt("to two", &receivers);
     main.link.onSendError(101);
     main.link.onAck(102);
+    pumpPending();
     ASSERT_EQ(boxes.shown.size(), 3u);
     EXPECT_EQ(boxes.shown[2].textId, 532);
     EXPECT_EQ(storedCount(bob), 1);
+    EXPECT_EQ(ClosedSends::instance(), nullptr);
+}
+
+TEST_F(ClosedSendsTest, ASendRefusedWhileSignedOutIsAskedAboutAgainAfterEachYes) {
+    FakeSendRoute *route = adopt("offline");
+    route->signedOut = true;
+    boxes.answers = {IDYES, IDYES, IDNO};
+    main.link.onSendError(101);
+    pumpPending();
+    EXPECT_EQ(boxes.shown.size(), 3u);
+    // No let go of it, with the route it went by.
+    EXPECT_EQ(ClosedSends::instance(), nullptr);
 }
 
 TEST_F(ClosedSendsTest, LoggingOffForgetsTheSends) {

@@ -1,7 +1,11 @@
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
 
+#include <chrono>
+#include <initializer_list>
 #include <list>
 #include <memory>
 
@@ -9,17 +13,21 @@
 #include "core/user_files.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/fake_message_boxes.h"
+#include "tests/support/fake_screen.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/chat/stored_msgs.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
+#include "tests/ui/x_input.h"
 #include "ui/app/window_slots.h"
+#include "ui/app/zyn_app.h"
 #include "ui/chat/chat_windows.h"
 #include "ui/chat/closed_sends.h"
 #include "ui/chat/msg_edit.h"
 #include "ui/chat/receivers_tree.h"
 #include "ui/chat/send_msg_dlg.h"
 #include "ui/chat/view_msg_dlg.h"
+#include "ui/widgets/pictures.h"
 
 namespace {
 
@@ -46,13 +54,6 @@ protected:
         contact->status = status;
         contact->face = 3;
         return contact;
-    }
-    static void click(wxWindow *window, int id) {
-        wxWindow *button = window->FindWindow(id);
-        ASSERT_NE(button, nullptr) << id;
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
     }
     static CMsgEdit *input(wxWindow *window) {
         return dynamic_cast<CMsgEdit *>(window->FindWindow(1052));
@@ -132,6 +133,93 @@ TEST_F(ConversationWindowsTest, ANewSendWindowStartsWithTheFontOfTheLastOneClose
     pumpPending();
 }
 
+// Chat mode with the history: the transcript takes the height beyond the sizes asked
+// for, and on a short screen it gives way so that the window fits.
+TEST_F(ConversationWindowsTest, ChatModeKeepsTheInputBoxSmallAndTheWindowOnTheScreen) {
+    bob->flags |= CF_CHAT_MODE;
+    auto *window = new CSendMsgDlg(bob, nullptr);
+    click(window, 1026);  // the history
+    wxWindow *transcript = window->FindWindow(1049);
+    wxWindow *box = input(window);
+    ASSERT_TRUE(transcript->IsShown());
+    EXPECT_GT(transcript->GetSize().y, box->GetSize().y);
+    pumpPending();
+    saveWindowShot(window, "send_chat_mode_history");
+    const int tall = window->GetSize().y;
+    window->Destroy();
+    pumpPending();
+
+    FakeScreen shortScreen(wxSize(1280, tall - 60), wxRect(0, 0, 1280, tall - 100));
+    window = new CSendMsgDlg(bob, nullptr);
+    click(window, 1026);
+    EXPECT_LE(window->GetSize().y, tall - 100);
+    EXPECT_GT(window->FindWindow(1049)->GetSize().y, 0);
+    bob->flags &= ~CF_CHAT_MODE;
+}
+
+// A contact's send window and the window to everyone carry icons of their own.
+TEST_F(ConversationWindowsTest, SendWindowsCarryTheirOwnIcons) {
+    auto pixels = [](const wxIconBundle &icons) {
+        if (icons.IsEmpty()) return std::string();
+        wxBitmap bitmap;
+        bitmap.CopyFromIcon(icons.GetIconByIndex(0));
+        wxImage image = bitmap.ConvertToImage();
+        return std::string(reinterpret_cast<const char *>(image.GetData()),
+                           static_cast<size_t>(image.GetWidth() * image.GetHeight() * 3));
+    };
+    auto *contactWindow = new CSendMsgDlg(bob, nullptr);
+    auto *everyone = new CSendMsgDlg(nullptr, nullptr);
+    EXPECT_FALSE(pixels(LoadIconBundle(176)).empty());
+    EXPECT_EQ(pixels(contactWindow->GetIcons()), pixels(LoadIconBundle(176)));
+    EXPECT_EQ(pixels(everyone->GetIcons()), pixels(LoadIconBundle(153)));
+}
+
+// The contact's face shows whole on its button in the send window and the viewer.
+TEST_F(ConversationWindowsTest, TheFaceButtonsHoldTheWholeFace) {
+    auto *send = new CSendMsgDlg(bob, nullptr);
+    auto *viewer = new CViewMsgDlg(carol, nullptr);
+    const wxIcon *face = theApp->largeFaceIcons.GetIcon(FacePicture(3, 0));
+    ASSERT_NE(face, nullptr);
+    for (wxWindow *button : {send->FindWindow(1105), viewer->FindWindow(1006)}) {
+        ASSERT_NE(button, nullptr);
+        EXPECT_GE(button->GetSize().x, face->GetWidth());
+        EXPECT_GE(button->GetSize().y, face->GetHeight());
+    }
+}
+
+// The keys as a user presses them: Enter sends or breaks the line as the mode says,
+// Ctrl+Enter always sends (an empty box answers with its box, so a send shows).
+TEST_F(ConversationWindowsTest, EnterAndCtrlEnterSendAsTheModeSaysUnderAWindowManager) {
+    using namespace std::chrono_literals;
+    OpenboxRun openbox;
+    if (!openbox.running()) GTEST_SKIP() << "openbox is not installed";
+    XInput keys;
+    ASSERT_NE(keys.display(), nullptr);
+    auto *window = new CSendMsgDlg(bob, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return window->IsShownOnScreen(); }, 5s));
+    pumpUntil([] { return false; }, 300ms);
+    auto press = [&](std::initializer_list<unsigned long> chord) {
+        input(window)->SetFocus();
+        pumpUntil([&] { return wxWindow::FindFocus() == input(window); }, 2s);
+        keys.chord(chord);
+        pumpUntil([] { return false; }, 300ms);
+    };
+    auto *enterSends = dynamic_cast<wxRadioButton *>(window->FindWindow(1057));
+    auto *ctrlEnterSends = dynamic_cast<wxRadioButton *>(window->FindWindow(1058));
+    ASSERT_TRUE(enterSends && ctrlEnterSends);
+
+    enterSends->SetValue(true);
+    press({XK_Return});
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    ctrlEnterSends->SetValue(true);
+    press({XK_Return});
+    EXPECT_EQ(boxes.shown.size(), 1u);  // a line break instead
+    EXPECT_FALSE(input(window)->getTextWithCodes().empty());
+    input(window)->setText("");
+    press({XK_Control_L, XK_Return});
+    EXPECT_EQ(boxes.shown.size(), 2u);
+}
+
 TEST_F(ConversationWindowsTest, RefusedSendsTellTheUserAndSendNothing) {
     auto *window = new CSendMsgDlg(bob, nullptr);
     click(window, 1029);
@@ -192,6 +280,41 @@ TEST_F(ConversationWindowsTest, AQuickReplyKeepsTheDraftAndAClosedWindowsSendIsS
     main.link.onAck(waiting);
     EXPECT_EQ(storedCount(bob->qid), 2);
     EXPECT_EQ(ClosedSends::instance(), nullptr);
+    main.link.udpSession.reset();
+}
+
+TEST_F(ConversationWindowsTest, ASendThatCannotEndIsAskedAboutAfterItsCallbackUntilNo) {
+    main.link.udpSession = std::make_unique<UdpSession>(&main.link, main.link.generator);
+    main.link.udpSession->connect("127.0.0.1", 9);
+    auto *window = new CSendMsgDlg(bob, nullptr);
+    input(window)->setText("kept");
+    click(window, 1029);
+    const uint32_t waiting = window->seq;
+    ASSERT_NE(waiting, 0u);
+
+    // The link went offline while it waited: its send error comes from inside a timer's
+    // callback, and the question only once that has returned. Yes while signed out
+    // fails again at once; No unlocks with the text kept.
+    main.sessionRunning = false;
+    boxes.answers = {IDYES, IDNO};
+    main.link.onSendError(waiting);
+    EXPECT_TRUE(boxes.shown.empty());
+    pumpPending();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].textId, 147);
+    EXPECT_EQ(boxes.shown[1].textId, 147);
+    EXPECT_EQ(boxes.shown[1].owner, window);
+    EXPECT_TRUE(window->FindWindow(1029)->IsEnabled());
+    EXPECT_EQ(input(window)->getTextWithCodes(), "kept");
+
+    // A send while signed out goes nowhere and is reported after the send returns.
+    boxes.answers = {IDNO};
+    click(window, 1029);
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    pumpPending();
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_TRUE(window->FindWindow(1029)->IsEnabled());
+    EXPECT_EQ(main.link.udpSession->sendQueue().size(), 1u) << "only the first went out";
     main.link.udpSession.reset();
 }
 

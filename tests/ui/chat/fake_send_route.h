@@ -13,10 +13,12 @@ inline constexpr uint32_t kDirect = 0x10000;
 class FakeSendRoute : public SendRoute {
 public:
     uint32_t sendMsg(const ZynMsg &msg) override {
+        if (signedOut) return 0;
         sent.push_back(msg);
         return next(msg.flags & MSG_FLAG_RELAYED);
     }
     uint32_t broadcast(const std::string &textForm) override {
+        if (signedOut) return 0;
         broadcasts.push_back(textForm);
         return next(true);
     }
@@ -30,6 +32,8 @@ public:
     }
 
     bool directPeers = false;
+    // Nothing goes out, as the link's route refuses while no session runs.
+    bool signedOut = false;
     uint32_t server = 100;
     uint32_t direct = 0;
     std::vector<ZynMsg> sent;

@@ -138,12 +138,7 @@ TEST_F(HistoryWindowsTest, TheSystemHistoryListsDeletesAndOpensSystemMessages) {
     pumpPending();
     saveWindowShot(window, "sys_history");
 
-    auto click = [window](int id) {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(window->FindWindow(id));
-        window->FindWindow(id)->GetEventHandler()->ProcessEvent(event);
-    };
-    click(1042);  // nothing selected
+    click(window, 1042);  // nothing selected
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].textId, 163);
 
@@ -154,20 +149,20 @@ TEST_F(HistoryWindowsTest, TheSystemHistoryListsDeletesAndOpensSystemMessages) {
     EXPECT_EQ(opened, std::vector<std::string>{"10000"});
 
     store(QID(SYSTEM_UIN), "arrived meanwhile");
-    click(1042);
+    click(window, 1042);
     EXPECT_EQ(list->GetItemCount(), 2);
     EXPECT_EQ(stored(nullptr), (std::vector<std::string>{"arrived meanwhile", "please", ""}));
 
     boxes.answers.push_back(IDNO);
-    click(1043);
+    click(window, 1043);
     EXPECT_EQ(stored(nullptr).size(), 3u);
     boxes.answers.push_back(IDYES);
-    click(1043);
+    click(window, 1043);
     EXPECT_EQ(boxes.shown.back().textId, 164);
     EXPECT_TRUE(stored(nullptr).empty());
     EXPECT_EQ(list->GetItemCount(), 0);
 
-    click(wxID_CANCEL);
+    click(window, wxID_CANCEL);
     EXPECT_EQ(main.link.findWindow(WINDOW_SYS_HISTORY), nullptr);
     pumpPending();
     windowSlots().sysMsg.install(previousMsg);

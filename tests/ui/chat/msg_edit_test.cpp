@@ -1,11 +1,15 @@
 #include "ui/chat/msg_edit.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
+
+#include <utility>
 
 #include "core/records.h"
 #include "platform/gui/colorref.h"
@@ -184,6 +188,19 @@ TEST_F(MsgEditTest, TheEditMenuGreysWhatCannotBeDone) {
     EXPECT_EQ(edit->getTextWithCodes(), "c");
 }
 
+// The keyboard's ways to the context menu open the box's own menu, not GTK's.
+TEST_F(MsgEditTest, TheMenuKeyAndShiftF10OpenTheEditMenu) {
+    FakePopupMenus menus;
+    auto *view = G_OBJECT(edit->GetConnectWidget());
+    EXPECT_TRUE(gtk_bindings_activate(view, GDK_KEY_Menu, GdkModifierType(0)));
+    EXPECT_TRUE(gtk_bindings_activate(view, GDK_KEY_F10, GDK_SHIFT_MASK));
+    ASSERT_EQ(menus.shown.size(), 2u);
+    for (const auto &items : menus.shown) {
+        ASSERT_EQ(items.size(), 4u);
+        EXPECT_EQ(items[3].command, ID_CHOOSE_FONT);
+    }
+}
+
 TEST_F(MsgEditTest, TheFontDialogSetsTheWholeFormat) {
     FakeChoosers choosers;
     wxFont chosen(wxFontInfo(10.5).FaceName("DejaVu Serif").Italic().Underlined());
@@ -243,6 +260,16 @@ TEST_F(MsgEditTest, TheBarSendsTypedSizesAndFaces) {
     bar->OnFontKillFocus();
     EXPECT_EQ(edit->GetDefaultCharFormat().faceName, "No Such Face Here");
     EXPECT_EQ(edit->GetDefaultCharFormat().charSet, DEFAULT_CHARSET);
+}
+
+// GTK stops the typing at the limits.
+TEST_F(MsgEditTest, TheFontAndSizeFieldsTakeThirtyTwoAndFourCharacters) {
+    for (auto [field, limit] :
+         {std::pair<wxComboCtrl *, int>{&bar->fontCombo(), 32}, {&bar->sizeCombo(), 4}}) {
+        GtkWidget *entry = field->GetTextCtrl()->GetHandle();
+        ASSERT_TRUE(GTK_IS_ENTRY(entry));
+        EXPECT_EQ(gtk_entry_get_max_length(GTK_ENTRY(entry)), limit);
+    }
 }
 
 TEST_F(MsgEditTest, TheColourMenuOffersSeventeenSwatches) {

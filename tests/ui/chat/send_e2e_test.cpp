@@ -110,9 +110,7 @@ protected:
         auto *input = dynamic_cast<CMsgEdit *>(window.FindWindow(1052));
         ASSERT_NE(input, nullptr);
         input->setText(text);
-        wxCommandEvent click(wxEVT_BUTTON, 1029);
-        click.SetEventObject(window.FindWindow(1029));
-        window.FindWindow(1029)->GetEventHandler()->ProcessEvent(click);
+        click(&window, 1029);
     }
 
     static int arrivals(TestClient &client, const std::string &text) {

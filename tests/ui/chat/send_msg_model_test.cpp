@@ -176,6 +176,46 @@ TEST_F(SendMsgModelTest, AServerTimeOutAsksAndResendsOrUnlocks) {
     EXPECT_TRUE(stored(&alice).empty());
 }
 
+TEST_F(SendMsgModelTest, ASendRefusedWhileSignedOutFailsOnceAndAgainAfterEachResend) {
+    route.signedOut = true;
+    SendMsgModel model(route, clock, alice, false);
+    ASSERT_EQ(model.send("hi", font, nullptr, true), SendRefusal::None);
+    EXPECT_TRUE(model.waiting());
+    EXPECT_EQ(model.seq(), 0u);
+    ASSERT_TRUE(model.hasUnsent());
+    EXPECT_EQ(model.failUnsent(), SendUpdate::AskResend);
+    EXPECT_FALSE(model.hasUnsent()) << "reported once";
+    EXPECT_EQ(model.failUnsent(), SendUpdate::Ignored);
+    model.resend();
+    EXPECT_EQ(model.failUnsent(), SendUpdate::AskResend);
+    // Signed in again, Yes sends it; No would have unlocked with the text kept.
+    route.signedOut = false;
+    model.resend();
+    EXPECT_FALSE(model.hasUnsent());
+    ASSERT_EQ(route.sent.size(), 1u);
+    EXPECT_EQ(model.onAck(model.seq()), SendUpdate::Acknowledged);
+
+    // A direct send whose watchdog finds the user signed out fails the same way.
+    route.directPeers = true;
+    ASSERT_EQ(model.send("direct", font, nullptr, true), SendRefusal::None);
+    route.signedOut = true;
+    clock.advance(SendMsgModel::kWatchdogSeconds);
+    model.tick();
+    EXPECT_EQ(model.failUnsent(), SendUpdate::AskResend);
+    model.giveUp();
+    EXPECT_FALSE(model.waiting());
+
+    // A multi-send: the refused receivers count as failed, the others still wait.
+    route.signedOut = true;
+    std::vector<QID> receivers{bob, carol};
+    ASSERT_EQ(model.send("to two", font, &receivers, true), SendRefusal::None);
+    EXPECT_EQ(model.failUnsent(), SendUpdate::MultiSendFailed);
+    EXPECT_FALSE(model.waiting());
+    SendMsgModel broadcast(route, clock, QID(), true);
+    ASSERT_EQ(broadcast.send("all", font, nullptr, true), SendRefusal::None);
+    EXPECT_EQ(broadcast.failUnsent(), SendUpdate::AskResend);
+}
+
 TEST_F(SendMsgModelTest, MultiSendStoresEachReceiverAndReportsAFailureOnce) {
     route.directPeers = true;
     SendMsgModel model(route, clock, alice, false);

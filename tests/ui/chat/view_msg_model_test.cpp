@@ -29,6 +29,7 @@ public:
         putBackPendingMsg(link, std::move(msg));
     }
     void ShowOptionDlg(int) override {}
+    std::vector<ContactFolder> GetContactFolders() const override { return {}; }
 
     FakeLinkUi ui;
     ZynLink link{ui};

@@ -18,6 +18,7 @@
 #include "core/user_files.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/fake_message_boxes.h"
+#include "tests/support/slot_recorder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
@@ -162,6 +163,11 @@ TEST_F(ContactWindowsTest, AnAuthorisationRequestIsRefusedWithAReasonNeverWithTh
     EXPECT_FALSE(shown(window, 1098));
     EXPECT_FALSE(shown(window, 1097));
     EXPECT_TRUE(enabled(window, 1084));
+
+    SlotRecorder<const QID &> details(windowSlots().viewDetail);
+    click(window, 1105);
+    ASSERT_EQ(details.opened.size(), 1u);
+    EXPECT_EQ(std::get<0>(details.opened[0]), kBob);
 
     click(window, wxID_CANCEL);
     EXPECT_EQ(registered(WINDOW_SYS_MSG), nullptr);
@@ -352,6 +358,9 @@ TEST_F(ContactWindowsTest, DeletingEndsOnlyOnTheAcknowledgementOfTheLatestReques
         EXPECT_EQ(body->GetValue(), StringFromId(150));
         pumpPending();
         saveWindowShot(&dialog, "del_friend_timed_out");
+        SlotRecorder<const QID &> details(windowSlots().viewDetail);
+        click(&dialog, 1105);
+        EXPECT_EQ(details.opened.size(), 1u);
         click(&dialog, 1199);
         EXPECT_NE(dialog.seq, first);
         EXPECT_NE(dialog.seq, 0u);

@@ -4,7 +4,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include <list>
 #include <memory>
@@ -22,6 +25,7 @@
 #include "server/server_socket.h"
 #include "server/test_server.h"
 #include "server/web_chat.h"
+#include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_sound_player.h"
 #include "tests/support/slot_recorder.h"
 #include "tests/support/temp_folder.h"
@@ -33,6 +37,8 @@
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/incoming/incoming_parts.h"
+#include "ui/options/option_reply_dlg.h"
+#include "ui/options/sys_option_dlg.h"
 #include "ui/widgets/zynet_ctrl.h"
 
 using ::testing::ElementsAre;
@@ -130,6 +136,7 @@ public:
         parts->queue.PutBack(std::move(msg));
     }
     void ShowOptionDlg(int) override {}
+    std::vector<ContactFolder> GetContactFolders() const override { return {}; }
 
     // SignInEvents
     void onConnect(bool ok) override { connected = ok; }
@@ -287,6 +294,35 @@ TEST_F(IncomingE2eTest, AwayTheAutomaticReplyAnswersTextsOnly) {
     ZynContact *visitorContact = link.findContact(visitor, CONTACT_WEB);
     ASSERT_NE(visitorContact, nullptr);
     EXPECT_EQ(std::get<0>(chats.opened[0]), visitorContact);
+}
+
+TEST_F(IncomingE2eTest, TheAwayReplyWrittenInTheOptionsSheetIsWhatTheFriendGets) {
+    FakeDataProtection protection;
+    ZynLink &link = user->link;
+    link.myInfo.status = STATUS_AWAY;
+    const wxString typed = wxString::FromUTF8("开会中，稍后回复");
+    {
+        CSysOptionDlg sheet(user->frame, link);
+        whenModal(&sheet, [&] {
+            wxWindow *page = sheet.GetPage(OPTION_PAGE_REPLY);
+            auto *box = dynamic_cast<wxCheckBox *>(page->FindWindow(IDC_OPT_AUTO_REPLY));
+            box->SetValue(true);
+            wxCommandEvent ticked(wxEVT_CHECKBOX, IDC_OPT_AUTO_REPLY);
+            ticked.SetEventObject(box);
+            box->ProcessWindowEvent(ticked);
+            wxCommandEvent add(wxEVT_BUTTON, IDC_OPT_AUTO_REPLY_ADD);
+            add.SetEventObject(page->FindWindow(IDC_OPT_AUTO_REPLY_ADD));
+            page->FindWindow(IDC_OPT_AUTO_REPLY_ADD)->ProcessWindowEvent(add);
+            dynamic_cast<wxTextCtrl *>(page->FindWindow(IDC_OPT_AUTO_REPLY_TEXT))->SetValue(typed);
+            sheet.PressOK();
+        });
+        ASSERT_EQ(sheet.RunModal(OPTION_PAGE_REPLY), wxID_OK);
+    }
+    EXPECT_EQ(link.options.autoReply, textToGbk(typed));
+
+    friendClient->send("msg " + to() + " are you there");
+    const std::string reply = friendLine("onRecvMsg 1 " + to() + " ");
+    EXPECT_NE(reply.find(textToGbk(typed)), std::string::npos) << reply;
 }
 
 }  // namespace

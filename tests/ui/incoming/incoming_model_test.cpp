@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/storage_journal.h"
 #include "tests/ui/incoming/incoming_fixture.h"
+#include "ui/app/history_notice_model.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -126,6 +128,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnRecvMsgTable, ::testing::ValuesIn(kRecvCases),
                          });
 
 using IncomingTest = IncomingFixture;
+
+// A disk that takes no more.
+ssize_t fullDisk(int, const void *, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST_F(IncomingTest, AMessageTheHistoryRefusesIsNotKeptAndTheUserIsToldOnceUntilASaveWorks) {
+    int told = 0;
+    historyNotice().setShow([&told] { ++told; });
+    addContact(QID(10002), kFriendsFolder);
+    ASSERT_TRUE(incoming.onRecvMsg(message(MSG_TEXT, QID(10002), "before")));
+
+    setPageWriter(fullDisk);
+    EXPECT_FALSE(incoming.onRecvMsg(message(MSG_TEXT, QID(10002), "one")));
+    EXPECT_FALSE(incoming.onRecvMsg(message(MSG_AUTH_REQUEST, QID(10003), "let me in")));
+    EXPECT_FALSE(incoming.onWebMessage(777, "visitor", 1000));
+    // Session requests are not kept in the history anyway.
+    EXPECT_TRUE(incoming.onRecvMsg(message(MSG_SESSION_REQUEST, QID(10002), "game")));
+    EXPECT_EQ(told, 1);
+    EXPECT_THAT(queued(), ElementsAre("10002 before", "10002 game"));
+
+    // The server's repeat, once the disk takes it again: kept and shown once.
+    setPageWriter(::write);
+    EXPECT_TRUE(incoming.onRecvMsg(message(MSG_TEXT, QID(10002), "one")));
+    const QID friendKey(10002);
+    EXPECT_THAT(history(&friendKey), ElementsAre("before", "one"));
+    EXPECT_THAT(queued(), ElementsAre("10002 before", "10002 game", "10002 one"));
+
+    // After a save that worked, the next failure is told again.
+    setPageWriter(fullDisk);
+    EXPECT_FALSE(incoming.onRecvMsg(message(MSG_TEXT, QID(10002), "two")));
+    setPageWriter(::write);
+    EXPECT_EQ(told, 2);
+    historyNotice().setShow(nullptr);
+}
 
 TEST_F(IncomingTest, TheSenderIsAStrangerBeforeTheSoundPlaysWithItsOwnFile) {
     sound.played.clear();

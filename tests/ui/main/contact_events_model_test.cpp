@@ -4,11 +4,14 @@
 
 #include "core/link.h"
 #include "core/records.h"
+#include "core/udp_session.h"
 #include "core/user_files.h"
+#include "core/zyn_window.h"
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/fake_sound_player.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/main/session_view_fake.h"
+#include "ui/app/waiting_windows.h"
 #include "ui/main/main_session_model.h"
 #include "ui/widgets/zynet_model.h"
 
@@ -144,6 +147,45 @@ TEST_F(ContactEventsTest, ProfileReplyIsStoredAndShownWithoutResorting) {
     stored.clear();
     ASSERT_TRUE(loadContacts(stored));
     EXPECT_EQ(stored.size(), 1u);
+}
+
+// A details sheet waiting for a profile, as the registry holds it.
+class WaitingSheet : public ZynWindow, public DetailWindowReplies {
+public:
+    WaitingSheet(const QID &qid, uint32_t waitsFor) : ZynWindow(WINDOW_VIEW_DETAIL, &qid) {
+        seq = waitsFor;
+    }
+    void onUserInfo(const ContactInfo &info) override { shown.push_back(info.nick); }
+    void close() override { unregister(); }
+    std::vector<std::string> shown;
+};
+
+TEST_F(ContactEventsTest, ProfileReplyReachesTheSheetWaitingForItStrangersToo) {
+    TempFolder folder;
+    setDataDir(folder.path() + "/");
+    ASSERT_TRUE(link.udpSession);
+    WaitingSheet stranger(QID(9601), 41);
+    WaitingSheet other(QID(9601), 42);
+    WaitingSheet idle(QID(9601), 0);
+    ZynInfo info;
+    info.qid = QID(9601);  // no stored contact
+    info.nick = "stranger";
+    struct Case {
+        uint16_t answered;
+        size_t strangerShown, otherShown;
+    } cases[] = {
+        {41, 1, 0},
+        {42, 1, 1},
+        {7, 1, 1},  // answers no sheet's request
+        {0, 1, 1},  // answers nothing: never the sheet that waits for nothing
+    };
+    for (const Case &c : cases) {
+        link.udpSession->ackseq = c.answered;
+        events.onUserInfo(info);
+        EXPECT_EQ(stranger.shown.size(), c.strangerShown) << c.answered;
+        EXPECT_EQ(other.shown.size(), c.otherShown) << c.answered;
+        EXPECT_TRUE(idle.shown.empty()) << c.answered;
+    }
 }
 
 }  // namespace

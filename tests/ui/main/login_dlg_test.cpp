@@ -25,19 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename Control>
-Control *control(wxWindow *dialog, int id) {
-    auto *found = dynamic_cast<Control *>(wxWindow::FindWindowById(id, dialog));
-    EXPECT_NE(found, nullptr) << "control " << id;
-    return found;
-}
-
-void click(wxWindow *dialog, int id) {
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(wxWindow::FindWindowById(id, dialog));
-    wxWindow::FindWindowById(id, dialog)->ProcessWindowEvent(event);
-}
-
 // Runs action once dialog has been modal for a while, so its own loop has drawn it.
 void whenDrawn(wxDialog *dialog, wxTimer &timer, std::function<void()> action) {
     timer.Bind(wxEVT_TIMER, [action](wxTimerEvent &) { action(); });

@@ -13,6 +13,7 @@
 #include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/fake_timer.h"
+#include "tests/support/fake_window.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/main/seeded_account.h"
 #include "tests/ui/main/session_view_fake.h"
@@ -167,7 +168,7 @@ TEST_F(MainSessionTest, LoginReplyCodes) {
         EXPECT_EQ(session.keepAliveTimer().isRunning(), c.shown);
         EXPECT_EQ(session.resendTimer().isRunning(), c.shown);
         EXPECT_FALSE(session.loginAnimTimer().isRunning());
-        EXPECT_EQ(view.calls.back(), c.shown ? "showMain" : "status 1");
+        EXPECT_EQ(view.calls.back(), c.shown ? "showMain" : "failed");
         session.logout();
     }
 }
@@ -268,7 +269,7 @@ TEST_F(MainSessionTest, FailedLookUpEndsQuietlyOffline) {
     session.logon(STATUS_ONLINE);
     view.calls.clear();
     session.onHostFound(1, std::nullopt);
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"status 1"}));
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"status 1", "failed"}));
     EXPECT_FALSE(session.resendTimer().isRunning());
 }
 
@@ -307,10 +308,30 @@ TEST_F(MainSessionTest, UnloadTakesTheItemsOutBeforeTheContactsGo) {
 TEST_F(MainSessionTest, ConnectionLostShowsEveryoneOffline) {
     online(STATUS_ONLINE);
     ZynContact *friendContact = contact(8003, STATUS_ONLINE);
+    view.calls.clear();
     session.onConnect(false);
     EXPECT_EQ(link.myInfo.status, STATUS_OFFLINE);
     EXPECT_EQ(friendContact->status, STATUS_OFFLINE);
+    EXPECT_EQ(view.calls.back(), "failed");
     EXPECT_FALSE(session.keepAliveTimer().isRunning());
+}
+
+TEST_F(MainSessionTest, RequestsWaitingWhenTheSessionEndsFailForTheirWindows) {
+    // Connection lost, offline chosen (the idle action too): the user stays loaded, and
+    // nothing would resend or give up what was waiting.
+    std::vector<std::string> log;
+    for (auto end : {+[](MainSession &s) { s.onConnect(false); },
+                     +[](MainSession &s) { s.setOffline(); }}) {
+        online(STATUS_ONLINE);
+        log.clear();
+        FakeWindow send(log, "send", WINDOW_SEND_MSG, nullptr);
+        send.seq = link.udpSession->sendMessage(MSG_TEXT, QID(8004), "hi");
+        FakeWindow other(log, "other", WINDOW_SEND_MSG, nullptr);
+        other.seq = 0;
+        end(session);
+        EXPECT_EQ(log, std::vector<std::string>{"send error " + std::to_string(send.seq)});
+        EXPECT_TRUE(link.udpSession->sendQueue().empty());
+    }
 }
 
 TEST_F(MainSessionTest, AddContactPlacesAStoredOrNewContact) {

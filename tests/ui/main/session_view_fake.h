@@ -47,6 +47,7 @@ public:
     void afterNewAccountLogin(int mode) override {
         calls.push_back("newAccount " + std::to_string(mode));
     }
+    void signInFailed() override { calls.push_back("failed"); }
 
     bool has(const std::string &call) const {
         return std::find(calls.begin(), calls.end(), call) != calls.end();

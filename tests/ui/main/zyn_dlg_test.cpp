@@ -39,34 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Runs action once a modal dialog of type Dialog is up.
-template <typename Dialog>
-void whenModalOf(std::function<void(Dialog &)> action) {
-    wxTheApp->CallAfter([action] {
-        for (wxWindow *window : wxTopLevelWindows) {
-            auto *dialog = dynamic_cast<Dialog *>(window);
-            if (dialog && dialog->IsModal()) {
-                action(*dialog);
-                return;
-            }
-        }
-        whenModalOf<Dialog>(action);
-    });
-}
-
-void click(wxWindow *dialog, int id) {
-    wxWindow *button = wxWindow::FindWindowById(id, dialog);
-    ASSERT_NE(button, nullptr);
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
-
-template <typename Control>
-Control *control(wxWindow *parent, int id) {
-    return dynamic_cast<Control *>(wxWindow::FindWindowById(id, parent));
-}
-
 // Types the password into the login dialog (on the account it opens on) and signs in.
 void signInWith(const std::string &password, const wxString &shot = wxString(),
                 const wxString &account = wxString()) {
@@ -134,6 +106,8 @@ protected:
         seedAccount();
     }
     void TearDown() override {
+        // A notice still sliding would outlive its test and stand in the next one's way.
+        if (CNotifyWnd::activeNotifyWnd) CNotifyWnd::activeNotifyWnd->Destroy();
         if (main) main->Destroy();
         pumpPending();
         theApp->programDir = savedProgramDir;
@@ -317,7 +291,8 @@ TEST_F(MainWindowTest, RefusedLoginShowsItsBoxAfterTheReplyWasHandled) {
     ASSERT_TRUE(pumpUntil([&] { return !boxes.shown.empty(); }, 10s));
     EXPECT_EQ(boxes.shown[0].textId, 117);
     EXPECT_EQ(statusText(), wxString::FromUTF8("离线"));
-    EXPECT_FALSE(main->IsShown());
+    // No tray icon shows here: the window stays on the screen to sign in again from.
+    EXPECT_TRUE(main->IsShown());
     EXPECT_FALSE(main->session().resendTimer().isRunning());
 }
 
@@ -345,10 +320,31 @@ TEST_F(MainWindowTest, ButtonsCarryTheirIconsAndTips) {
         ASSERT_NE(button, nullptr);
         EXPECT_NE(button->GetToolTipText(), "");
         EXPECT_GT(button->GetSize().x, 0);
+        // The main menu's button shows its text only.
+        if (id != IDC_MAIN_MENU) {
+            EXPECT_TRUE(button->GetIcon().IsOk());
+        }
     }
     EXPECT_EQ(main->button(IDC_SYSMSG)->GetLabel(), wxString::FromUTF8("消 息"));
     EXPECT_EQ(main->button(IDC_STATUS)->GetLabel(), wxString::FromUTF8("离线"));
     EXPECT_EQ(main->contactList().GetId(), IDC_CONTACT_LIST);
+}
+
+// Sized by the user or docked, the window lays out its list and buttons again.
+TEST_F(MainWindowTest, ListAndButtonsFollowTheWindowsSize) {
+    main = new CZynDlg();
+    main->Show();
+    for (wxSize client : {wxSize(260, 700), wxSize(180, 450)}) {
+        main->SetClientSize(client);
+        pumpUntil([&] { return main->GetClientSize() == client; }, 2s);
+        ASSERT_EQ(main->GetClientSize(), client);
+        EXPECT_EQ(main->contactList().GetSize().x, client.x);
+        const wxRect status = main->button(IDC_STATUS)->GetRect();
+        EXPECT_EQ(status.GetRight() + 1, client.x);
+        EXPECT_EQ(status.GetBottom() + 1, client.y);
+    }
+    pumpPending();
+    saveWindowShot(main, "main_resized");
 }
 
 TEST_F(MainWindowTest, EscapeAndEnterLeaveTheWindowOpen) {

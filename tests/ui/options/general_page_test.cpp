@@ -7,6 +7,7 @@
 
 #include "platform/gui/hot_key.h"
 #include "tests/ui/options/option_sheet_fixture.h"
+#include "tests/ui/x_input.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/main/zyn_dlg.h"
@@ -60,6 +61,24 @@ TEST_F(GeneralPageTest, KeyCombinationsAreStoredAsCodesTheGrabCanMapBack) {
         EXPECT_EQ(link.options.hotKey, c.code) << std::hex << c.code;
         EXPECT_EQ(keysymFromVirtualKey(hk::virtualKeyOf(link.options.hotKey)), c.keysym);
     }
+}
+
+TEST_F(GeneralPageTest, ARealKeyChordLandsInTheField) {
+    link.options.flags |= OPT_USE_HOTKEY;
+    link.options.flags &= ~OPT_DEFAULT_HOTKEY;
+    EXPECT_TRUE(runSheet(OPTION_PAGE_GENERAL, [&](CSysOptionDlg &sheet) {
+        auto *field = on<HotKeyCtrl>(sheet, OPTION_PAGE_GENERAL, IDC_OPT_HOTKEY);
+        XInput keyboard;
+        const wxRect at = field->GetScreenRect();
+        keyboard.moveTo(at.x + at.width / 2, at.y + at.height / 2);
+        field->SetFocus();
+        pumpUntil([field] { return field->HasFocus(); });
+        keyboard.chord({XK_Control_L, XK_Shift_L, XK_k});
+        EXPECT_TRUE(pumpUntil([field] { return field->GetHotKey() == 0x0003004Bu; }))
+            << field->GetValue();
+        sheet.PressOK();
+    }));
+    EXPECT_EQ(link.options.hotKey, 0x0003004Bu);
 }
 
 TEST_F(GeneralPageTest, AKeyWithoutCtrlOrAltOrWithoutACodeIsRefusedAndSaysWhy) {
@@ -140,7 +159,9 @@ TEST_F(GeneralPageTest, OkWithAnotherKeyLetsTheOldGrabGoAndTakesTheNew) {
     keys.calls.clear();
 
     // The main window reaches the sheet through its slot, as the menus do.
-    whenSheetModal([](CSysOptionDlg &sheet) {
+    whenSheetModal([main](CSysOptionDlg &sheet) {
+        EXPECT_EQ(sheet.GetParent(), main);
+        EXPECT_TRUE(wxRect(0, 0, 1280, 1024).Contains(sheet.GetScreenRect()));
         EXPECT_EQ(sheet.GetActiveIndex(), OPTION_PAGE_GENERAL);
         pressKey(on<HotKeyCtrl>(sheet, OPTION_PAGE_GENERAL, IDC_OPT_HOTKEY), 'W', true, false,
                  true);

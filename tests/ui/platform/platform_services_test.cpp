@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/statbmp.h>
 
+#include <functional>
 #include <optional>
 
 #include "platform/gui/colorref.h"
 #include "platform/gui/host_lookup.h"
 #include "platform/gui/link_opener.h"
+#include "platform/gui/message_box.h"
 #include "platform/gui/screen.h"
 #include "platform/gui/window_slot.h"
 #include "tests/support/fake_choosers.h"
@@ -106,6 +111,18 @@ TEST(WindowSlot, OpensNothingUntilACreatorIsInstalled) {
     EXPECT_EQ(asked, 7);
 }
 
+TEST(ModalSlot, AnswersNotAcceptedUntilARunnerIsInstalled) {
+    ModalSlot<int> slot("options sheet");
+    EXPECT_FALSE(slot.run(1));
+    int asked = -1;
+    slot.install([&asked](int page) {
+        asked = page;
+        return true;
+    });
+    EXPECT_TRUE(slot.run(1));
+    EXPECT_EQ(asked, 1);
+}
+
 TEST(Screen, ReportsTheDisplayUnlessATestChoosesOne) {
     EXPECT_EQ(screen().size(), wxSize(1280, 1024));  // the test display
     EXPECT_TRUE(wxRect(screen().size()).Contains(screen().workArea()));
@@ -130,4 +147,41 @@ TEST(FakeServices, ScriptedChoosersAndTheLinkRecorderStandInForTheDesktop) {
     EXPECT_TRUE(linkOpener().open("mailto:a@example.org"));
     EXPECT_FALSE(linkOpener().open("file:///etc/passwd"));
     EXPECT_EQ(links.opened, std::vector<wxString>{"mailto:a@example.org"});
+}
+
+// The real box: the icon its type asks for, and the program's name as the title when
+// it is given no caption.
+TEST(MessageBox, ShowsItsIconAndTheProgramsNameWithoutACaption) {
+    setMessageBoxes(nullptr);
+    struct Seen {
+        wxString title;
+        bool icon = false;
+    };
+    for (const wxString &caption : {wxString(), wxString::FromUTF8("系统消息")}) {
+        Seen seen;
+        std::function<void()> look = [&] {
+            for (wxWindow *window : wxTopLevelWindows) {
+                auto *box = dynamic_cast<wxDialog *>(window);
+                if (!box || !box->IsModal()) continue;
+                seen.title = box->GetTitle();
+                for (wxWindow *child : box->GetChildren()) {
+                    auto *picture = dynamic_cast<wxStaticBitmap *>(child);
+                    if (picture && picture->GetBitmap().IsOk()) seen.icon = true;
+                }
+                saveWindowShot(box, caption.empty() ? "message_box_untitled" : "message_box");
+                box->EndModal(wxID_OK);
+                return;
+            }
+            wxTheApp->CallAfter(look);
+        };
+        wxTheApp->CallAfter(look);
+        MessageBoxRequest request;
+        request.text = wxString::FromUTF8("口令错误，请重新输入。");
+        request.caption = caption;
+        request.type = MB_OK | MB_ICONSTOP;
+        EXPECT_EQ(messageBoxes().show(request), IDOK);
+        EXPECT_TRUE(seen.icon);
+        EXPECT_EQ(seen.title, caption.empty() ? wxTheApp->GetAppDisplayName() : caption);
+        EXPECT_FALSE(seen.title.empty());
+    }
 }

@@ -25,14 +25,6 @@
 #include "ui/main/registration_hook.h"
 #include "ui/register/wizard_events.h"
 
-// Finds a control of the wizard's active page (ids repeat across pages).
-template <typename Control>
-Control *pageControl(CRegWizard &wizard, int id) {
-    auto *found = dynamic_cast<Control *>(wizard.GetActivePage()->FindWindow(id));
-    EXPECT_NE(found, nullptr) << "control " << id;
-    return found;
-}
-
 // A program folder with the built pick lists and server list, a link whose sign-in
 // events go to the open wizard as the main window hands them on, and message
 // boxes that answer OK.

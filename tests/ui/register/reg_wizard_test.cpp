@@ -6,6 +6,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -215,6 +216,15 @@ TEST_F(RegWizardTest, ProxyFieldsFollowTheTypeAndTheUseBox) {
     EXPECT_TRUE(pageControl<wxCheckBox>(*wizard, IDC_PROXY_RESOLVE)->GetValue());
     pumpUntil([] { return false; }, std::chrono::milliseconds(200));
     saveWindowShot(wizard, "reg_network_page");
+    // The labels keep clear of the box's frame.
+    auto *frame = dynamic_cast<wxStaticBoxSizer *>(kind->GetParent()->GetSizer());
+    ASSERT_NE(frame, nullptr);
+    const wxRect inside = frame->GetStaticBox()->GetRect();
+    for (wxWindow *child : kind->GetParent()->GetChildren()) {
+        if (!dynamic_cast<wxStaticText *>(child)) continue;
+        EXPECT_GE(child->GetRect().x - inside.x, 8) << child->GetLabel();
+        EXPECT_GE(inside.GetRight() - child->GetRect().GetRight(), 8) << child->GetLabel();
+    }
 
     type(*wizard, IDC_PROXY_PORT, "");
     wizard->PressNext();  // a port that does not read keeps the page

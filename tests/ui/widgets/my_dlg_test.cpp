@@ -94,7 +94,8 @@ TEST(MyDlg, OpensBesideItsOwnerUnderAWindowManager) {
         dlg->PlaceBesideOwner();
         dlg->Show();
         ASSERT_TRUE(pumpUntil([&] { return dlg->IsShownOnScreen(); }, 5s));
-        pumpUntil([] { return false; }, 300ms);
+        // The window manager's answer to the placement comes a little later.
+        pumpUntil([&] { return !dlg->GetScreenRect().Intersects(owner.GetScreenRect()); }, 3s);
         const wxRect placed = dlg->GetScreenRect();
         EXPECT_FALSE(placed.Intersects(owner.GetScreenRect()))
             << placed.x << "," << placed.y << " owner " << owner.GetScreenRect().x;

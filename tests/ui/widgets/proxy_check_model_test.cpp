@@ -18,21 +18,13 @@
 #include "core/records.h"
 #include "core/socket_layer.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/proxy_at.h"
 #include "tests/support/proxy_daemons.h"
 
 namespace {
 
 const std::string kUser = "talvorg" + std::to_string(getpid());
 const char kPassword[] = "Reg-pr0xy";
-
-ProxyInfo proxyAt(uint16_t port, const std::string &user = "", const std::string &passwd = "") {
-    ProxyInfo info;
-    info.host = "127.0.0.1";
-    info.port = port;
-    info.user = user;
-    info.passwd = passwd;
-    return info;
-}
 
 // Something on 127.0.0.1:443 for the tunnel to reach; closes what it accepts when asked.
 class Port443Listener {

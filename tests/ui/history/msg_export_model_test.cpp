@@ -1,0 +1,214 @@
+#include "ui/history/msg_export_model.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/link.h"
+#include "tests/support/fake_link_ui.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/history/history_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MsgExportModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Local time in the exports: China's, whatever the machine's.
+        setenv("TZ", "CST-8", 1);
+        tzset();
+        account = folder.path() + "/10001/";
+        fs::create_directories(account);
+        setDataDir(account);
+        link.myInfo.nick = "me";
+        link.contacts.push_back(std::make_unique<ZynContact>());
+        link.contacts.back()->qid = alice;
+        link.contacts.back()->nick = "alice";
+        texts.partner = "partner";
+        texts.system = "system";
+        texts.msgText = [](const ZynMsg &msg) { return msg.text; };
+    }
+
+    TempFolder folder;
+    std::string account;
+    FakeLinkUi ui;
+    ZynLink link{ui};
+    ExportTexts texts;
+    StoredHistory history;
+    QID alice{10002};
+};
+
+TEST_F(MsgExportModelTest, EveryLineBreakIsOneCrLf) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {{"a\nb", "a\r\nb"},
+                 {"a\r\nb", "a\r\nb"},
+                 {"a\r\n\r\nb\n", "a\r\n\r\nb\r\n"},
+                 {"lone\rcr", "lone\rcr"}};
+    for (const Case &c : cases) {
+        TextExport file;
+        file.write(c.in);
+        EXPECT_EQ(file.bytes(), c.out) << c.in;
+    }
+    // A CR at the end of one piece and the LF at the start of the next are one break.
+    TextExport split;
+    split.write("a\r");
+    split.write("\nb");
+    EXPECT_EQ(split.bytes(), "a\r\nb");
+}
+
+TEST_F(MsgExportModelTest, OwnerBlocksNameTheSendersAndTheSystemRecordsTheirOwn) {
+    ASSERT_TRUE(history.store(StoredHistory::Msg(alice, "hello")));
+    ASSERT_TRUE(history.store(StoredHistory::Msg(alice, "two\r\nlines", 0)));
+    ASSERT_TRUE(history.store(StoredHistory::Msg(alice, "bye")));
+    ASSERT_TRUE(history.store(StoredHistory::Msg(QID(SYSTEM_UIN), "notice")));
+    ASSERT_TRUE(history.store(StoredHistory::Msg(QID(10009), "", MSG_FLAG_INCOMING, MSG_ADDED)));
+    TextExport file;
+    WriteOwnerBlock(file, link, MsgOwner::Party("10002"), texts);
+    WriteOwnerBlock(file, link, MsgOwner::System(), texts);
+    WriteOwnerBlock(file, link, MsgOwner::Party("12345"), texts);
+    const std::string dashes(50, '-');
+    EXPECT_EQ(file.bytes(), dashes + "\r\npartner:10002(alice)\r\n" + dashes + "\r\n" +
+                                "2023-11-15 06:13:20  alice\r\nhello\r\n\r\n"
+                                "2023-11-15 06:13:21  me\r\ntwo\r\nlines\r\n\r\n"
+                                "2023-11-15 06:13:22  alice\r\nbye\r\n\r\n"
+                                "\r\n" +
+                                dashes + "\r\npartner:system\r\n" + dashes + "\r\n" +
+                                "2023-11-15 06:13:23  10000\r\nnotice\r\n\r\n"
+                                "2023-11-15 06:13:24  10009\r\n\r\n\r\n"
+                                "\r\n" +
+                                dashes + "\r\npartner:12345(12345)\r\n" + dashes + "\r\n\r\n");
+}
+
+TEST_F(MsgExportModelTest, UserInformationWritesThePickListEntriesOrTheCode) {
+    ContactInfo info;
+    info.qid = QID(10002);
+    info.nick = "alice";
+    info.age = 30;
+    info.gender = 1;
+    info.blood = 9;
+    info.city = "city";
+    for (size_t i = 0; i < texts.infoLabels.size(); ++i)
+        texts.infoLabels[i] = "L" + std::to_string(i);
+    texts.genders = {"secret", "male"};
+    texts.bloods = {"A"};
+    TextExport file;
+    WriteUserInfo(file, info, texts);
+    const std::string dashes(50, '-');
+    EXPECT_EQ(file.bytes(), dashes + "\r\npartner:10002(alice)\r\n" + dashes + "\r\n" +
+                                "L0 10002\r\n\r\nL1 alice\r\n\r\nL2 30\r\n\r\nL3 male\r\n\r\n"
+                                "L4 \r\n\r\nL5 \r\n\r\nL6 city\r\n\r\nL7 \r\n\r\nL8 \r\n\r\n"
+                                "L9 \r\n\r\nL10 \r\n\r\nL11 \r\n\r\nL12 9\r\n\r\nL13 \r\n\r\n"
+                                "L14 \r\n\r\nL15 \r\n\r\nL16 \r\n\r\n\r\n");
+}
+
+TEST_F(MsgExportModelTest, BackUpAllThenImportIntoAFreshAccountGivesTheSameMessages) {
+    ASSERT_TRUE(history.store(StoredHistory::Msg(alice, "one")));
+    ASSERT_TRUE(history.store(StoredHistory::Msg(alice, "two", 0)));
+    ASSERT_TRUE(history.store(StoredHistory::Msg(QID(SYSTEM_UIN), "notice")));
+    ASSERT_TRUE(history.store(StoredHistory::Msg(QID(0), "to everyone", 0)));
+    std::string backup = folder.path() + "/all.bak";
+    std::ofstream(backup) << "an older backup";
+    ASSERT_EQ(BackupAll(backup), BackupResult::Written);
+    // Nothing of ours is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+
+    std::string fresh = folder.path() + "/10002/";
+    fs::create_directories(fresh);
+    setDataDir(fresh);
+    ASSERT_TRUE(importMsgs(backup));
+    EXPECT_EQ(StoredHistory::texts("10002"), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(StoredHistory::texts(kSysMsgKey), (std::vector<std::string>{"notice"}));
+    EXPECT_EQ(StoredHistory::texts("0"), (std::vector<std::string>{"to everyone"}));
+}
+
+TEST_F(MsgExportModelTest, AFailedBackUpAllKeepsTheOldBackup) {
+    // Enough messages that the new backup outgrows the file size the child may write.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(history.store(StoredHistory::Msg(alice, std::string(1000, 'x'))));
+    std::string backup = folder.path() + "/all.bak";
+    std::ofstream(backup) << "the old backup";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Root ignores permission bits, so the write is made to fail by its size.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(static_cast<int>(BackupAll(backup)));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(BackupResult::Failed));
+    EXPECT_EQ(ReadFile(backup), "the old backup");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+    EXPECT_EQ(StoredHistory::texts("10002").size(), 200u);
+}
+
+TEST_F(MsgExportModelTest, TheAccountsOwnDatabasesAreRefusedWhateverTheirName) {
+    ASSERT_TRUE(history.store(StoredHistory::Msg(alice, "kept")));
+    ASSERT_TRUE(saveUser(link.myInfo));
+    fs::create_symlink(account + "msg.db", folder.path() + "/history.bak");
+    for (const std::string &path : {account + "msg.db", account + "user.db",
+                                    folder.path() + "/history.bak", account + "../10001/msg.db"}) {
+        EXPECT_TRUE(IsAccountDatabase(path)) << path;
+        EXPECT_EQ(BackupAll(path), BackupResult::Refused) << path;
+        EXPECT_EQ(BackupOwners(path, {}), BackupResult::Refused) << path;
+    }
+    EXPECT_FALSE(IsAccountDatabase(folder.path() + "/other.bak"));
+    EXPECT_EQ(StoredHistory::texts("10002"), (std::vector<std::string>{"kept"}));
+    ZynUser user;
+    EXPECT_TRUE(loadUser(user));
+}
+
+TEST_F(MsgExportModelTest, NothingToBackUp) {
+    std::string backup = folder.path() + "/all.bak";
+    std::ofstream(backup) << "old";
+    EXPECT_EQ(BackupAll(backup), BackupResult::Nothing);
+    EXPECT_FALSE(fs::exists(backup));
+    MsgOwner empty = MsgOwner::Party("10002");
+    EXPECT_EQ(BackupOwners(backup, {&empty}), BackupResult::Nothing);
+    EXPECT_FALSE(fs::exists(backup));
+}
+
+TEST_F(MsgExportModelTest, BackingUpSelectedOwnersAddsToAnExistingBackup) {
+    ASSERT_TRUE(history.store(StoredHistory::Msg(alice, "alice's")));
+    ASSERT_TRUE(history.store(StoredHistory::Msg(QID(0), "broadcast", 0)));
+    ASSERT_TRUE(history.store(StoredHistory::Msg(QID(SYSTEM_UIN), "notice")));
+    MsgOwner aliceOwner = MsgOwner::Party("10002");
+    MsgOwner zero = MsgOwner::Party("0");
+    MsgOwner system = MsgOwner::System();
+    std::string backup = folder.path() + "/some.bak";
+    ASSERT_EQ(BackupOwners(backup, {&aliceOwner}), BackupResult::Written);
+    ASSERT_EQ(BackupOwners(backup, {&zero, &system}), BackupResult::Written);
+    DeleteOwners({&aliceOwner, &zero, &system});
+    EXPECT_TRUE(StoredHistory::texts("10002").empty());
+    ASSERT_TRUE(importMsgs(backup));
+    EXPECT_EQ(StoredHistory::texts("10002"), (std::vector<std::string>{"alice's"}));
+    EXPECT_EQ(StoredHistory::texts("0"), (std::vector<std::string>{"broadcast"}));
+    EXPECT_EQ(StoredHistory::texts(kSysMsgKey), (std::vector<std::string>{"notice"}));
+}
+
+TEST_F(MsgExportModelTest, DeletingTheBroadcastsNodeKeepsTheSystemMessages) {
+    ASSERT_TRUE(history.store(StoredHistory::Msg(QID(0), "broadcast", 0)));
+    ASSERT_TRUE(history.store(StoredHistory::Msg(QID(SYSTEM_UIN), "notice")));
+    ASSERT_TRUE(history.store(StoredHistory::Msg(alice, "alice's")));
+    MsgOwner zero = MsgOwner::Party("0");
+    DeleteOwners({&zero});
+    EXPECT_TRUE(StoredHistory::texts("0").empty());
+    EXPECT_EQ(StoredHistory::texts(kSysMsgKey), (std::vector<std::string>{"notice"}));
+    EXPECT_EQ(StoredHistory::texts("10002"), (std::vector<std::string>{"alice's"}));
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+#pragma once
+
+// Installs the message manager into its window slot.
+void InstallHistoryWindows();
