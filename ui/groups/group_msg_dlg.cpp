@@ -44,7 +44,7 @@ CGroupMsgDlg::CGroupMsgDlg(ZynGroup *group, wxWindow *owner)
     formatBar_->Resync();
     SetTitle(textFromGbk(groupTitle(group->name, group->id)));
     Bind(wxEVT_CHAR_HOOK, &CGroupMsgDlg::OnCharHook, this);
-    CentreOnOwner();
+    PlaceBesideOwner();
     Show();
     input_->SetFocus();
 }

@@ -1,11 +1,8 @@
 #include "ui/groups/group_wizard_pages.h"
 
-#include <wx/gdicmn.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
-
-#include <algorithm>
 
 #include "core/group.h"
 #include "core/link.h"
@@ -16,6 +13,7 @@
 #include "ui/app/zyn_app.h"
 #include "ui/widgets/anim_face.h"
 #include "ui/widgets/list_ctrl_ex.h"
+#include "ui/widgets/owned_window.h"
 
 namespace {
 
@@ -109,19 +107,8 @@ void GroupFinishPage::ShowDisplay(const FinishDisplay &display) {
 void PlaceGroupWindow(wxTopLevelWindow &window) {
     wxWindow *owner = mainWindow() ? mainWindow()->GetWindow() : nullptr;
     if (theApp) window.SetIcons(theApp->mainIcons);
-    if (owner && owner->IsShown()) {
-        wxRect area = owner->GetScreenRect();
-        wxSize size = window.GetSize();
-        window.Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
-    } else {
-        window.CentreOnScreen();
-    }
-    // Inside the screen, whatever the owner's place.
-    wxRect screenArea = wxGetClientDisplayRect();
-    wxRect rect = window.GetScreenRect();
-    int x = std::max(screenArea.x, std::min(rect.x, screenArea.GetRight() - rect.width));
-    int y = std::max(screenArea.y, std::min(rect.y, screenArea.GetBottom() - rect.height));
-    window.Move(x, y);
+    MakeOwnedBy(window, owner);
+    PlaceBesideOwner(window, owner);
 }
 
 void MessageBoxWithAppTitle(int textId, wxWindow *owner) {

@@ -62,8 +62,8 @@ private:
     wxStaticText *status_ = nullptr;
 };
 
-// Gives a group window the application's icons and puts it over the main window,
-// inside the screen.
+// Gives a group window the application's icons, keeps it above the main window and
+// opens it beside it.
 void PlaceGroupWindow(wxTopLevelWindow &window);
 
 // A notice with the application's title as its caption.

@@ -347,6 +347,26 @@ TEST_F(GroupWindowsTest, CreateWizardWithoutTheTypesPlugInOnlyGoesBack) {
     EXPECT_EQ(link().findWindow(WINDOW_GROUP_CREATE), nullptr);
 }
 
+#if defined(TALVO_FIXTURE_DIR)
+// A type's plug-in library found in the groups folder lets the group be made; the same
+// name without its library does not.
+TEST_F(GroupWindowsTest, CreateWizardLooksForTheTypesLibraryInTheGroupsFolder) {
+    setGroupPluginFolder(TALVO_FIXTURE_DIR "/groups");
+    link().setGroupTypes({new GroupTypeInfo{"any_size", "any"}, new GroupTypeInfo{"pair2", "p"}});
+    for (long row : {1L, 0L}) {
+        auto *wizard = new CGroupCreateWizard(link());
+        select(wizard->GetActivePage(), IDC_GROUP_TYPE_LIST, row);
+        wizard->PressNext();
+        wizard->PressNext();
+        EXPECT_EQ(wizard->GetWizardButtons(),
+                  row == 0 ? PSWIZB_DISABLEDFINISH : PSWIZB_BACK | PSWIZB_DISABLEDFINISH);
+        EXPECT_EQ(queued(UDP_CREATE_GROUP), row == 0 ? 1 : 0);
+        wizard->close();
+        pumpPending();
+    }
+}
+#endif
+
 std::vector<std::unique_ptr<GroupInfo>> listOf(uint32_t id, const char *name, uint16_t count) {
     std::vector<std::unique_ptr<GroupInfo>> list;
     list.push_back(std::make_unique<GroupInfo>(GroupInfo{id, name, 0, count}));
