@@ -2,17 +2,14 @@
 // change, and repainting the folder, beside a repaint of the same control showing an
 // empty folder. Targets: the re-sort under 5 ms, the repaint within one frame (16 ms).
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/log.h>
 
 #include <list>
 #include <memory>
 
 #include "core/records.h"
-#include "ui/app/zyn_app.h"
+#include "ui/widgets/pictures.h"
 #include "ui/widgets/zynet_ctrl.h"
 
 namespace {
@@ -120,18 +117,3 @@ void BM_RepaintEmptyFolder(benchmark::State &state) {
 BENCHMARK(BM_RepaintEmptyFolder)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    auto *app = new CZynApp();
-    wxApp::SetInstance(app);
-    if (!wxEntryStart(argc, argv)) return 2;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxInitAllImageHandlers();
-    app->programDir = wxString(TALVO_BINARY_DIR) + "/bin/";
-    app->LoadFaceImages();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
-}

@@ -2,16 +2,12 @@
 // without pictures: opening a transcript of 500 messages that carry faces, and appending
 // one message to a transcript that holds 2,000. Target: each at most 3x the plain control.
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/image.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 #include "core/records.h"
 #include "platform/gui/text_codec.h"
-#include "ui/app/zyn_app.h"
 #include "ui/chat/emotion_codes_model.h"
 #include "ui/chat/rich_msg_view.h"
 #include "ui/chat/transcript_model.h"
@@ -132,18 +128,3 @@ void BM_AppendOneTo2000_PlainTextCtrl(benchmark::State &state) {
 BENCHMARK(BM_AppendOneTo2000_PlainTextCtrl)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    auto *app = new CZynApp();
-    wxApp::SetInstance(app);
-    if (!wxEntryStart(argc, argv)) return 2;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxInitAllImageHandlers();
-    app->programDir = wxString(TALVO_BINARY_DIR) + "/bin/";
-    app->LoadFaceImages();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
-}

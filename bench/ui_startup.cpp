@@ -37,6 +37,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "tests/support/x_windows.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -143,11 +145,11 @@ public:
             while (XPending(display_)) {
                 XEvent event;
                 XNextEvent(display_, &event);
-                if (event.type == MapNotify && titleOf(event.xmap.window) == title) {
+                if (event.type == MapNotify && xWindowTitle(display_, event.xmap.window) == title) {
                     return std::make_pair(event.xmap.window, Clock::now());
                 }
             }
-            if (Window shown = findViewable(title)) return std::make_pair(shown, Clock::now());
+            if (Window shown = findViewableXWindow(display_, title)) return std::make_pair(shown, Clock::now());
             pollfd ready{ConnectionNumber(display_), POLLIN, 0};
             poll(&ready, 1, 5);
         }
@@ -167,38 +169,6 @@ public:
     }
 
 private:
-    std::string titleOf(Window window) {
-        Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
-        Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char *data = nullptr;
-        std::string title;
-        if (XGetWindowProperty(display_, window, netName, 0, 256, False, utf8, &type, &format,
-                               &items, &after, &data) == Success &&
-            data) {
-            title.assign(reinterpret_cast<char *>(data), items);
-            XFree(data);
-        }
-        return title;
-    }
-    Window findViewable(const std::string &title) {
-        Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display_, root, &root, &parent, &children, &count);
-        Window found = 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes attributes;
-            if (titleOf(children[i]) == title &&
-                XGetWindowAttributes(display_, children[i], &attributes) &&
-                attributes.map_state == IsViewable) {
-                found = children[i];
-            }
-        }
-        if (children) XFree(children);
-        return found;
-    }
     void tap(KeySym sym) {
         KeyCode code = XKeysymToKeycode(display_, sym);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);

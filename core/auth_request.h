@@ -15,3 +15,6 @@ struct AuthRequest {
 // Fields a text does not hold read as 0 and empty; never fails.
 AuthRequest decodeAuthRequest(const char *text, size_t length);
 std::string encodeAuthRequest(const AuthRequest &request);
+// The most bytes of a note that a request from this face and nick carries whole: the
+// text form holds 1,024 bytes with every field's end.
+size_t authNoteRoom(uint32_t face, const std::string &nick);

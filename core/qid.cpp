@@ -30,7 +30,14 @@ std::string QID::toString() const {
 
 bool QID::parse(std::string_view text) {
     size_t digits = 0;
-    uin = leadingUin(text, &digits);
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    // Read exactly: a number past 32 bits must not wrap around to another user's.
+    uint64_t number = 0;
+    for (size_t i = 0; i < digits; ++i) {
+        number = number * 10 + static_cast<uint64_t>(text[i] - '0');
+        if (number > UINT32_MAX) return false;
+    }
+    uin = static_cast<uint32_t>(number);
     if (uin == 0) return false;
     std::string_view rest = text.substr(digits);
     if (rest.empty()) {

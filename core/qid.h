@@ -21,8 +21,8 @@ struct QID {
     std::string formatUin() const { return std::to_string(uin); }
 
     // Digits, optionally followed by "@" and a domain (kept as written). False for a
-    // number of 0, any other character after the digits, or a domain too long for the
-    // text form; after false the key is not to be used.
+    // number of 0 or above 4294967295, any other character after the digits, or a
+    // domain too long for the text form; after false the key is not to be used.
     bool parse(std::string_view text);
 
     // Blocking look-up of host; on success the domain becomes the dotted form of its

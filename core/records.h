@@ -38,6 +38,14 @@ struct ContactInfo {
     std::string description;
 };
 
+// A stored record keeps more behind the profile (the protected password of the own
+// record, a contact's flags, greeting and sounds); the profile's texts together get
+// what is left.
+constexpr size_t kRoomBehindProfile = 1024;
+constexpr size_t kProfileTextBytes = DBOutStream::kCapacity - kRoomBehindProfile -
+                                     4 /* face, age, gender, blood */ -
+                                     13 * 3 /* each text's length and zero byte */;
+
 // A profile with a status. Its stored form (the INFO block) is the profile alone, in
 // the same field order as on the wire.
 class ZynInfo : public ContactInfo, public DBSerialize {

@@ -42,20 +42,6 @@ size_t characterLength(std::string_view text) {
     return (second >= 0x40 && second != 0x7F && second != 0xFF) ? 2 : 1;
 }
 
-// What of a text can be written as one line and read back the same: up to its first line
-// break or zero byte, and no more whole characters than fit kMaxTextListEntry bytes.
-std::string_view textListEntry(std::string_view text) {
-    size_t end = text.find_first_of(std::string_view("\r\n\0", 3));
-    if (end != std::string_view::npos) text = text.substr(0, end);
-    size_t length = 0;
-    while (length < text.size()) {
-        size_t next = length + characterLength(text.substr(length));
-        if (next > kMaxTextListEntry) break;
-        length = next;
-    }
-    return text.substr(0, length);
-}
-
 // strtoul as a 32-bit build has it: a number past the range reads as the largest.
 uint32_t accountNumber(const char *text) {
     unsigned long value = std::strtoul(text, nullptr, 10);
@@ -67,6 +53,18 @@ std::string accountsPath() {
 }
 
 }  // namespace
+
+std::string_view textListEntry(std::string_view text) {
+    size_t end = text.find_first_of(std::string_view("\r\n\0", 3));
+    if (end != std::string_view::npos) text = text.substr(0, end);
+    size_t length = 0;
+    while (length < text.size()) {
+        size_t next = length + characterLength(text.substr(length));
+        if (next > kMaxTextListEntry) break;
+        length = next;
+    }
+    return text.substr(0, length);
+}
 
 void setDataDir(const std::string &path) {
     dataFolder() = path;

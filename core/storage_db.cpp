@@ -299,6 +299,11 @@ bool delRecord(const std::string &file, bool dup, const std::string &key) {
     return db.close() && deleted;
 }
 
+bool ownProfilePending(const std::string &userFolder) {
+    struct stat info {};
+    return ::stat((userFolder + kProfilePendingFile).c_str(), &info) == 0;
+}
+
 bool saveUser(const ZynUser &user) {
     return saveRecord(kUserDb, false, kUserKey, user);
 }

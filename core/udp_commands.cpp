@@ -18,17 +18,8 @@
 
 namespace {
 
-// A stored record keeps more behind the profile (the protected password of the own
-// record, a contact's flags, greeting and sounds); the profile's texts together get
-// what is left, so that however long the server's texts, nothing behind them is
-// dropped when the record is stored.
-constexpr size_t kRoomBehindProfile = 1024;
-constexpr size_t kProfileBytes = 4;  // face, age, gender, blood
-constexpr size_t kTextOverhead = 3;  // length and zero byte
-constexpr size_t kProfileTexts = 13;
-constexpr size_t kProfileTextBytes =
-    DBOutStream::kCapacity - kRoomBehindProfile - kProfileBytes - kProfileTexts * kTextOverhead;
-
+// However long the server's texts, nothing behind them is dropped when the record is
+// stored.
 void boundProfileTexts(ZynInfo &info) {
     size_t left = kProfileTextBytes;
     for (std::string *text : {&info.nick, &info.country, &info.province, &info.city, &info.email,

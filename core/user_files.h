@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/db_stream.h"
@@ -42,6 +43,12 @@ bool saveRecord(const std::string &file, bool dup, const std::string &key,
 bool loadRecord(const std::string &file, const std::string &key, DBSerialize &record);
 // True when the key existed; all its values go.
 bool delRecord(const std::string &file, bool dup, const std::string &key);
+
+// The mark of an account whose own profile has not come from the server yet (an
+// existing number set up on this computer): until it goes, the blank profile is never
+// uploaded.
+inline constexpr const char *kProfilePendingFile = "profile.pending";
+bool ownProfilePending(const std::string &userFolder);
 
 // user.db
 bool saveUser(const ZynUser &user);
@@ -100,6 +107,8 @@ bool loadFromPath(const std::string &path, DBSerialize &record);
 // the same: an entry ends before its first line break or zero byte, and at most
 // kMaxTextListEntry bytes are kept, cut between whole characters (code page 936).
 inline constexpr size_t kMaxTextListEntry = 126;
+// What of a text the writer keeps as its entry, so an editor can hold the same.
+std::string_view textListEntry(std::string_view text);
 void saveTextList(const std::vector<std::string> &list, const std::string &name);
 // Appends the file's entries; a missing file leaves the list as it is.
 void loadTextList(const std::string &name, std::vector<std::string> &list);

@@ -14,6 +14,12 @@ void ZynWindow::unregister() {
     if (theLink) theLink->windows.remove(this);
 }
 
+void ZynWindow::reenter() {
+    if (!theLink) return;
+    unregister();
+    theLink->windows.push_back(this);
+}
+
 GroupWindow::GroupWindow(uint32_t groupId) : groupId(groupId) {
     if (theLink) theLink->groupWindows.push_back(this);
 }

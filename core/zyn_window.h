@@ -47,6 +47,8 @@ public:
     // Takes the window out of the link's registry; nothing when it is not in it. Public
     // so that the dialog bases can take a closing window out whatever derives from them.
     void unregister();
+    // Back into the registry after unregister(), for a window that asks again.
+    void reenter();
 
     int type;
     QID qid;

@@ -3,10 +3,24 @@
 # integration tests under AddressSanitizer and UndefinedBehaviorSanitizer, the UI
 # tests under Xvfb, each fuzz target for TALVO_FUZZ_SECONDS (default 5), and every
 # benchmark once, briefly, so that one that no longer runs fails here.
+#
+# --quick, for the loop while working: an incremental build of its own tree
+# (build/quick) without sanitizers and benchmarks, then the tests without fuzzing and
+# without the window-manager run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
 jobs=$(nproc)
+
+if [ "${1:-}" = "--quick" ]; then
+  launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S . -B build/quick -DTALVO_WERROR=ON "${launcher[@]}" >/dev/null
+  cmake --build build/quick -j"$jobs"
+  exec ctest --test-dir build/quick -j"$jobs" --output-on-failure -E '^ui_tests_window_manager$'
+fi
 
 # Fuzz targets first, in a clang tree of their own; ctest's summary of the main
 # tree is then the last thing printed.

@@ -39,24 +39,24 @@ void PropertySheet::AddPage(PropertyPage *page) {
     pages_.push_back(page);
 }
 
-int PropertySheet::RunModal() {
-    Prepare();
+int PropertySheet::RunModal(int startPage) {
+    Prepare(startPage >= 0 && startPage < GetPageCount() ? startPage : 0);
     return ShowModal();
 }
 
 void PropertySheet::Start() {
-    Prepare();
+    Prepare(0);
     Show();
 }
 
-void PropertySheet::Prepare() {
+void PropertySheet::Prepare(int startPage) {
     // Every page's controls, so the sheet takes the size of the largest page.
     for (PropertyPage *page : pages_) page->InitialiseOnce();
     book_->SetMinSize(wxDefaultSize);
     wxSize best = book_->GetBestSize();
     book_->SetMinSize(wxSize(std::max(best.x, TabStripWidth()), best.y));
-    book_->ChangeSelection(0);
-    Activate(0);
+    book_->ChangeSelection(startPage);
+    Activate(startPage);
     Fit();
 }
 
@@ -111,6 +111,7 @@ void PropertySheet::PressOK() {
     for (PropertyPage *page : pages_) {
         if (page->WasShown()) page->OnOK();
     }
+    if (!OnSheetOK()) return;
     CloseWith(wxID_OK);
 }
 

@@ -9,8 +9,8 @@ class wxBookCtrlEvent;
 class wxNotebook;
 
 // Pages on tabs, the sheet as large as its largest page and wide enough for every tab.
-// A modal sheet has OK and Cancel: OK lets the active page check its fields, then gives
-// every page shown so far OnOK. A modeless sheet has no buttons
+// A modal sheet has OK and Cancel: OK lets the active page check its fields, gives
+// every page shown so far OnOK, then asks the sheet's OnSheetOK. A modeless sheet has no buttons
 // (it is closed with its close box) and deletes itself when closed.
 class PropertySheet : public SheetDialog {
 public:
@@ -20,8 +20,9 @@ public:
     // Takes the page over.
     void AddPage(PropertyPage *page);
 
-    // Modal: returns wxID_OK or wxID_CANCEL.
-    int RunModal();
+    // Modal, opening on startPage (the first page when out of range): returns wxID_OK
+    // or wxID_CANCEL.
+    int RunModal(int startPage = 0);
     // Modeless: shows the first page.
     void Start();
 
@@ -35,8 +36,13 @@ public:
     void PressOK();
     void PressCancel() override;
 
+protected:
+    // After the pages took their fields on OK; false keeps the sheet open (the sheet
+    // told the user why).
+    virtual bool OnSheetOK() { return true; }
+
 private:
-    void Prepare();
+    void Prepare(int startPage);
     int TabStripWidth() const;
     void Activate(int index);
     void OnPageChanging(wxBookCtrlEvent &event);

@@ -38,3 +38,31 @@ private:
     std::string name_;
     Creator creator_;
 };
+
+// The place where one window runs a modal window that another part of the program
+// builds, and learns whether the user accepted it. Until the part installs its runner
+// the slot logs the request and answers false.
+template <typename... Args>
+class ModalSlot {
+public:
+    using Runner = std::function<bool(Args...)>;
+
+    explicit ModalSlot(std::string name) : name_(std::move(name)) {}
+
+    void install(Runner runner) { runner_ = std::move(runner); }
+    bool installed() const { return static_cast<bool>(runner_); }
+    const Runner &runner() const { return runner_; }
+
+    // True when the window was closed with OK.
+    bool run(Args... args) const {
+        if (!runner_) {
+            wxLogMessage("window \"%s\" is not available yet", name_);
+            return false;
+        }
+        return runner_(std::forward<Args>(args)...);
+    }
+
+private:
+    std::string name_;
+    Runner runner_;
+};

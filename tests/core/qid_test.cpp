@@ -19,14 +19,18 @@ TEST(QidParse, Table) {
         {"10001@", true, 10001, ""},
         {"10001@Mail.Example.COM", true, 10001, "Mail.Example.COM"},
         {"4294967295@x", true, 4294967295u, "x"},
-        {"4294967297", true, 1, ""},  // modulo 2^32
         {"007", true, 7, ""},
+        {"0000000000000000010001", true, 10001, ""},  // leading zeros are no overflow
         {"1@a@b", true, 1, "a@b"},
         {"", false, 0, ""},
         {"@host", false, 0, ""},
         {"0", false, 0, ""},
         {"000@host", false, 0, ""},
-        {"4294967296", false, 0, ""},  // wraps to 0
+        // Past 32 bits: refused, never wrapped to another user's number.
+        {"4294967296", false, 0, ""},
+        {"4294967297", false, 0, ""},
+        {"4294967297@other.example", false, 0, ""},
+        {"99999999999999999999999", false, 0, ""},
         {"123a", false, 0, ""},
         {"123 ", false, 0, ""},
         {"-5", false, 0, ""},

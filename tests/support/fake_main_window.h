@@ -39,6 +39,10 @@ public:
         calls.push_back("TakePendingMsg " + (qid ? qid->toString() : std::string("none")));
         return takePendingMsg(link, qid);
     }
+    void PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) override {
+        calls.push_back("PutBackPendingMsg " + msg->qid.toString());
+        putBackPendingMsg(link, std::move(msg));
+    }
     void ShowOptionDlg(int page) override {
         calls.push_back("ShowOptionDlg " + std::to_string(page));
     }

@@ -17,3 +17,12 @@ inline std::unique_ptr<ZynMsg> takePendingMsg(ZynLink &link, const QID *qid) {
     }
     return nullptr;
 }
+
+// What the main window's PutBackPendingMsg does to the link's queue: the message goes
+// first, a contact's or group's behind the system messages.
+inline void putBackPendingMsg(ZynLink &link, std::unique_ptr<ZynMsg> msg) {
+    auto &queue = link.pendingMsgs;
+    auto position = queue.begin();
+    while (!msg->isSysMsg() && position != queue.end() && (*position)->isSysMsg()) ++position;
+    queue.insert(position, std::move(msg));
+}

@@ -33,6 +33,10 @@ public:
     // The first pending message of qid (nullptr: the first pending message if it is a
     // system message), taken out of the queue and handed over; nullptr when none.
     virtual std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) = 0;
+    // A message taken with TakePendingMsg that no window could take goes back first in
+    // the queue (behind the system messages), flashing and jumping again, so the user
+    // can still open it.
+    virtual void PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) = 0;
     // Runs the options sheet on page 0 (general) or 1 (replies); on OK the options are
     // saved and applied.
     virtual void ShowOptionDlg(int page) = 0;

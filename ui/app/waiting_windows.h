@@ -8,6 +8,7 @@
 #include "core/qid.h"
 #include "core/udp_replies.h"
 
+struct ContactInfo;
 class ZynMsg;
 
 // A conversation window that shows received messages as they come: a contact's send
@@ -35,6 +36,17 @@ protected:
 // interface of its kind beside its ZynWindow registration; the main window finds it in
 // the registry and hands the reply on. A reply for a page that is not active is the
 // window's to drop.
+
+// The details sheet that asked the server for a user's profile (WINDOW_VIEW_DETAIL),
+// a stored contact's or a stranger's.
+class DetailWindowReplies {
+public:
+    // The profile answering the sheet's request.
+    virtual void onUserInfo(const ContactInfo &info) = 0;
+
+protected:
+    ~DetailWindowReplies() = default;
+};
 
 // The find/add wizard (WINDOW_SEARCH).
 class SearchWindowReplies {

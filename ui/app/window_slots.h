@@ -5,7 +5,9 @@
 
 class ZynContact;
 class ZynGroup;
+class ZynLink;
 class ZynMsg;
+class wxWindow;
 
 // The windows that several parts of the program open, one slot each. The folder that
 // builds a window installs its creator from InstallWindowSlots(), the one list of
@@ -28,6 +30,9 @@ struct WindowSlots {
     WindowSlot<const ZynMsg &> sessionRequest{"CSendRequestDlg"};
     // The chat window of a joined group.
     WindowSlot<ZynGroup *> groupChat{"CGroupMsgDlg"};
+    // The options sheet over a window, modal, on page 0 (general) or 1 (replies): true
+    // when the user closed it with OK, the link's options then edited and saved.
+    ModalSlot<wxWindow *, ZynLink &, int> optionSheet{"CSysOptionDlg"};
 };
 
 WindowSlots &windowSlots();

@@ -5,7 +5,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgout.h>
-#include <wx/mstream.h>
 #include <wx/stdpaths.h>
 
 #include <algorithm>
@@ -344,14 +343,8 @@ const wxIcon *CZynApp::GetGroupIcon(const ZynGroup *group) {
     if (!picture) return &groupIcon;
     auto it = pluginIcons_.find(picture);
     if (it == pluginIcons_.end()) {
-        wxLogNull quiet;  // a plug-in's broken picture falls back to the default
-        wxImage image;
-        if (picture->data && picture->size > 0) {
-            wxMemoryInputStream stream(picture->data, picture->size);
-            image.LoadFile(stream);
-        } else if (picture->path) {
-            image.LoadFile(wxString::FromUTF8(picture->path));
-        }
+        // A plug-in's broken picture falls back to the default.
+        wxImage image = LoadPluginPicture(*picture);
         wxIcon icon;
         if (image.IsOk()) icon.CopyFromBitmap(wxBitmap(image));
         it = pluginIcons_.emplace(picture, icon).first;

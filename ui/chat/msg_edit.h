@@ -34,11 +34,14 @@ public:
     void ShowEditMenu();
     void ChooseFont();
 
+    // The members of change its mask names, written over the default format (an empty
+    // change changes nothing).
+    void ApplyToDefault(const CharFormat &change);
+
 protected:
     bool OnButtonDown(int button, long position) override;
 
 private:
-    void ApplyToDefault(const CharFormat &change);
     void ShowColorMenu();
     void ShowFacePicker();
 

@@ -54,7 +54,8 @@ CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
                                             contact == nullptr)),
       blinkTimer_([this] { Blink(); }) {
     SendMsgLayout(*this).Build();
-    input_->SetDefaultCharFormat(lastFormat());
+    // By its mask: before any window closed it is empty and the box keeps its own font.
+    input_->ApplyToDefault(lastFormat());
     input_->SetLimitChars(kMsgEditLimit);
     formatBar_->Resync();
     transcript_->SetAutoURLDetect(true);
@@ -63,7 +64,7 @@ CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
     Bind(wxEVT_CLOSE_WINDOW, &CSendMsgDlg::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CSendMsgDlg::OnCharHook, this);
     Relayout();
-    CentreOnOwner();
+    PlaceBesideOwner();
     Show();
     input_->SetFocus();
 }

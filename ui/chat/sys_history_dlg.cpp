@@ -8,7 +8,7 @@
 #include "platform/gui/message_box.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/local_time.h"
+#include "ui/widgets/local_time.h"
 #include "ui/widgets/list_ctrl_ex.h"
 
 namespace {
@@ -49,7 +49,7 @@ CSysHistoryDlg::CSysHistoryDlg(wxWindow *owner)
     delete_->Bind(wxEVT_BUTTON, &CSysHistoryDlg::OnDelete, this);
     deleteAll_->Bind(wxEVT_BUTTON, &CSysHistoryDlg::OnDeleteAll, this);
     close_->Bind(wxEVT_BUTTON, &CSysHistoryDlg::OnCancel, this);
-    CentreOnOwner();
+    PlaceBesideOwner();
     Show();
 }
 

@@ -66,7 +66,7 @@ CViewMsgDlg::CViewMsgDlg(ZynContact *contact, wxWindow *owner)
     history_->Hide();
     SetSizerAndFit(top);
 
-    CentreOnOwner();
+    PlaceBesideOwner();
     ShowNextMsg();
 }
 

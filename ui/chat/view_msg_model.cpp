@@ -5,7 +5,7 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "ui/app/main_window.h"
-#include "ui/chat/local_time.h"
+#include "ui/widgets/local_time.h"
 
 ViewMsgModel::ViewMsgModel(MainWindow &main, const QID &qid, const SessionRequests &requests)
     : main_(main), qid_(qid), requests_(requests) {}
@@ -18,11 +18,12 @@ std::unique_ptr<ZynMsg> ViewMsgModel::next() {
             shown = std::move(msg);
             break;
         }
-        // The request window copies what it needs; one that could not open leaves the
-        // request queued for later rather than lost.
-        if (requests_.open(*msg) == nullptr) unopened.push_back(std::move(msg));
+        // The request window copies what it needs; one that could not open goes back
+        // where it stood, still flashing, rather than being lost.
+        if (requests_.open(*msg) == nullptr) unopened.push_front(std::move(msg));
     }
-    for (auto &request : unopened) main_.GetLink().addPendingMsg(std::move(request));
+    // Put back last first, so they stand in their old order.
+    for (auto &request : unopened) main_.PutBackPendingMsg(std::move(request));
     return shown;
 }
 

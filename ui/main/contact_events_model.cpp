@@ -3,7 +3,10 @@
 #include "core/group.h"
 #include "core/link.h"
 #include "core/records.h"
+#include "core/udp_session.h"
 #include "core/user_files.h"
+#include "core/zyn_window.h"
+#include "ui/app/waiting_windows.h"
 #include "ui/main/main_session_model.h"
 #include "ui/register/register_flow_model.h"
 #include "ui/widgets/zynet_model.h"
@@ -49,10 +52,17 @@ void ContactEventsModel::onUserOffline(const QID &qid) {
 }
 
 void ContactEventsModel::onUserInfo(const ZynInfo &info) {
-    ZynContact *contact = link_.findContact(info.qid);
-    if (!contact) return;
-    saveContact(*contact);
-    list_.updateContact(contact->qid, false);
+    if (ZynContact *contact = link_.findContact(info.qid)) {
+        saveContact(*contact);
+        list_.updateContact(contact->qid, false);
+    }
+    // The sheet that asked, whether the user is a stored contact or not. A reply that
+    // answers nothing (0) must not reach a sheet that waits for nothing.
+    uint32_t seq = link_.udpSession ? link_.udpSession->ackseq : 0;
+    if (seq == 0) return;
+    if (auto *sheet = dynamic_cast<DetailWindowReplies *>(
+            link_.findWindow(WINDOW_VIEW_DETAIL, nullptr, seq)))
+        sheet->onUserInfo(info);
 }
 
 void ContactEventsModel::onMyInfo() {

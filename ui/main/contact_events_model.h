@@ -35,6 +35,8 @@ public:
     void onContactOnline(ZynContact &contact, bool fromList) override;
     void onContactStatus(ZynContact &contact, uint32_t previous) override;
     void onUserOffline(const QID &qid) override;
+    // The stored contact is saved and redrawn; the details sheet waiting for this reply
+    // gets the profile.
     void onUserInfo(const ZynInfo &info) override;
     void onMyInfo() override;
     void exitGroup(ZynGroup &group) override;

@@ -27,6 +27,9 @@ struct RegistrationHooks {
     // A successful login reply: mode 0 right after the wizard made a new number, 1 after
     // it set up an existing one, -1 any other login.
     std::function<void(CZynDlg &, int mode)> afterLogin = [](CZynDlg &, int) {};
+    // The user is unloaded: what a registration left for its first login does not carry
+    // over to another account's.
+    std::function<void()> unloadUser = [] {};
     // While the wizard is open it takes the sign-in events and look-up answers; null
     // otherwise.
     RegistrationEvents *openWizard = nullptr;

@@ -10,9 +10,10 @@
 #include "core/records.h"
 #include "platform/gui/host_lookup.h"
 #include "platform/gui/menu_ids.h"
+#include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/main/contact_events_model.h"
-#include "ui/main/incoming_parts.h"
+#include "ui/incoming/incoming_parts.h"
 #include "ui/main/plugin_folder_model.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/pictures.h"
@@ -240,9 +241,9 @@ std::vector<ContactFolder> CZynDlg::GetContactFolders() const {
     return folders;
 }
 
-void CZynDlg::ShowOptionDlg(int) {
-    // The options sheet is its own window; until it is installed there is nothing to
-    // run, and the options stay as they are.
+void CZynDlg::ShowOptionDlg(int page) {
+    // The sheet has saved the options when it closes with OK.
+    if (windowSlots().optionSheet.run(this, *link_, page)) ApplyOptions();
 }
 
 // The default main-window step of the start-up: the hidden window and its sign-in.

@@ -10,10 +10,10 @@
 
 #include "ui/app/link_bridge.h"
 #include "ui/app/main_window.h"
-#include "ui/main/desktop_parts.h"
+#include "ui/desktop/desktop_parts.h"
 #include "ui/main/main_session_model.h"
-#include "ui/main/pending_queue_model.h"
-#include "ui/main/tray_icon.h"
+#include "ui/incoming/pending_queue_model.h"
+#include "ui/desktop/tray_icon.h"
 #include "ui/widgets/caption_btn_dlg.h"
 #include "ui/widgets/out_bar_model.h"
 #include "ui/widgets/skin_bitmaps.h"
@@ -92,6 +92,7 @@ public:
     wxWindow *GetWindow() override { return this; }
     ZynContact *AddContact(const QID &qid, int folder) override;
     std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) override;
+    void PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) override;
     void ShowOptionDlg(int page) override;
     std::vector<ContactFolder> GetContactFolders() const override;
 

@@ -6,14 +6,14 @@
 #include "core/udp_session.h"
 #include "core/user_files.h"
 #include "ui/app/zyn_app.h"
-#include "ui/main/dock_slider.h"
-#include "ui/main/idle_watch.h"
+#include "ui/desktop/dock_slider.h"
+#include "ui/desktop/idle_watch.h"
 #include "ui/main/main_tool_tip.h"
-#include "ui/main/msg_hot_key.h"
-#include "ui/main/pending_queue_model.h"
-#include "ui/main/skin_menu.h"
-#include "ui/main/tray_behaviour.h"
-#include "ui/main/window_mover.h"
+#include "ui/desktop/msg_hot_key.h"
+#include "ui/incoming/pending_queue_model.h"
+#include "ui/desktop/skin_menu.h"
+#include "ui/desktop/tray_behaviour.h"
+#include "ui/desktop/window_mover.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/zynet_ctrl.h"
@@ -48,8 +48,12 @@ public:
             hotKey_.Register(*options, &dlg_);
         } else {
             hotKey_.Unregister();
-            tray_.OnUnload();
         }
+    }
+    // Not on applying options: the tray flashes exactly while messages wait.
+    void unloadUser() override {
+        hotKey_.Unregister();
+        tray_.OnUnload();
     }
     void applySkin(const std::string &name) override { skins_.UseNamed(name); }
     void captionButtonClicked(int index) override {

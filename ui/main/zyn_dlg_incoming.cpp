@@ -5,7 +5,7 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "ui/app/zyn_app.h"
-#include "ui/main/incoming_parts.h"
+#include "ui/incoming/incoming_parts.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/zynet_ctrl.h"
@@ -18,6 +18,10 @@ void CZynDlg::MakeIncomingParts() {
 
 std::unique_ptr<ZynMsg> CZynDlg::TakePendingMsg(const QID *qid) {
     return incoming_->queue.TakePendingMsg(qid);
+}
+
+void CZynDlg::PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) {
+    incoming_->queue.PutBack(std::move(msg));
 }
 
 void CZynDlg::QueueMsg(std::unique_ptr<ZynMsg> msg) {

@@ -80,7 +80,7 @@ void afterEachLogin(CZynDlg &dlg, int) {
     std::string folder(theApp->GetUserDir(link.myInfo.qid).fn_str());
     FirstLoginRequests requests = registration().onLoginSucceeded(folder, dlg.downloadedContacts);
     // An account whose profile the server still has to send never uploads its blank one.
-    if (requests.uploadProfile && !RegisterFlowModel::ownProfilePending(folder))
+    if (requests.uploadProfile && !ownProfilePending(folder))
         link.udpSession->updateInfo(link.myInfo, false);
     if (requests.askMyInfo) link.udpSession->getMyInfo();
     for (const QID &qid : requests.askUserInfo) link.udpSession->getUserInfo(qid);
@@ -92,4 +92,5 @@ void InstallRegistration() {
     RegistrationHooks &hooks = registrationHooks();
     hooks.run = runRegistration;
     hooks.afterLogin = afterEachLogin;
+    hooks.unloadUser = [] { registration().onUnloadUser(); };
 }

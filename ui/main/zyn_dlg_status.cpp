@@ -11,6 +11,7 @@
 #include "ui/app/zyn_app.h"
 #include "ui/main/contact_events_model.h"
 #include "ui/main/notify_wnd.h"
+#include "ui/main/registration_hook.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/zynet_ctrl.h"
@@ -57,7 +58,8 @@ void CZynDlg::ApplyOptions() {
 }
 
 void CZynDlg::releaseUser() {
-    desktop_->bindHotKey(nullptr);
+    registrationHooks().unloadUser();
+    desktop_->unloadUser();
     trayIcon_.destroy();
 }
 

@@ -1,8 +1,5 @@
 #include "ui/register/reg_data_model.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "ui/register/reg_wizard_model.h"
 
 BasicCheck checkBasic(const RegProfile &profile) {
@@ -10,18 +7,6 @@ BasicCheck checkBasic(const RegProfile &profile) {
     // Byte comparison: equal texts are equal multibyte sequences.
     if (profile.password != profile.confirm) return BasicCheck::Mismatch;
     return BasicCheck::Ok;
-}
-
-std::optional<long> readIntField(const std::string &text) {
-    size_t begin = text.find_first_not_of(" \t");
-    size_t end = text.find_last_not_of(" \t");
-    if (begin == std::string::npos) return std::nullopt;
-    std::string trimmed = text.substr(begin, end - begin + 1);
-    errno = 0;
-    char *stop = nullptr;
-    long value = std::strtol(trimmed.c_str(), &stop, 10);
-    if (errno != 0 || stop == trimmed.c_str() || *stop != '\0') return std::nullopt;
-    return value;
 }
 
 std::optional<uint32_t> readUinField(const std::string &text) {
@@ -59,6 +44,7 @@ void copyProfile(const RegProfile &p, ZynInfo &info) {
     info.occupation = p.occupation;
     info.homepage = p.homepage;
     info.description = p.description;
+    limitProfileTexts(info);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "core/qid.h"
 #include "core/records.h"
+#include "ui/widgets/profile_fields_model.h"
 
 // What the registration wizard's pages hold, texts as code page 936 bytes.
 struct RegProfile {
@@ -47,8 +48,6 @@ BasicCheck checkBasic(const RegProfile &profile);
 // A number field's text: the number, or nothing when it does not read as one that
 // names an account (empty, not all digits, 0, or beyond 32 bits).
 std::optional<uint32_t> readUinField(const std::string &text);
-// A whole number field (age, port): nothing when it does not read.
-std::optional<long> readIntField(const std::string &text);
 
 // CRegWizard::getData: the wizard's account into user, and its network settings into
 // options when given. In existing-number mode the profile pages were never shown:

@@ -8,8 +8,9 @@
 
 #include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
-#include "ui/register/proxy_panel.h"
 #include "ui/register/reg_wizard.h"
+#include "ui/widgets/int_field_model.h"
+#include "ui/widgets/proxy_panel.h"
 
 CRegNetworkDlg::CRegNetworkDlg(CRegWizard &wizard)
     : PropertyPage(REG_PAGE_NETWORK, wxString::FromUTF8("网络设置")), wizard_(wizard) {}

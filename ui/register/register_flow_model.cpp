@@ -10,7 +10,7 @@ constexpr int kModeNew = 0;
 constexpr int kModeExisting = 1;
 
 std::string pendingPath(const std::string &userFolder) {
-    return userFolder + RegisterFlowModel::kProfilePendingFile;
+    return userFolder + kProfilePendingFile;
 }
 
 }  // namespace
@@ -56,8 +56,4 @@ FirstLoginRequests RegisterFlowModel::onLoginSucceeded(const std::string &userFo
 
 void RegisterFlowModel::onMyInfo(const std::string &userFolder) {
     std::remove(pendingPath(userFolder).c_str());
-}
-
-bool RegisterFlowModel::ownProfilePending(const std::string &userFolder) {
-    return std::ifstream(pendingPath(userFolder)).good();
 }

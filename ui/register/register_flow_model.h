@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/qid.h"
+#include "core/user_files.h"
 
 // What registration asks of the main window, step by step (the main window owns the
 // link, the user folder, the contact list and the timers).
@@ -56,8 +57,6 @@ struct FirstLoginRequests {
 // profile again, and the blank profile is never uploaded.
 class RegisterFlowModel {
 public:
-    static constexpr const char *kProfilePendingFile = "profile.pending";
-
     // CZynDlg::DoRegister; true when an account was made and its sign-in started.
     bool doRegister(RegisterHost &host);
 
@@ -71,9 +70,6 @@ public:
     // The user is unloaded: nothing is pending for the next login.
     void onUnloadUser() { newAccountMode_ = -1; }
 
-    // True while the account of userFolder waits for the server's copy of its profile:
-    // its own profile must not be uploaded.
-    static bool ownProfilePending(const std::string &userFolder);
 
     int newAccountMode() const { return newAccountMode_; }
 

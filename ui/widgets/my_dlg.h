@@ -12,9 +12,11 @@ class wxIcon;
 // only hidden. A window of the registry ends the same way from its close():
 // EndDialogAsShown (platform/gui/dialog_end.h).
 //
-// The window is made without a wx parent: a parented GTK dialog is transient for its
-// parent, and task bars leave transient windows out. The owner is kept for placing
-// the dialog and for callers that ask for it.
+// The window is made without a wx parent, so it keeps a task-bar entry of its own and
+// outlives nothing. An owner shown when the window is made (the main window, often
+// kept on top) gets it marked transient: window managers then keep it above its owner,
+// as an owned window always is on the desktop the program was first made for. The
+// owner is kept for placing the dialog and for callers that ask for it.
 class CMyDlg : public wxDialog {
 public:
     CMyDlg(wxWindow *owner, int templateId, const wxString &title,
@@ -26,8 +28,12 @@ public:
     // window.
     void BringToFront();
 
-    // Centres the window on its owner, or on the screen without one.
+    // Centres the window on its owner, or on the screen without one (the sign-in
+    // dialogs, which the user answers before anything else).
     void CentreOnOwner();
+    // Opens the window beside its owner, not over it, whole in the work area where it
+    // fits; centred on the screen without a shown owner.
+    void PlaceBesideOwner();
 
 protected:
     // The application's icon, shared and never destroyed here.

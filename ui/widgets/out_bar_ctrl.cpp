@@ -10,6 +10,7 @@
 
 #include "platform/gui/colorref.h"
 #include "platform/gui/text_codec.h"
+#include "ui/widgets/wx_pixel_rect.h"
 #include "ui/widgets/pictures.h"
 
 namespace {
@@ -99,10 +100,6 @@ OutBarCtrl::~OutBarCtrl() {
     }
 }
 
-wxRect OutBarCtrl::toWx(const BarRect &rect) {
-    return wxRect(rect.left, rect.top, rect.width(), rect.height());
-}
-
 int OutBarCtrl::clientWidth() const {
     return GetClientSize().x;
 }
@@ -116,7 +113,7 @@ int OutBarCtrl::scrollButtonSide() const {
     return side > 0 ? side : 16;
 }
 
-void OutBarCtrl::invalidate(const BarRect &rect) {
+void OutBarCtrl::invalidate(const PixelRect &rect) {
     if (!rect.isEmpty()) RefreshRect(toWx(rect), false);
 }
 
@@ -176,7 +173,7 @@ void OutBarCtrl::finishAnimation() {
     Refresh();
 }
 
-void OutBarCtrl::showEditor(int objType, const BarRect &rect, const std::string &text) {
+void OutBarCtrl::showEditor(int objType, const PixelRect &rect, const std::string &text) {
     closeEditor();
     editor_ = new OutBarEdit(this, objType, textFromGbk(text));
     editor_->SetSize(toWx(rect));

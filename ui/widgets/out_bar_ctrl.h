@@ -57,8 +57,6 @@ public:
     // Shows the folder-switch animation to its end at once.
     void finishAnimation();
 
-    static wxRect toWx(const BarRect &rect);
-
     // The editor's outcome (its own handlers call these).
     void endEdit();
     void cancelEdit();
@@ -86,12 +84,12 @@ protected:
     int clientWidth() const override;
     int clientHeight() const override;
     int scrollButtonSide() const override;
-    void invalidate(const BarRect &rect) override;
+    void invalidate(const PixelRect &rect) override;
     void setBarCursor(BarCursor cursor) override;
     void takeFocus() override;
     void beforeFolderSwitch() override;
     void afterFolderSwitch(int from, int to) override;
-    void showEditor(int objType, const BarRect &rect, const std::string &text) override;
+    void showEditor(int objType, const PixelRect &rect, const std::string &text) override;
     void closeEditor() override;
 
 private:

@@ -3,26 +3,26 @@
 #include <algorithm>
 #include <cctype>
 
-BarRect OutBarGeometry::folderRect(int index) const {
+PixelRect OutBarGeometry::folderRect(int index) const {
     int top = index <= currentFolder ? kHeaderHeight * index
                                      : height - kHeaderHeight * (folderCount - index);
     return {0, top, width, top + kHeaderHeight};
 }
 
-BarRect OutBarGeometry::insideRect() const {
+PixelRect OutBarGeometry::insideRect() const {
     if (folderCount == 0) return clientRect();
     return {0, kHeaderHeight * (currentFolder + 1), width,
             height - kHeaderHeight * (folderCount - currentFolder - 1)};
 }
 
-BarRect OutBarGeometry::itemRect(int index) const {
-    BarRect area = insideRect();
+PixelRect OutBarGeometry::itemRect(int index) const {
+    PixelRect area = insideRect();
     int top = area.top + kMargin + (index - topItem) * rowHeight();
     return {area.left, top, area.right, top + rowHeight()};
 }
 
-BarRect OutBarGeometry::iconRect(int index) const {
-    BarRect row = itemRect(index);
+PixelRect OutBarGeometry::iconRect(int index) const {
+    PixelRect row = itemRect(index);
     if (largeIcon) {
         int left = row.left + (row.width() - 32) / 2;
         return {left, row.top, left + 32, row.top + 32};
@@ -30,14 +30,14 @@ BarRect OutBarGeometry::iconRect(int index) const {
     return {row.left + 2, row.top + 3, row.left + 18, row.top + 19};
 }
 
-BarRect OutBarGeometry::labelRect(int index) const {
-    BarRect row = itemRect(index);
+PixelRect OutBarGeometry::labelRect(int index) const {
+    PixelRect row = itemRect(index);
     if (largeIcon) return {row.left, row.top + 32, row.right, row.bottom};
     return {row.left + 23, row.top, row.right, row.bottom};
 }
 
-BarRect OutBarGeometry::scrollRect(int direction) const {
-    BarRect area = insideRect();
+PixelRect OutBarGeometry::scrollRect(int direction) const {
+    PixelRect area = insideRect();
     int right = area.right - kMargin;
     int top = direction == SCROLL_UP ? area.top + kMargin : area.bottom - kMargin - scrollSide;
     return {right - scrollSide, top, right, top + scrollSide};
@@ -57,7 +57,7 @@ bool OutBarGeometry::canScroll(int direction) const {
 }
 
 int OutBarGeometry::hitTest(int x, int y) const {
-    BarRect area = insideRect();
+    PixelRect area = insideRect();
     if (area.contains(x, y)) {
         for (int direction : {SCROLL_UP, SCROLL_DOWN}) {
             if (canScroll(direction) && scrollRect(direction).contains(x, y)) {
@@ -94,7 +94,7 @@ int OutBarGeometry::scrolledTop(int direction, int n) const {
     return std::clamp(top, 0, last);
 }
 
-std::vector<StripCopy> folderSwitchSteps(const BarRect &oldArea, const BarRect &newArea, int from,
+std::vector<StripCopy> folderSwitchSteps(const PixelRect &oldArea, const PixelRect &newArea, int from,
                                          int to) {
     constexpr int step = OutBarGeometry::kHeaderHeight;
     std::vector<StripCopy> copies;
@@ -248,7 +248,7 @@ OutBarGeometry OutBarModel::geometry() const {
     return g;
 }
 
-void OutBarModel::invalidate(const BarRect &rect) {
+void OutBarModel::invalidate(const PixelRect &rect) {
     if (view_) view_->invalidate(rect);
 }
 
@@ -484,7 +484,7 @@ void OutBarModel::editItem() {
     if (view_) view_->showEditor(editObj_, editRect(), text);
 }
 
-BarRect OutBarModel::editRect() const {
+PixelRect OutBarModel::editRect() const {
     OutBarGeometry g = geometry();
     if (editObj_ == OBJ_FOLDER) {
         for (int i = 0; i < getFolderCount(); ++i) {
@@ -493,7 +493,7 @@ BarRect OutBarModel::editRect() const {
     } else if (editObj_ == OBJ_ITEM) {
         int index = openIndexOf(editItem_);
         if (index >= 0) {
-            BarRect label = g.labelRect(index);
+            PixelRect label = g.labelRect(index);
             return largeIcon ? label.inflated(-5, 0) : label;
         }
     }

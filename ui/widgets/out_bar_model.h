@@ -7,25 +7,9 @@
 #include <vector>
 
 #include "platform/event_timer.h"
+#include "ui/widgets/pixel_rect.h"
 
 class wxIcon;
-
-// Rectangles of the bar in client pixels; right and bottom lie just outside.
-struct BarRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool isEmpty() const { return right <= left || bottom <= top; }
-    bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    BarRect inflated(int dx, int dy) const {
-        return {left - dx, top - dy, right + dx, bottom + dy};
-    }
-    bool operator==(const BarRect &) const = default;
-};
 
 // What lies under a point: the type in the high 16 bits, the index in the low ones.
 enum : int { HT_NONE = -1, HT_FOLDER = 1, HT_ITEM = 2, HT_SCROLL = 3 };
@@ -62,13 +46,13 @@ struct OutBarGeometry {
     int scrollSide = 16;  // the square scroll buttons' side
 
     int rowHeight() const { return largeIcon ? kLargeRow : kSmallRow; }
-    BarRect clientRect() const { return {0, 0, width, height}; }
-    BarRect folderRect(int index) const;
-    BarRect insideRect() const;
-    BarRect itemRect(int index) const;
-    BarRect iconRect(int index) const;
-    BarRect labelRect(int index) const;
-    BarRect scrollRect(int direction) const;
+    PixelRect clientRect() const { return {0, 0, width, height}; }
+    PixelRect folderRect(int index) const;
+    PixelRect insideRect() const;
+    PixelRect itemRect(int index) const;
+    PixelRect iconRect(int index) const;
+    PixelRect labelRect(int index) const;
+    PixelRect scrollRect(int direction) const;
     int countPerPage() const;
     int lastVisibleItem() const;
     bool canScroll(int direction) const;
@@ -89,7 +73,7 @@ struct StripCopy {
 // The frames of a switch from folder from to folder to, given the item areas before
 // and after. Each copy covers the ones before it, so frame k is the old look with
 // copy k on top.
-std::vector<StripCopy> folderSwitchSteps(const BarRect &oldArea, const BarRect &newArea, int from,
+std::vector<StripCopy> folderSwitchSteps(const PixelRect &oldArea, const PixelRect &newArea, int from,
                                          int to);
 
 // One piece of a skin's header bitmap: columns srcX.. of the bitmap, width wide,
@@ -159,14 +143,14 @@ public:
     virtual int clientWidth() const = 0;
     virtual int clientHeight() const = 0;
     virtual int scrollButtonSide() const = 0;
-    virtual void invalidate(const BarRect &rect) = 0;
+    virtual void invalidate(const PixelRect &rect) = 0;
     virtual void setBarCursor(BarCursor cursor) = 0;
     virtual void takeFocus() = 0;
     // Around a change of the open folder: the first sees the old state, the second
     // the new one.
     virtual void beforeFolderSwitch() = 0;
     virtual void afterFolderSwitch(int from, int to) = 0;
-    virtual void showEditor(int objType, const BarRect &rect, const std::string &text) = 0;
+    virtual void showEditor(int objType, const PixelRect &rect, const std::string &text) = 0;
     virtual void closeEditor() = 0;
 
 protected:
@@ -213,12 +197,12 @@ public:
 
     // Geometry of the current state.
     OutBarGeometry geometry() const;
-    BarRect getFolderRect(int index) const { return geometry().folderRect(index); }
-    BarRect getInsideRect() const { return geometry().insideRect(); }
-    BarRect getItemRect(int index) const { return geometry().itemRect(index); }
-    BarRect getIconRect(int index) const { return geometry().iconRect(index); }
-    BarRect getLabelRect(int index) const { return geometry().labelRect(index); }
-    BarRect getScrollRect(int direction) const { return geometry().scrollRect(direction); }
+    PixelRect getFolderRect(int index) const { return geometry().folderRect(index); }
+    PixelRect getInsideRect() const { return geometry().insideRect(); }
+    PixelRect getItemRect(int index) const { return geometry().itemRect(index); }
+    PixelRect getIconRect(int index) const { return geometry().iconRect(index); }
+    PixelRect getLabelRect(int index) const { return geometry().labelRect(index); }
+    PixelRect getScrollRect(int direction) const { return geometry().scrollRect(direction); }
     int getCountPerPage() const { return geometry().countPerPage(); }
     int getLastVisibleItem() const { return geometry().lastVisibleItem(); }
     bool canScroll(int direction) const { return geometry().canScroll(direction); }
@@ -239,7 +223,7 @@ public:
     void cancelEdit();
     bool isEditing() const { return editObj_ != 0; }
     // Where the edit goes in the current layout.
-    BarRect editRect() const;
+    PixelRect editRect() const;
 
     // What drawing needs.
     int hotObj() const { return hotObj_; }
@@ -262,7 +246,7 @@ protected:
     OutBarView *view() const { return view_; }
     // The row of item in the open folder, -1 when it is not there.
     int openIndexOf(const OutBarItem *item) const;
-    void invalidate(const BarRect &rect);
+    void invalidate(const PixelRect &rect);
 
 private:
     void invalidateHit(int code);

@@ -3,7 +3,10 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 
+#include "core/plugin_abi.h"
 #include "platform/gui/colorref.h"
 #include "res/pictures.h"
 #include "ui/app/zyn_app.h"
@@ -15,6 +18,18 @@ wxString programPath(const char *relativePath) {
 }
 
 }  // namespace
+
+wxImage LoadPluginPicture(const TalvoImage &picture) {
+    wxLogNull quiet;  // a plug-in's broken picture is the caller's to replace
+    wxImage image;
+    if (picture.data && picture.size > 0) {
+        wxMemoryInputStream stream(picture.data, picture.size);
+        image.LoadFile(stream);
+    } else if (picture.path) {
+        image.LoadFile(wxString::FromUTF8(picture.path));
+    }
+    return image;
+}
 
 wxBitmap PlaceholderBitmap(int width, int height) {
     wxBitmap bitmap(width, height, 24);

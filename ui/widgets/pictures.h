@@ -4,7 +4,10 @@
 #include <wx/cursor.h>
 #include <wx/icon.h>
 #include <wx/iconbndl.h>
+#include <wx/image.h>
 #include <wx/string.h>
+
+struct TalvoImage;
 
 // The program's pictures by resource number, read from the program folder. A picture
 // that is missing or unreadable comes back as a visible placeholder of the size
@@ -35,6 +38,10 @@ wxCursor LoadCursorResource(int id);
 // A file of the program folder as a bitmap; with a mask of maskColour (0x00BBGGRR)
 // unless it is 0xFFFFFFFF. An invalid bitmap when it cannot be read.
 wxBitmap LoadProgramBitmap(const wxString &relativePath, unsigned maskColour);
+
+// A plug-in's picture (its bytes, else its file); an invalid image when it has none or
+// it cannot be read.
+wxImage LoadPluginPicture(const TalvoImage &picture);
 
 // A red-crossed grey square, the stand-in for a picture that cannot be loaded.
 wxBitmap PlaceholderBitmap(int width, int height);

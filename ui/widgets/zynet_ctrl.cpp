@@ -6,6 +6,7 @@
 #include "core/records.h"
 #include "platform/gui/colorref.h"
 #include "ui/app/zyn_app.h"
+#include "ui/widgets/wx_pixel_rect.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void ZynetCtrl::drawScroll(wxDC &dc, int direction, bool pressed) {
         OutBarCtrl::drawScroll(dc, direction, pressed);
         return;
     }
-    BarRect r = model().getScrollRect(direction);
+    PixelRect r = model().getScrollRect(direction);
     dc.DrawBitmap(*bitmap, r.left, r.top);
 }
 

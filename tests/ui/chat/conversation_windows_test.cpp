@@ -103,6 +103,35 @@ TEST_F(ConversationWindowsTest, TheSendWindowInBothModesAndForEveryone) {
     saveWindowShot(everyone, "send_everyone");
 }
 
+// A message carries the box's font: a fresh window's own before any window closed, then
+// the font of the last window closed.
+TEST_F(ConversationWindowsTest, ANewSendWindowStartsWithTheFontOfTheLastOneClosed) {
+    auto *first = new CSendMsgDlg(bob, nullptr);
+    ZynMsg font;
+    input(first)->GetFont(font);
+    EXPECT_FALSE(font.fontName.empty());
+    EXPECT_GT(font.fontSize, 0);
+    const CharFormat before = input(first)->GetDefaultCharFormat();
+    CharFormat chosen;
+    chosen.mask = CFM_FACE | CFM_SIZE | CFM_BOLD;
+    chosen.faceName = "Monospace";
+    chosen.height = 18 * 20;
+    chosen.effects = CFE_BOLD;
+    input(first)->ApplyToDefault(chosen);
+    first->Close();
+    pumpPending();
+
+    auto *second = new CSendMsgDlg(carol, nullptr);
+    input(second)->GetFont(font);
+    EXPECT_EQ(font.fontName, "Monospace");
+    EXPECT_EQ(font.fontSize, 18);
+    EXPECT_EQ(font.fontStyle, 1);
+    // The next tests start from the box's own font again.
+    input(second)->SetDefaultCharFormat(before);
+    second->Close();
+    pumpPending();
+}
+
 TEST_F(ConversationWindowsTest, RefusedSendsTellTheUserAndSendNothing) {
     auto *window = new CSendMsgDlg(bob, nullptr);
     click(window, 1029);

@@ -15,6 +15,7 @@
 #include "core/udp_session.h"
 #include "core/user_files.h"
 #include "platform/event_timer.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/fake_message_boxes.h"
 #include "tests/support/server_process.h"
@@ -32,18 +33,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The session's resend timers run ten times faster, as the headless friend's do.
-class FastClock : public Clock {
-public:
-    int64_t nowSeconds() override {
-        auto elapsed = std::chrono::steady_clock::now() - start_;
-        return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 100;
-    }
-
-private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 class SendE2eTest : public ::testing::Test {
 protected:
@@ -158,6 +147,12 @@ TEST_F(SendE2eTest, AMessageTypedAndSentReachesTheFriendOnceAndIsStoredOnce) {
     ASSERT_TRUE(pumpUntil([&] { return main.link.findWindow(WINDOW_SEND_MSG) == nullptr; }, 10s));
     pumpUntil([] { return false; }, 500ms);  // a doubled acknowledgement would come now
     EXPECT_EQ(storedCount(contact.qid), 1);
+    // Stored with the box's font, so the friend sees it too.
+    std::list<std::unique_ptr<ZynMsg>> stored;
+    loadMsgs(&contact.qid, stored, 0);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_FALSE(stored.front()->fontName.empty());
+    EXPECT_GT(stored.front()->fontSize, 0);
     bob.process.poll();
     EXPECT_EQ(arrivals(bob, "hello bob"), 1);
     EXPECT_TRUE(boxes.shown.empty());

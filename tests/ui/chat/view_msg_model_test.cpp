@@ -14,7 +14,8 @@
 
 namespace {
 
-// The main window's queue as the viewer sees it: taken through TakePendingMsg.
+// The main window's queue as the viewer sees it: taken through TakePendingMsg and put
+// back through PutBackPendingMsg.
 class QueueMainWindow : public MainWindow {
 public:
     ZynLink &GetLink() override { return link; }
@@ -23,11 +24,16 @@ public:
     std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) override {
         return takePendingMsg(link, qid);
     }
+    void PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) override {
+        ++putBack;
+        putBackPendingMsg(link, std::move(msg));
+    }
     void ShowOptionDlg(int) override {}
     std::vector<ContactFolder> GetContactFolders() const override { return {}; }
 
     FakeLinkUi ui;
     ZynLink link{ui};
+    int putBack = 0;  // messages put back
 };
 
 class ViewMsgModelTest : public ::testing::Test {
@@ -85,21 +91,26 @@ TEST_F(ViewMsgModelTest, ASessionRequestGoesToItsWindowAndTheNextMessageShows) {
     EXPECT_TRUE(main.link.pendingMsgs.empty());
 }
 
-TEST_F(ViewMsgModelTest, ASessionRequestNoWindowCanTakeStaysQueued) {
+TEST_F(ViewMsgModelTest, SessionRequestsNoWindowCanTakeGoBackFirstInTheirOrder) {
     ViewMsgModel model(main, alice, requests);
+    queue(bob, "bob's");
     queue(alice, "chess", MSG_SESSION_REQUEST);
+    queue(alice, "dice", MSG_SESSION_REQUEST);
     queue(alice, "hello");
     EXPECT_EQ(shown(model), "hello");
     EXPECT_FALSE(model.nextEnabled());  // nothing more to show here
     EXPECT_EQ(shown(model), "(none)");
-    ASSERT_EQ(main.link.pendingMsgs.size(), 1u);
-    EXPECT_EQ(main.link.pendingMsgs.front()->text, "chess");
+    // Back through the main window, where they were: ahead of bob's, still in order.
+    std::vector<std::string> pending;
+    for (const auto &msg : main.link.pendingMsgs) pending.push_back(msg->text);
+    EXPECT_EQ(pending, (std::vector<std::string>{"chess", "dice", "bob's"}));
+    EXPECT_EQ(main.putBack, 4);  // twice each: on "hello" and on the empty turn
 
     openRequestWindows();
     EXPECT_TRUE(model.nextEnabled());
     EXPECT_EQ(shown(model), "(none)");
-    EXPECT_EQ(opened, std::vector<std::string>{"chess"});
-    EXPECT_TRUE(main.link.pendingMsgs.empty());
+    EXPECT_EQ(opened, (std::vector<std::string>{"chess", "dice"}));
+    ASSERT_EQ(main.link.pendingMsgs.size(), 1u);
 }
 
 TEST_F(ViewMsgModelTest, TimesShowInLocalTime) {

@@ -25,6 +25,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "tests/support/x_windows.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -77,42 +79,12 @@ private:
     bool exited_ = false;
 };
 
-// The window's title as the desktop shows it (_NET_WM_NAME, UTF-8).
-std::string windowTitle(Display *display, Window window) {
-    Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char *data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, netName, 0, 256, False, utf8, &type, &format, &items,
-                           &after, &data) == Success &&
-        data) {
-        title.assign(reinterpret_cast<char *>(data), items);
-        XFree(data);
-    }
-    return title;
-}
-
 // The shown top-level X window with the title, waited for.
 Window waitForWindow(Display *display, const std::string &title,
                      std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
-        Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display, root, &root, &parent, &children, &count);
-        Window found = 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes attributes;
-            if (windowTitle(display, children[i]) == title &&
-                XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable)
-                found = children[i];
-        }
-        if (children) XFree(children);
-        if (found) return found;
+        if (Window found = findViewableXWindow(display, title)) return found;
         std::this_thread::sleep_for(100ms);
     }
     return 0;

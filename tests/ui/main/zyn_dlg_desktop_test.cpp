@@ -4,7 +4,7 @@
 #include "tests/support/fake_popup_menus.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
-#include "ui/main/dock_model.h"
+#include "ui/desktop/dock_model.h"
 #include "ui/main/zyn_dlg.h"
 
 namespace {

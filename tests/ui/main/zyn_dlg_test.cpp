@@ -27,7 +27,7 @@
 #include "tests/ui/program_folder.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
-#include "ui/main/desktop_parts.h"
+#include "ui/desktop/desktop_parts.h"
 #include "ui/main/login_again_dlg.h"
 #include "ui/main/login_dlg.h"
 #include "ui/main/notify_wnd.h"
@@ -396,6 +396,29 @@ TEST_F(MainWindowTest, OptionsAppliedToCaptionTrayAndList) {
     EXPECT_FALSE(main->trayIcon().created());
     EXPECT_FALSE(main->contactList().model().isOnlineOnly());
     EXPECT_FALSE(main->HasFlag(wxSTAY_ON_TOP));
+}
+
+// Applying options (the options sheet's OK) leaves the tray flashing while a message
+// waits.
+TEST_F(MainWindowTest, ApplyingOptionsKeepsTheTrayFlashingWhileAMessageWaits) {
+    main = new CZynDlg();
+    ZynLink &link = main->GetLink();
+    link.myInfo.qid = QID(uin);
+    link.options.flags = OPT_TRAY_ICON;
+    main->ApplyOptions();
+    auto waiting = std::make_unique<ZynMsg>();
+    waiting->type = MSG_ADDED;
+    waiting->qid = QID(alice->uin);
+    main->QueueMsg(std::move(waiting));
+    const TrayIcon &tray = main->trayIcon();
+    auto flashed = [&] { return tray.icon().IsSameAs(main->sysMsgIcon); };
+    auto dark = [&] { return tray.icon().IsSameAs(main->blankIcon); };
+    ASSERT_TRUE(pumpUntil(flashed, 2s));
+
+    main->ApplyOptions();
+    EXPECT_FALSE(flashed());  // the status picture for a moment
+    EXPECT_TRUE(pumpUntil(dark, 2s));
+    EXPECT_TRUE(pumpUntil(flashed, 2s));
 }
 
 }  // namespace

@@ -16,14 +16,6 @@ TEST(RegDataModel, NumberFieldsReadOnlyWhenTheyNameAnAccount) {
     for (const auto &c : cases) EXPECT_EQ(readUinField(c.text), c.uin) << c.text;
 }
 
-TEST(RegDataModel, WholeNumberFields) {
-    EXPECT_EQ(readIntField("23"), 23);
-    EXPECT_EQ(readIntField(" 8080 "), 8080);
-    EXPECT_EQ(readIntField(""), std::nullopt);
-    EXPECT_EQ(readIntField("2x"), std::nullopt);
-    EXPECT_EQ(readIntField("99999999999999999999"), std::nullopt);
-}
-
 TEST(RegDataModel, BasicPageNeedsNickAndMatchingPasswords) {
     RegProfile p;
     p.nick = "n";

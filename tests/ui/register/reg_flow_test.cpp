@@ -52,7 +52,7 @@ protected:
         signedIn = true;
         link->myInfo.status = STATUS_ONLINE;
         FirstLoginRequests requests = flow.onLoginSucceeded(folder, downloaded);
-        if (requests.uploadProfile && !RegisterFlowModel::ownProfilePending(folder))
+        if (requests.uploadProfile && !ownProfilePending(folder))
             uploads += link->udpSession->updateInfo(link->myInfo, false) != 0;
         if (requests.askMyInfo) link->udpSession->getMyInfo();
         for (const QID &qid : requests.askUserInfo) {
@@ -118,7 +118,7 @@ protected:
 // Walks the profile pages of a new number and presses Finish once the number came.
 void registerNewNumber(CRegWizard &wizard, uint16_t port, wxString &shownText) {
     wizard.PressNext();
-    type(wizard, IDC_REG_NICK, "新用户");
+    type(wizard, IDC_PROFILE_NICK, "新用户");
     type(wizard, IDC_REG_PASSWORD, "pw-new");
     type(wizard, IDC_REG_CONFIRM, "pw-new");
     wizard.PressNext();
@@ -146,7 +146,7 @@ TEST_F(FlowTest, EmptyProgramFolderToASignedInNewNumberListedAfterARestart) {
     EXPECT_EQ(link->myInfo.nick, "\xD0\xC2\xD3\xC3\xBB\xA7");  // 新用户
     ASSERT_TRUE(pumpUntil([&] { return signedIn; }, std::chrono::milliseconds(10000)));
     EXPECT_EQ(uploads, 1);  // the new profile goes up once
-    EXPECT_FALSE(RegisterFlowModel::ownProfilePending(folder));
+    EXPECT_FALSE(ownProfilePending(folder));
 
     // A restart: the login dialog's list starts with the new account.
     link.reset();
@@ -204,7 +204,7 @@ TEST_F(FlowTest, ExistingNumberBringsItsFriendsAndTheServersProfile) {
     EXPECT_EQ(link->contacts.front()->qid, QID(first.uin));
     EXPECT_EQ(link->contacts.back()->qid, QID(second.uin));
     EXPECT_EQ(link->contacts.front()->type, 0u);  // folder 0
-    EXPECT_TRUE(RegisterFlowModel::ownProfilePending(folder));
+    EXPECT_TRUE(ownProfilePending(folder));
 
     ASSERT_TRUE(pumpUntil([&] { return signedIn; }, std::chrono::milliseconds(10000)));
     EXPECT_EQ(profilesAsked, 2);
@@ -213,7 +213,7 @@ TEST_F(FlowTest, ExistingNumberBringsItsFriendsAndTheServersProfile) {
     ASSERT_TRUE(pumpUntil([&] { return link->myInfo.nick == "ownernick"; },
                           std::chrono::milliseconds(10000)));
     RegisterFlowModel::onMyInfo(folder);
-    EXPECT_FALSE(RegisterFlowModel::ownProfilePending(folder));
+    EXPECT_FALSE(ownProfilePending(folder));
 
     // Nothing blank went up: the server still has the owner's profile.
     owner.login();

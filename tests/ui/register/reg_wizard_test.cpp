@@ -16,11 +16,11 @@
 #include "platform/gui/text_codec.h"
 #include "tests/support/fake_proxy.h"
 #include "tests/ui/register/reg_fixture.h"
-#include "ui/register/proxy_panel.h"
 #include "ui/register/reg_finish_dlg.h"
 #include "ui/register/reg_mode_dlg.h"
 #include "ui/register/reg_network_dlg.h"
 #include "ui/register/reg_profile_pages.h"
+#include "ui/widgets/proxy_panel.h"
 
 namespace {
 
@@ -81,22 +81,22 @@ TEST_F(RegWizardTest, NewNumberPagesInOrderWithTheirPickLists) {
     wizard->PressNext();
     EXPECT_EQ(wizard->GetActivePage()->GetTemplateId(), REG_PAGE_BASIC);
     EXPECT_EQ(wizard->GetWizardButtons(), PSWIZB_BACK | PSWIZB_NEXT);
-    auto *face = pageControl<wxBitmapComboBox>(*wizard, IDC_REG_FACE);
+    auto *face = pageControl<wxBitmapComboBox>(*wizard, IDC_PROFILE_FACE);
     EXPECT_EQ(face->GetCount(), 85u);
     EXPECT_EQ(face->GetSelection(), 0);
     // The gender list is sorted in code page 936 order, which is the order gender.txt
     // ships in, so the index stored means the same entry on the details pages.
-    auto *gender = pageControl<wxChoice>(*wizard, IDC_REG_GENDER);
+    auto *gender = pageControl<wxChoice>(*wizard, IDC_PROFILE_GENDER);
     std::vector<std::string> genders = fileLines(program.path() + "/data/gender.txt");
     ASSERT_EQ(gender->GetCount(), genders.size());
     for (size_t i = 0; i < genders.size(); ++i)
         EXPECT_EQ(textToGbk(gender->GetString(i)), genders[i]) << i;
     EXPECT_EQ(gender->GetSelection(), 0);
-    EXPECT_GT(pageControl<wxComboBox>(*wizard, IDC_REG_COUNTRY)->GetCount(), 1u);
+    EXPECT_GT(pageControl<wxComboBox>(*wizard, IDC_PROFILE_COUNTRY)->GetCount(), 1u);
 
     // Empty nickname or password, then passwords that differ: a box each, and the page stays.
     wizard->PressNext();
-    type(*wizard, IDC_REG_NICK, "小明");
+    type(*wizard, IDC_PROFILE_NICK, "小明");
     type(*wizard, IDC_REG_PASSWORD, "密码1");
     type(*wizard, IDC_REG_CONFIRM, "密码2");
     wizard->PressNext();
@@ -105,26 +105,26 @@ TEST_F(RegWizardTest, NewNumberPagesInOrderWithTheirPickLists) {
     EXPECT_EQ(boxes.shown[1].textId, 108);
     EXPECT_EQ(boxes.shown[1].captionId, 202);
     EXPECT_EQ(wizard->GetActivePage()->GetTemplateId(), REG_PAGE_BASIC);
-    type(*wizard, IDC_REG_AGE, "");
+    type(*wizard, IDC_PROFILE_AGE, "");
     wizard->PressNext();  // an age that does not read
     EXPECT_EQ(boxes.shown.size(), 3u);
     EXPECT_EQ(wizard->GetActivePage()->GetTemplateId(), REG_PAGE_BASIC);
-    type(*wizard, IDC_REG_AGE, "23");
+    type(*wizard, IDC_PROFILE_AGE, "23");
     type(*wizard, IDC_REG_CONFIRM, "密码1");
     choose(gender, 1);
     pumpUntil([] { return false; }, std::chrono::milliseconds(200));
     saveWindowShot(wizard, "reg_basic_page");
     wizard->PressNext();
     EXPECT_EQ(wizard->GetActivePage()->GetTemplateId(), REG_PAGE_COMM);
-    type(*wizard, IDC_REG_EMAIL, "xm@example.org");
+    type(*wizard, IDC_PROFILE_EMAIL, "xm@example.org");
     pumpUntil([] { return false; }, std::chrono::milliseconds(200));
     saveWindowShot(wizard, "reg_comm_page");
     wizard->PressNext();
     EXPECT_EQ(wizard->GetActivePage()->GetTemplateId(), REG_PAGE_MISC);
-    EXPECT_EQ(pageControl<wxTextCtrl>(*wizard, IDC_REG_HOMEPAGE)->GetValue(), "http://");
-    EXPECT_EQ(pageControl<wxTextCtrl>(*wizard, IDC_REG_DESCRIPTION)->GetValue(),
+    EXPECT_EQ(pageControl<wxTextCtrl>(*wizard, IDC_PROFILE_HOMEPAGE)->GetValue(), "http://");
+    EXPECT_EQ(pageControl<wxTextCtrl>(*wizard, IDC_PROFILE_DESCRIPTION)->GetValue(),
               wxString::FromUTF8("欢迎使用Talvo在线客服系统!"));
-    EXPECT_EQ(pageControl<wxChoice>(*wizard, IDC_REG_BLOOD)->GetSelection(), 0);
+    EXPECT_EQ(pageControl<wxChoice>(*wizard, IDC_PROFILE_BLOOD)->GetSelection(), 0);
     pumpUntil([] { return false; }, std::chrono::milliseconds(200));
     saveWindowShot(wizard, "reg_misc_page");
     wizard->PressNext();
@@ -136,7 +136,7 @@ TEST_F(RegWizardTest, NewNumberPagesInOrderWithTheirPickLists) {
     wizard->PressBack();
     wizard->PressBack();
     EXPECT_EQ(wizard->GetActivePage()->GetTemplateId(), REG_PAGE_BASIC);
-    EXPECT_EQ(pageControl<wxTextCtrl>(*wizard, IDC_REG_NICK)->GetValue(), wxString::FromUTF8("小明"));
+    EXPECT_EQ(pageControl<wxTextCtrl>(*wizard, IDC_PROFILE_NICK)->GetValue(), wxString::FromUTF8("小明"));
 
     ZynUser user;
     ZynOption options;

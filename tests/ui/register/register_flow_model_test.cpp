@@ -84,7 +84,7 @@ TEST(RegisterFlowModel, ExistingNumberAddsTheDownloadsAndAsksForEveryProfile) {
                               "defaults", "save options", "save user", "add 20001 to 0",
                               "add 20002 to 0", "add 7@remote.example to 0", "save folders",
                               "logon"}));
-    EXPECT_TRUE(RegisterFlowModel::ownProfilePending(host.folder));
+    EXPECT_TRUE(ownProfilePending(host.folder));
 
     FirstLoginRequests first = flow.onLoginSucceeded(host.folder, host.downloaded);
     EXPECT_FALSE(first.uploadProfile);
@@ -100,9 +100,9 @@ TEST(RegisterFlowModel, ExistingNumberAddsTheDownloadsAndAsksForEveryProfile) {
     EXPECT_TRUE(again.askMyInfo);
     EXPECT_FALSE(again.uploadProfile);
     EXPECT_TRUE(again.askUserInfo.empty());
-    EXPECT_TRUE(RegisterFlowModel::ownProfilePending(host.folder));
+    EXPECT_TRUE(ownProfilePending(host.folder));
 
     restarted.onMyInfo(host.folder);
-    EXPECT_FALSE(RegisterFlowModel::ownProfilePending(host.folder));
+    EXPECT_FALSE(ownProfilePending(host.folder));
     EXPECT_FALSE(restarted.onLoginSucceeded(host.folder, host.downloaded).askMyInfo);
 }

@@ -22,13 +22,14 @@
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_client.h"
-#include "tests/ui/register/account_with_friends.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
+#include "tests/ui/register/account_with_friends.h"
 #include "ui/app/zyn_app.h"
 #include "ui/main/login_model.h"
 #include "ui/main/registration_hook.h"
 #include "ui/main/zyn_dlg.h"
+#include "ui/register/account_defaults.h"
 #include "ui/register/reg_mode_dlg.h"
 #include "ui/register/reg_profile_pages.h"
 #include "ui/register/reg_wizard.h"
@@ -100,6 +101,18 @@ protected:
         wizard.PressNext();
         pumpUntil([&] { return wizard.model().display() != RegDisplay::Waiting; }, 10s);
     }
+    // Through the wizard's pages for a new number with the password "pw-new".
+    void askNewNumber(CRegWizard &wizard, const std::string &nick) {
+        wizard.PressNext();
+        type(wizard, IDC_PROFILE_NICK, nick);
+        type(wizard, IDC_REG_PASSWORD, "pw-new");
+        type(wizard, IDC_REG_CONFIRM, "pw-new");
+        wizard.PressNext();
+        wizard.PressNext();
+        wizard.PressNext();
+        leaveNetworkPage(wizard);
+        wizard.PressFinish();
+    }
     bool signedIn() { return main->IsShown() && main->GetLink().myInfo.status == STATUS_ONLINE; }
 
     TempFolder program;
@@ -115,17 +128,8 @@ protected:
 }  // namespace
 
 TEST_F(MainWindowRegisterTest, EmptyFolderToASignedInNewNumberFirstInTheListAfterARestart) {
-    ASSERT_TRUE(signInThroughWizard([&](CRegWizard &wizard) {
-        wizard.PressNext();
-        type(wizard, IDC_REG_NICK, "新用户");
-        type(wizard, IDC_REG_PASSWORD, "pw-new");
-        type(wizard, IDC_REG_CONFIRM, "pw-new");
-        wizard.PressNext();
-        wizard.PressNext();
-        wizard.PressNext();
-        leaveNetworkPage(wizard);
-        wizard.PressFinish();
-    })) << server->output();
+    ASSERT_TRUE(signInThroughWizard([&](CRegWizard &wizard) { askNewNumber(wizard, "新用户"); }))
+        << server->output();
     ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s)) << server->output();
     EXPECT_EQ(main->GetLink().myInfo.qid, QID(10001));
     EXPECT_EQ(main->contactList().model().getFolderCount(), 5);
@@ -166,7 +170,7 @@ TEST_F(MainWindowRegisterTest, ExistingNumberBringsTwoFriendsIntoFolderZeroAndTh
     EXPECT_EQ(friends, (std::set<uint32_t>{first.uin, second.uin}));
     // The own profile becomes the server's, and the friends' profiles arrive.
     ASSERT_TRUE(pumpUntil([&] { return link.myInfo.nick == "ownernick"; }, 10s));
-    EXPECT_FALSE(RegisterFlowModel::ownProfilePending(userDir(QID(owner.uin))));
+    EXPECT_FALSE(ownProfilePending(userDir(QID(owner.uin))));
     ASSERT_TRUE(pumpUntil([&] { return list.getContact(0, 0)->nick != ""; }, 10s));
     EXPECT_TRUE(main->downloadedContacts.empty());  // each asked once
     pumpUntil([] { return false; }, 300ms);
@@ -179,4 +183,44 @@ TEST_F(MainWindowRegisterTest, ExistingNumberBringsTwoFriendsIntoFolderZeroAndTh
     owner.login();
     owner.request("myinfo");
     EXPECT_NE(owner.expect("onMyInfo nick=ownernick"), "");
+}
+
+// A new number whose first login never came back, then another account on this
+// computer: its login is no new account's, so it neither uploads its profile nor asks
+// for the server's.
+TEST_F(MainWindowRegisterTest, AnotherAccountAfterAnUnfinishedRegistrationIsNoNewAccount) {
+    AccountWithFriends account(server->port());
+    TestClient &owner = account.owner;
+    ASSERT_TRUE(signInThroughWizard([&](CRegWizard &wizard) { askNewNumber(wizard, "new"); }))
+        << server->output();
+    // Its login reply has not been handled yet.
+    main->UnloadUser();
+
+    // The owner's account as this computer keeps it, with a nick of its own.
+    setDataDir(userDir(QID(owner.uin)));
+    ZynOption options;
+    options.setAccountDefaults(program.path() + "/");
+    options.host = "127.0.0.1";
+    options.port = server->port();
+    ASSERT_TRUE(saveOptions(options));
+    ZynUser user;
+    user.qid = QID(owner.uin);
+    user.passwd = owner.password;
+    user.nick = "local";
+    ASSERT_TRUE(saveUser(user));
+    ZynetModel folders(realTimers());
+    for (const std::string &name : DefaultFolderNames()) folders.addFolder(name);
+    ASSERT_TRUE(saveFolders(folders));
+    folders.removeAllFolders();
+    addAccount(QID(owner.uin));
+    ASSERT_EQ(main->session().signIn(QID(owner.uin), owner.password), SignInOutcome::SignedIn);
+    ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s)) << server->output();
+    pumpUntil([] { return false; }, 1s);
+    EXPECT_EQ(main->GetLink().myInfo.nick, "local");  // the server's copy was not asked for
+    main->Close();
+    main = nullptr;
+    pumpPending();
+    owner.login();
+    owner.request("myinfo");
+    EXPECT_NE(owner.expect("onMyInfo nick=ownernick"), "");  // nor overwritten
 }

@@ -13,14 +13,14 @@ public:
     int clientWidth() const override { return width; }
     int clientHeight() const override { return height; }
     int scrollButtonSide() const override { return 16; }
-    void invalidate(const BarRect &rect) override { invalidated.push_back(rect); }
+    void invalidate(const PixelRect &rect) override { invalidated.push_back(rect); }
     void setBarCursor(BarCursor c) override { cursor = c; }
     void takeFocus() override { ++focusTaken; }
     void beforeFolderSwitch() override { events.push_back("before"); }
     void afterFolderSwitch(int from, int to) override {
         events.push_back("switch " + std::to_string(from) + "->" + std::to_string(to));
     }
-    void showEditor(int objType, const BarRect &rect, const std::string &text) override {
+    void showEditor(int objType, const PixelRect &rect, const std::string &text) override {
         editorType = objType;
         editorRect = rect;
         editorText = text;
@@ -29,12 +29,12 @@ public:
 
     int width = 200;
     int height = 400;
-    std::vector<BarRect> invalidated;
+    std::vector<PixelRect> invalidated;
     BarCursor cursor = BarCursor::Default;
     int focusTaken = 0;
     std::vector<std::string> events;
     int editorType = 0;
-    BarRect editorRect;
+    PixelRect editorRect;
     std::string editorText;
 };
 

@@ -28,7 +28,7 @@ TEST(OutBarGeometry, RectanglesForSizesAndOpenFolders) {
     struct Case {
         OutBarGeometry g;
         int item;
-        BarRect inside, row, icon, label, up, down;
+        PixelRect inside, row, icon, label, up, down;
         int rows, lastVisible;
         bool canUp, canDown;
     };
@@ -104,10 +104,10 @@ TEST(OutBarGeometry, RectanglesForSizesAndOpenFolders) {
 
 TEST(OutBarGeometry, HeadersStackAboveAndBelowTheOpenFolder) {
     OutBarGeometry g = layout(200, 400, 5, 1, true, 0, 0);
-    EXPECT_EQ(g.folderRect(0), (BarRect{0, 0, 200, 22}));
-    EXPECT_EQ(g.folderRect(1), (BarRect{0, 22, 200, 44}));
-    EXPECT_EQ(g.folderRect(2), (BarRect{0, 334, 200, 356}));
-    EXPECT_EQ(g.folderRect(4), (BarRect{0, 378, 200, 400}));
+    EXPECT_EQ(g.folderRect(0), (PixelRect{0, 0, 200, 22}));
+    EXPECT_EQ(g.folderRect(1), (PixelRect{0, 22, 200, 44}));
+    EXPECT_EQ(g.folderRect(2), (PixelRect{0, 334, 200, 356}));
+    EXPECT_EQ(g.folderRect(4), (PixelRect{0, 378, 200, 400}));
 }
 
 TEST(OutBarGeometry, HitCodes) {
@@ -232,7 +232,7 @@ protected:
     }
     // The centre of item index's icon in the current layout.
     std::pair<int, int> itemPoint(int index) {
-        BarRect r = model.getIconRect(index);
+        PixelRect r = model.getIconRect(index);
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     void click(int x, int y) {
@@ -289,7 +289,7 @@ TEST_F(OutBarModelTest, SlowSecondClickGivesTwoSingleClicks) {
 
 TEST_F(OutBarModelTest, ClickIsDroppedWhenTheMouseLeftTheItem) {
     clickItem(1);
-    BarRect header = model.getFolderRect(0);
+    PixelRect header = model.getFolderRect(0);
     model.mouseMove(5, header.top + 5);
     timers.click().fire();
     EXPECT_THAT(listener.take(), IsEmpty());
@@ -320,10 +320,10 @@ TEST_F(OutBarModelTest, DragOntoAnotherHeaderReportsTheItemsCurrentRow) {
     auto [x, y] = itemPoint(3);
     model.leftDown(x, y);
     EXPECT_TRUE(model.isDragging());
-    BarRect own = model.getFolderRect(0);
+    PixelRect own = model.getFolderRect(0);
     model.mouseMove(50, own.top + 5);
     EXPECT_EQ(view.cursor, BarCursor::NoDrop);
-    BarRect target = model.getFolderRect(3);
+    PixelRect target = model.getFolderRect(3);
     model.mouseMove(50, target.top + 5);
     EXPECT_EQ(view.cursor, BarCursor::Drop);
     // The dragged item moves down one row while it is held.
@@ -348,7 +348,7 @@ TEST_F(OutBarModelTest, DraggedItemRemovedBeforeTheDropReportsNothing) {
     auto [x, y] = itemPoint(3);
     model.leftDown(x, y);
     model.removeItem(0, 3);
-    BarRect target = model.getFolderRect(3);
+    PixelRect target = model.getFolderRect(3);
     model.leftUp(50, target.top + 5);
     EXPECT_THAT(listener.take(), IsEmpty());
 }
@@ -357,7 +357,7 @@ TEST_F(OutBarModelTest, HeaderClicksSwitchOnlyToAnotherFolder) {
     click(50, 5);  // the open folder's header
     EXPECT_THAT(listener.take(), IsEmpty());
     EXPECT_THAT(view.events, IsEmpty());
-    BarRect other = model.getFolderRect(2);
+    PixelRect other = model.getFolderRect(2);
     click(50, other.top + 5);
     EXPECT_THAT(listener.take(), ElementsAre("changing 0"));
     EXPECT_THAT(view.events, ElementsAre("before", "switch 0->2"));
@@ -366,7 +366,7 @@ TEST_F(OutBarModelTest, HeaderClicksSwitchOnlyToAnotherFolder) {
 }
 
 TEST_F(OutBarModelTest, PressOnAHeaderReleasedElsewhereDoesNotSwitch) {
-    BarRect other = model.getFolderRect(2);
+    PixelRect other = model.getFolderRect(2);
     model.leftDown(50, other.top + 5);
     model.leftUp(50, 100);
     EXPECT_EQ(model.getCurrentFolder(), 0);
@@ -396,7 +396,7 @@ protected:
         for (int i = 0; i < 10; ++i) addItem(0, "extra");
     }
     std::pair<int, int> buttonPoint(int direction) {
-        BarRect r = model.getScrollRect(direction);
+        PixelRect r = model.getScrollRect(direction);
         return {r.left + 4, r.top + 4};
     }
 };
@@ -476,7 +476,7 @@ TEST_F(OutBarModelTest, RenameAHeaderAndAnItem) {
     model.mouseMove(50, 5);
     model.editItem();
     EXPECT_EQ(view.editorType, OBJ_FOLDER);
-    EXPECT_EQ(view.editorRect, (BarRect{2, 2, 198, 20}));
+    EXPECT_EQ(view.editorRect, (PixelRect{2, 2, 198, 20}));
     EXPECT_EQ(view.editorText, "folder0");
     model.endEdit("friends");
     EXPECT_EQ(view.editorType, 0);

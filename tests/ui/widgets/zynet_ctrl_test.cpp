@@ -95,7 +95,7 @@ protected:
         pumpUntil([&] { return list->GetClientSize().y > 400; });
         pumpUntil([] { return false; }, std::chrono::milliseconds(300));
     }
-    wxPoint screenPoint(const BarRect &r) {
+    wxPoint screenPoint(const PixelRect &r) {
         return list->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     }
 
@@ -142,7 +142,7 @@ TEST_F(ZynetCtrlTest, DrawsFiveFoldersOfContactsPlainAndSkinned) {
         wxBitmap shown = list->renderAll();
         saveBitmapShot(shown, look.name);
         wxImage image = shown.ConvertToImage();
-        BarRect inside = m.getInsideRect();
+        PixelRect inside = m.getInsideRect();
         int right = list->GetClientSize().x - 1;
         if (look.skinned) {
             EXPECT_EQ(pixel(image, 3, inside.top + 2), pixel(back, 3, 2));
@@ -168,7 +168,7 @@ TEST_F(ZynetCtrlTest, FlashingNameAndJumpingIconAreDrawn) {
     wxBitmap shown = list->renderAll();
     saveBitmapShot(shown, "contact_list_flash_jump");
     wxImage image = shown.ConvertToImage();
-    BarRect label = m.getLabelRect(0);
+    PixelRect label = m.getLabelRect(0);
     int blue = 0;
     for (int y = label.top; y < label.bottom; ++y) {
         for (int x = label.left; x < label.right; ++x) {
@@ -178,7 +178,7 @@ TEST_F(ZynetCtrlTest, FlashingNameAndJumpingIconAreDrawn) {
     }
     EXPECT_GT(blue, 10);
     EXPECT_EQ(pixel(image, 2 + 8, 3 + 8), face);  // the header's 16-pixel copy
-    BarRect icon = m.getIconRect(0);
+    PixelRect icon = m.getIconRect(0);
     EXPECT_EQ(pixel(image, icon.left + 1, icon.top + 1), colourFromRef(m.bkColor));
     EXPECT_EQ(pixel(image, icon.left + 3 + 16, icon.top + 3 + 16), face);
 }
@@ -202,7 +202,7 @@ TEST_F(ZynetCtrlTest, NarrowOrEmptySkinBitmapsStillDraw) {
 TEST_F(ZynetCtrlTest, FolderClickAnimatesTheSwitch) {
     show();
     ZynetModel &m = list->model();
-    BarRect strangers = m.getFolderRect(3);
+    PixelRect strangers = m.getFolderRect(3);
     m.leftDown(20, strangers.top + 5);
     m.leftUp(20, strangers.top + 5);
     EXPECT_EQ(m.getCurrentFolder(), 3);

@@ -53,7 +53,7 @@ protected:
     FakeTimer &flashTimer() { return *timers.made.at(2); }
     FakeTimer &jumpTimer() { return *timers.made.at(3); }
     std::pair<int, int> itemPoint(int index) {
-        BarRect r = model.getIconRect(index);
+        PixelRect r = model.getIconRect(index);
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
@@ -149,7 +149,7 @@ TEST_F(ZynetModelTest, DragAfterAResortReportsTheDraggedContact) {
     model.leftDown(x, y);
     amy->status = STATUS_OFFLINE;
     model.updateContact(amy->qid, true);
-    BarRect strangers = model.getFolderRect(3);
+    PixelRect strangers = model.getFolderRect(3);
     model.leftUp(20, strangers.top + 5);
     EXPECT_THAT(listener.take(), ElementsAre("dragged 2 3"));
     EXPECT_EQ(model.getContact(0, 2), amy);
@@ -249,7 +249,7 @@ TEST_F(ZynetModelTest, JumpMovesTheIconAndMarksTheHeader) {
     model.jumpContact(amy->qid, false);
     EXPECT_THAT(model.jumpList(), IsEmpty());
     EXPECT_FALSE(jumpTimer().isRunning());
-    EXPECT_EQ(view.invalidated.back(), (BarRect{0, 0, 200, 400}));
+    EXPECT_EQ(view.invalidated.back(), (PixelRect{0, 0, 200, 400}));
 
     model.jumpContact(amy->qid, true);
     struct Tick {

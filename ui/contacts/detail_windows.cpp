@@ -1,0 +1,12 @@
+#include "ui/contacts/detail_windows.h"
+
+#include "ui/app/main_window.h"
+#include "ui/app/window_slots.h"
+#include "ui/contacts/view_detail_dlg.h"
+
+void InstallDetailWindows() {
+    // Every request opens a sheet of its own.
+    windowSlots().viewDetail.install([](const QID &qid) -> wxWindow * {
+        return new CViewDetailDlg(mainWindow()->GetLink(), qid, mainWindow()->GetWindow());
+    });
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Installs the details sheet into its window slot.
+void InstallDetailWindows();

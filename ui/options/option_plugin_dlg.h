@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/property_page.h"
+
+class ToolPlugin;
+class ZynLink;
+class wxImageList;
+class wxListCtrl;
+
+enum : int {
+    IDC_OPT_PLUGIN_LIST = 1097,
+    IDC_OPT_PLUGIN_SETTINGS = 1095,
+    IDC_OPT_PLUGIN_ABOUT = 1096,
+};
+
+// The options sheet's plug-in page: the tool plug-ins with their pictures, each one's
+// settings (kept in the account's plug-in profile at once) and about box. Takes no part
+// in the sheet's OK.
+class COptionPluginDlg : public PropertyPage {
+public:
+    static constexpr int kTemplateId = 223;
+    static constexpr int kPictureSize = 32;
+
+    explicit COptionPluginDlg(ZynLink &link);
+    ~COptionPluginDlg() override;
+
+    void OnInitPage() override;
+
+    void OnSettings();
+    void OnAbout();
+
+private:
+    // The selected item's plug-in; nullptr when none is selected.
+    const ToolPlugin *Selected() const;
+
+    ZynLink &link_;
+    std::vector<const ToolPlugin *> plugins_;
+    std::unique_ptr<wxImageList> images_;
+    wxListCtrl *list_ = nullptr;
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/gui/property_page.h"
+#include "ui/options/reply_list_model.h"
+
+class ZynOption;
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxTextCtrl;
+
+enum : int {
+    IDC_OPT_AUTO_STATUS = 1229,
+    IDC_OPT_AUTO_BACK = 1228,
+    IDC_OPT_IDLE_MINUTES = 1088,
+    IDC_OPT_IDLE_ACTION = 1193,
+    IDC_OPT_AUTO_REPLY = 1083,
+    IDC_OPT_AUTO_REPLY_LIST = 1191,
+    IDC_OPT_AUTO_REPLY_TEXT = 1066,
+    IDC_OPT_AUTO_REPLY_ADD = 1031,
+    IDC_OPT_AUTO_REPLY_DELETE = 1042,
+    IDC_OPT_QUICK_REPLY_LIST = 1192,
+    IDC_OPT_QUICK_REPLY_TEXT = 1067,
+    IDC_OPT_QUICK_REPLY_ADD = 1032,
+    IDC_OPT_QUICK_REPLY_DELETE = 1043,
+};
+
+// One reply list on the page: its numbered choice, its edit and its two buttons over
+// a ReplyListModel.
+class ReplyListControls {
+public:
+    void Attach(wxChoice *list, wxTextCtrl *text, wxButton *add, wxButton *remove);
+    void Load(std::vector<std::string> entries, const std::string &current);
+
+    void OnChoose();
+    void OnAdd();
+    void OnDelete();
+    // The edit's text into its entry; the reply the options then name.
+    std::string Store();
+    const std::vector<std::string> &Entries() const { return model_.entries(); }
+
+    // The list is usable (the automatic replies follow their box).
+    void Enable(bool on);
+
+private:
+    void Show();
+    std::string Edited() const;
+
+    ReplyListModel model_;
+    wxChoice *list_ = nullptr;
+    wxTextCtrl *text_ = nullptr;
+    wxButton *delete_ = nullptr;
+    bool enabled_ = true;
+};
+
+// The options sheet's reply page: automatic status change, the automatic replies
+// sent while away and the quick replies. The two lists are written to their files
+// only once the options are saved.
+class COptionReplyDlg : public PropertyPage {
+public:
+    static constexpr int kTemplateId = 760;
+
+    explicit COptionReplyDlg(ZynOption &options);
+
+    void OnInitPage() override;
+    bool OnKillActive() override;
+    void OnOK() override;
+
+    // Writes both lists to their files.
+    void WriteReplyFiles();
+
+    void EnableAutoStatus();
+    void EnableAutoReply();
+
+private:
+    ZynOption &options_;
+    bool autoStatus_;
+    bool autoBack_;
+    uint32_t minutes_;
+    int actionLine_;
+    ReplyListControls autoReplies_;
+    ReplyListControls quickReplies_;
+    wxCheckBox *autoStatusBox_ = nullptr;
+    wxCheckBox *autoBackBox_ = nullptr;
+    wxTextCtrl *minutesText_ = nullptr;
+    wxChoice *action_ = nullptr;
+    wxCheckBox *autoReplyBox_ = nullptr;
+};
