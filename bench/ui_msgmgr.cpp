@@ -5,8 +5,6 @@
 // text: at most 2x copying its messages into a backup (exportMsgs).
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
-#include <wx/image.h>
-#include <wx/log.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -135,18 +133,3 @@ void BM_ExportMsgs100000(benchmark::State &state) {
 BENCHMARK(BM_ExportMsgs100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    auto *app = new CZynApp();
-    wxApp::SetInstance(app);
-    if (!wxEntryStart(argc, argv)) return 2;
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    wxInitAllImageHandlers();
-    app->programDir = wxString(TALVO_BINARY_DIR) + "/bin/";
-    app->LoadFaceImages();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
-}

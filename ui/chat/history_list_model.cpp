@@ -5,7 +5,7 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "core/user_files.h"
-#include "ui/chat/local_time.h"
+#include "ui/widgets/local_time.h"
 
 HistoryListModel::HistoryListModel() = default;
 HistoryListModel::~HistoryListModel() = default;

@@ -8,7 +8,7 @@
 #include "platform/gui/message_box.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/local_time.h"
+#include "ui/widgets/local_time.h"
 #include "ui/widgets/list_ctrl_ex.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "ui/app/main_window.h"
-#include "ui/chat/local_time.h"
+#include "ui/widgets/local_time.h"
 
 ViewMsgModel::ViewMsgModel(MainWindow &main, const QID &qid, const SessionRequests &requests)
     : main_(main), qid_(qid), requests_(requests) {}

@@ -13,7 +13,7 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "core/user_files.h"
-#include "ui/chat/local_time.h"
+#include "ui/widgets/local_time.h"
 #include "ui/history/msg_list_model.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "core/user_files.h"
-#include "ui/chat/local_time.h"
+#include "ui/widgets/local_time.h"
 
 std::string OwnerName(const ZynLink &link, const QID &qid) {
     if (const ZynContact *contact = link.findContact(qid)) return contact->nick;

@@ -3,7 +3,7 @@
 #include "core/records.h"
 #include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/local_time.h"
+#include "ui/widgets/local_time.h"
 #include "ui/history/msg_export_model.h"
 #include "ui/history/msg_mgr_ids.h"
 #include "ui/history/msg_settings_model.h"
