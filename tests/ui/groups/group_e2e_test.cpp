@@ -97,6 +97,9 @@ public:
     std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) override {
         return parts->queue.TakePendingMsg(qid);
     }
+    void PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) override {
+        parts->queue.PutBack(std::move(msg));
+    }
     void ShowOptionDlg(int) override {}
 
     // SignInEvents
