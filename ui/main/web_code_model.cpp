@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "core/records.h"
 #include "ui/incoming/incoming_model.h"
 
 namespace {
