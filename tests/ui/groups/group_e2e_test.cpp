@@ -101,6 +101,7 @@ public:
         parts->queue.PutBack(std::move(msg));
     }
     void ShowOptionDlg(int) override {}
+    std::vector<ContactFolder> GetContactFolders() const override { return {}; }
 
     // SignInEvents
     void onConnect(bool ok) override { connected = ok; }
