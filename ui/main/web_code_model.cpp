@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "ui/incoming/incoming_model.h"
+#include "core/records.h"
 
 namespace {
 

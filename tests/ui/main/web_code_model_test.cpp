@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/incoming/incoming_model.h"
+#include "core/records.h"
 
 namespace {
 
