@@ -16,7 +16,6 @@
 #include "ui/desktop/tray_icon.h"
 #include "ui/widgets/caption_btn_dlg.h"
 #include "ui/widgets/out_bar_model.h"
-#include "ui/widgets/skin_bitmaps.h"
 
 class AsyncHostLookup;
 class CZynDlg;
@@ -115,13 +114,7 @@ public:
     wxIcon sysMsgIcon;
     wxIcon blankIcon;
     std::array<wxIcon, 4> statusIcons;
-    SkinBitmaps skin;
     std::vector<QID> downloadedContacts;
-    int dockSide = 0;
-    int dockWidth = 0;
-    int dockHeight = 0;
-    bool slidAway = false;
-    int clickedGroup = -1;
 
 protected:
     void DrawCaptionBtn(wxDC &dc, const wxRect &rect, int index, bool pressed) override;
