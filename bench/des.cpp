@@ -1,9 +1,12 @@
-// Throughput of our block cipher against OpenSSL's DES in ECB on the same data in
-// the same run, and the ratio ours/OpenSSL.
+// Throughput of our block cipher against OpenSSL's DES on the same data in the same
+// run, and the ratio ours/OpenSSL. Our cipher runs the sixteen rounds without the
+// initial and final permutations, so OpenSSL is measured through DES_encrypt2, which
+// does the same, not DES_ecb_encrypt, which adds them.
 #include <benchmark/benchmark.h>
 #include <openssl/des.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -47,8 +50,10 @@ void BM_OpenSSL(benchmark::State &state) {
     std::vector<uint8_t> data = sampleData();
     for (auto _ : state) {
         for (size_t off = 0; off < data.size(); off += 8) {
-            auto *block = reinterpret_cast<DES_cblock *>(data.data() + off);
-            DES_ecb_encrypt(block, block, &schedule, DES_ENCRYPT);
+            DES_LONG halves[2];
+            std::memcpy(halves, data.data() + off, sizeof halves);
+            DES_encrypt2(halves, &schedule, DES_ENCRYPT);
+            std::memcpy(data.data() + off, halves, sizeof halves);
         }
         benchmark::DoNotOptimize(data.data());
         benchmark::ClobberMemory();
@@ -84,7 +89,8 @@ int main(int argc, char **argv) {
     auto openssl = reporter.rates.find("BM_OpenSSL");
     if (ours == reporter.rates.end() || openssl == reporter.rates.end()) return 0;
     double oursMb = ours->second / 1e6, opensslMb = openssl->second / 1e6;
-    std::printf("ours %.1f MB/s, OpenSSL DES-ECB %.1f MB/s, ratio ours/OpenSSL %.2f (target >= 1.2)\n",
+    std::printf("ours %.1f MB/s, OpenSSL DES rounds without permutations %.1f MB/s, ratio ours/OpenSSL "
+                "%.2f (target >= 1.2)\n",
                 oursMb, opensslMb, oursMb / opensslMb);
     return 0;
 }
