@@ -31,6 +31,13 @@ std::string dottedIp(uint32_t ip) {
            std::to_string(ip >> 8 & 0xFF) + "." + std::to_string(ip & 0xFF);
 }
 
+template <typename Fn>
+Fn lookUp(void *library, const char *symbol) {
+    return reinterpret_cast<Fn>(dlsym(library, symbol));
+}
+
+}  // namespace
+
 std::vector<std::string> splitWords(std::string_view line) {
     std::vector<std::string> words;
     size_t i = 0;
@@ -42,13 +49,6 @@ std::vector<std::string> splitWords(std::string_view line) {
     }
     return words;
 }
-
-template <typename Fn>
-Fn lookUp(void *library, const char *symbol) {
-    return reinterpret_cast<Fn>(dlsym(library, symbol));
-}
-
-}  // namespace
 
 void ToolPlugin::callInit(TalvoLink *link, ProfileReader &settings) const {
     if (!init) return;

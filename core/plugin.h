@@ -81,6 +81,9 @@ private:
     bool launchClient(const ZynContact &contact) const;
 };
 
+// The words of a command line as ExePlugin::run passes them: split at white space, none empty.
+std::vector<std::string> splitWords(std::string_view line);
+
 // The process-wide registry: records by name, and in the order they were registered.
 extern std::map<std::string, Plugin *> pluginMap;
 extern std::vector<std::unique_ptr<Plugin>> pluginList;
