@@ -144,12 +144,29 @@ void loadAutoReplies(std::vector<std::string> &list) {
     loadTextList("autoreply.txt", list);
 }
 
+namespace {
+
+// One line of the account list into line, cut to what line holds: the rest of a longer
+// line is skipped, so that rewriting the list never splits one line into two.
+bool readAccountLine(FILE *file, char (&line)[kLineBuffer]) {
+    int c = std::getc(file);
+    if (c == EOF) return false;
+    size_t length = 0;
+    for (; c != EOF && c != '\n'; c = std::getc(file)) {
+        if (length + 1 < sizeof(line)) line[length++] = static_cast<char>(c);
+    }
+    line[length] = '\0';
+    return true;
+}
+
+}  // namespace
+
 void addAccount(const QID &qid) {
     std::list<std::string> lines;
     bool found = false;
     if (FILE *file = std::fopen(accountsPath().c_str(), "r")) {
         char line[kLineBuffer];
-        while (std::fgets(line, sizeof(line), file) != nullptr) {
+        while (readAccountLine(file, line)) {
             char *text = trim(line);
             if (accountNumber(text) == qid.uin) {
                 lines.emplace_front(text);
@@ -177,7 +194,7 @@ void loadAccounts(std::vector<QID> &accounts) {
     FILE *file = std::fopen(accountsPath().c_str(), "r");
     if (file == nullptr) return;
     char line[kLineBuffer];
-    while (std::fgets(line, sizeof(line), file) != nullptr) {
+    while (readAccountLine(file, line)) {
         accounts.emplace_back(accountNumber(trim(line)));
     }
     std::fclose(file);

@@ -547,6 +547,22 @@ TEST_F(StorageTest, HistoryReplacedBetweenSavesIsTheOneSavedInto) {
     EXPECT_EQ(history(&alice), (std::vector<std::string>{"before", "after"}));
 }
 
+// A line longer than the reader takes stays one line: signing in again and again
+// neither splits it nor adds an empty account each time.
+TEST_F(StorageTest, ALongLineInTheAccountListStaysOneLine) {
+    writeFile("config/Talvo.cfg", "4242\n" + std::string(200, '7') + "\n12345\n");
+    addAccount(QID(12345));
+    addAccount(QID(12345));
+    const std::string once = readFile("config/Talvo.cfg");
+    addAccount(QID(12345));
+    EXPECT_EQ(readFile("config/Talvo.cfg"), once);
+    std::vector<QID> accounts;
+    loadAccounts(accounts);
+    ASSERT_EQ(accounts.size(), 3u);
+    EXPECT_EQ(accounts[0], QID(12345));
+    EXPECT_EQ(accounts[1], QID(4242));
+}
+
 TEST_F(StorageTest, RecentAccountsThatCannotBeReadAreNotRewritten) {
     const std::string list = "4242\n12345\n";
     writeFile("config/Talvo.cfg", list);

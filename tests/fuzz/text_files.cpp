@@ -21,21 +21,9 @@ void writeFile(const std::string &path, const uint8_t *data, size_t size) {
     if (std::fclose(file) != 0) abort();
 }
 
-// A line of 127 bytes or more is read in pieces and written back a piece per line, so a piece
-// of exactly 127 bytes then reads with an extra blank account; such files are left out here.
-bool hasOverlongLine(const uint8_t *data, size_t size) {
-    size_t run = 0;
-    for (size_t i = 0; i < size; ++i) {
-        run = data[i] == '\n' ? 0 : run + 1;
-        if (run >= 127) return true;
-    }
-    return false;
-}
-
 // Adding the first listed account moves every line of its number to the top and keeps the
 // others in order; adding to an empty list makes it the only line.
 void checkAccounts(const uint8_t *data, size_t size) {
-    if (hasOverlongLine(data, size)) return;
     writeFile(configDir() + "Talvo.cfg", data, size);
     std::vector<QID> first;
     loadAccounts(first);
