@@ -25,6 +25,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "res/strings.h"
+#include "ui/app/command_routes.h"
 #include "ui/app/window_slots.h"
 #include "ui/widgets/pictures.h"
 
@@ -204,6 +205,7 @@ bool CZynApp::InitInstance() {
 
     LoadFaceImages();
     InstallWindowSlots();
+    InstallCommandRoutes();
     startUpExitCode = 0;
     return startMainWindow();
 }

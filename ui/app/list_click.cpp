@@ -1,0 +1,6 @@
+#include "ui/app/list_click.h"
+
+ListClick &listClick() {
+    static ListClick click;
+    return click;
+}
