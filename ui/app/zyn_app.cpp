@@ -20,6 +20,7 @@
 #include "core/group.h"
 #include "core/records.h"
 #include "core/user_files.h"
+#include "platform/gui/accessible_ids.h"
 #include "platform/gui/host_lookup.h"
 #include "platform/gui/menu_ids.h"
 #include "platform/gui/message_box.h"
@@ -176,6 +177,7 @@ bool CZynApp::OnInit() {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxSetAssertHandler(ReportAssertOnStderr);
     wxInitAllImageHandlers();
+    accessibleIds_ = std::make_unique<AccessibleWindowIds>();
     return InitInstance();
 }
 

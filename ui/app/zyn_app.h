@@ -16,6 +16,7 @@
 #include "ui/app/link_bridge.h"
 #include "ui/widgets/pictures.h"
 
+class AccessibleWindowIds;
 class ZynGroup;
 class ZynMsg;
 struct TalvoImage;
@@ -120,6 +121,8 @@ private:
 
     // Plug-in pictures, read once; the plug-ins' records live for the whole run.
     std::map<const TalvoImage *, wxIcon> pluginIcons_;
+    // Set by the program's own start (not by tests that run the start-up again).
+    std::unique_ptr<AccessibleWindowIds> accessibleIds_;
 };
 
 extern CZynApp *theApp;
