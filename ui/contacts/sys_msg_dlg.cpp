@@ -22,14 +22,6 @@
 namespace {
 
 enum : int {
-    IDC_BODY = 1004,
-    IDC_SEND_REQUEST = 1042,
-    IDC_REQUEST_FRAME = 1047,
-    IDC_NOTE = 1066,
-    IDC_ADD = 1084,
-    IDC_REFUSE = 1097,
-    IDC_ACCEPT = 1098,
-    IDC_FACE = 1105,
     kTimerId = 1001,
 };
 

@@ -10,6 +10,18 @@
 #include "ui/contacts/sys_msg_model.h"
 #include "ui/widgets/my_dlg.h"
 
+// The window's controls, as tools and tests find them.
+enum : int {
+    IDC_BODY = 1004,
+    IDC_SEND_REQUEST = 1042,
+    IDC_REQUEST_FRAME = 1047,
+    IDC_NOTE = 1066,
+    IDC_ADD = 1084,
+    IDC_REFUSE = 1097,
+    IDC_ACCEPT = 1098,
+    IDC_FACE = 1105,
+};
+
 class CButtonST;
 class CRichEditCtrlEx;
 class GbkLimitedText;
