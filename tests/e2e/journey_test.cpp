@@ -11,25 +11,35 @@
 
 #include <chrono>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "core/records.h"
+#include "core/user_files.h"
 #include "platform/gui/wizard_sheet.h"
 #include "res/strings.h"
 #include "tests/e2e/accessible_tree.h"
 #include "tests/e2e/program_desktop.h"
 #include "tests/support/server_process.h"
+#include "ui/chat/send_msg_layout.h"
+#include "ui/chat/view_msg_dlg.h"
 #include "ui/contacts/detail_pages.h"
 #include "ui/contacts/search_add_dlg.h"
 #include "ui/contacts/search_pages.h"
 #include "ui/contacts/search_result_dlg.h"
 #include "ui/contacts/sys_msg_dlg.h"
+#include "ui/history/msg_mgr_ids.h"
 #include "ui/main/zyn_dlg.h"
+#include "ui/options/option_reply_dlg.h"
 #include "ui/register/reg_mode_dlg.h"
 #include "ui/register/reg_profile_pages.h"
 #include "ui/widgets/out_bar_model.h"
 #include "ui/widgets/profile_fields_model.h"
+
+// X11 last: its macros (None, Status) would break the headers above.
+#include <X11/keysym.h>
 
 namespace {
 
@@ -126,9 +136,8 @@ struct Person {
         return !items.empty() && items.front().act();
     }
 
-    // The colour the contact list shows for the first contact of its open folder: the
-    // middle of its face.
-    FaceColour firstContactFace() {
+    // Where the contact list shows the face of the first contact of its open folder.
+    std::pair<int, int> firstContactFacePoint() {
         const Accessible list = control(mainWindow(), IDC_CONTACT_LIST);
         const Accessible::Box box = list.extents();
         OutBarGeometry geometry;
@@ -137,10 +146,77 @@ struct Person {
         geometry.folderCount = 5;
         geometry.itemCount = 1;
         const PixelRect icon = geometry.iconRect(0);
-        return desktop.pixel(box.x + (icon.left + icon.right) / 2,
-                             box.y + (icon.top + icon.bottom) / 2);
+        return {box.x + (icon.left + icon.right) / 2, box.y + (icon.top + icon.bottom) / 2};
+    }
+    FaceColour firstContactFace() {
+        auto [x, y] = firstContactFacePoint();
+        return desktop.pixel(x, y);
+    }
+
+    // Chooses items one after the other from the menu of a main-window button (the
+    // later ones from submenus the earlier open).
+    bool chooseFromMenu(int button, std::initializer_list<const char *> path) {
+        clickMainButton(button);
+        for (const char *item : path) {
+            if (!chooseMenuItem(item)) return false;
+        }
+        return true;
+    }
+
+    // The next waiting message through the hot key, in the viewer; its body as the
+    // accessibility bus gives it.
+    Accessible openNextMessage() {
+        desktop.chord({XK_Control_L, XK_Alt_L, XK_z});
+        return waitForWindow("查看消息");
     }
 };
+
+// The text object at or below node: rich text is a text view inside a scrolled window.
+Accessible textBelow(const Accessible &node) {
+    if (node.characterCount() >= 0) return node;
+    auto found = findAll(node, [](const Accessible &a) { return a.characterCount() >= 0; });
+    return found.empty() ? Accessible() : found.front();
+}
+
+size_t occurrences(const std::string &text, const std::string &part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A message with a face in it: the words, then the face's code.
+struct FaceMessage {
+    std::string words;
+    std::string code;
+    std::string text() const { return words + code; }
+};
+
+// The viewer shows the words once and the face as a picture: one character more than
+// its text, and no code.
+void expectShownOnce(const Accessible &viewer, const FaceMessage &message) {
+    Accessible body;
+    ASSERT_TRUE(waitUntil([&] {
+        body = textBelow(Person::control(viewer, CViewMsgDlg::IDC_BODY));
+        return body && occurrences(body.text(), message.words) == 1;
+    })) << "the viewer shows: "
+        << body.text();
+    const std::string shown = body.text();
+    EXPECT_EQ(shown.find(message.code), std::string::npos) << shown;
+    // Characters, not bytes: every message here is ASCII apart from the picture.
+    EXPECT_EQ(body.characterCount(), static_cast<int>(shown.size()) + 1) << shown;
+}
+
+// The messages of the other party kept in the account's msg.db, by text.
+size_t storedCopies(const std::string &accountFolder, uint32_t other, const std::string &text) {
+    setDataDir(accountFolder);
+    std::list<std::unique_ptr<ZynMsg>> messages;
+    const QID qid(other);
+    if (!loadMsgs(&qid, messages, 0)) return 0;
+    size_t count = 0;
+    for (const auto &message : messages) count += message->text == text;
+    return count;
+}
 
 bool sameColour(FaceColour seen, FaceColour wanted) {
     auto near = [](int a, int b) { return a - b <= 8 && b - a <= 8; };
@@ -288,14 +364,104 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
         b->clickMainButton(IDC_SYSMSG);
         return bool(request = b->waitForWindowFor("系统消息", 5s));
     })) << "no request behind the system button";
-    ASSERT_TRUE(Person::waitForControl(request, IDC_ACCEPT).act());
+    ASSERT_TRUE(Person::waitForControl(request, CSysMsgDlg::IDC_ACCEPT).act());
     b->desktop.screenshot("05-request-accepted");
     ASSERT_TRUE(waitUntil([&] { return sameColour(a->firstContactFace(), kOnlineFace); }))
         << "B does not show online on A's list";
     a->desktop.screenshot("05-b-on-the-list");
 
-    GTEST_SKIP() << "the journey stops after B joined A's list: messages, the message "
-                    "manager, statuses, idle and exit are not driven yet";
+    // A message each way, each with a face: A opens B from the list, B reads it through
+    // the hot key and answers from the viewer, A reads the answer the same way.
+    const FaceMessage toB{"hello B ", "/:)"};
+    const FaceMessage toA{"hello A ", "/:D"};
+    {
+        auto [x, y] = a->firstContactFacePoint();
+        a->desktop.doubleClick(x, y);
+    }
+    Accessible sending = a->waitForWindow("发送讯息");
+    ASSERT_TRUE(sending) << "a double click on B opens no send window";
+    ASSERT_TRUE(Person::waitForControl(sending, SendMsgLayout::IDC_INPUT).setText(toB.text()));
+    a->desktop.screenshot("06-a-writes");
+    ASSERT_TRUE(Person::control(sending, SendMsgLayout::IDC_SEND).act());
+    Accessible viewer;
+    ASSERT_TRUE(waitUntil([&] { return bool(viewer = b->openNextMessage()); }))
+        << "B's hot key shows no message";
+    ASSERT_NO_FATAL_FAILURE(expectShownOnce(viewer, toB));
+    b->desktop.screenshot("06-b-reads");
+    ASSERT_TRUE(Person::control(viewer, wxID_OK).act());
+    Accessible answering = b->waitForWindow("发送讯息");
+    ASSERT_TRUE(answering) << "the viewer's reply opens no send window";
+    ASSERT_TRUE(Person::waitForControl(answering, SendMsgLayout::IDC_INPUT).setText(toA.text()));
+    ASSERT_TRUE(Person::control(answering, SendMsgLayout::IDC_SEND).act());
+    ASSERT_TRUE(waitUntil([&] { return bool(viewer = a->openNextMessage()); }))
+        << "A's hot key shows no message";
+    ASSERT_NO_FATAL_FAILURE(expectShownOnce(viewer, toA));
+    a->desktop.screenshot("07-a-reads");
+    ASSERT_TRUE(Person::control(viewer, wxID_CANCEL).act());
+
+    // A's message manager from the item menu on B.
+    {
+        auto [x, y] = a->firstContactFacePoint();
+        a->desktop.click(x, y);
+    }
+    ASSERT_TRUE(a->chooseMenuItem("聊天记录")) << "no item menu on B";
+    const std::string managerTitle = talvoString(IDS_MSGMGR_TITLE);
+    const std::string managerName = managerTitle.substr(0, managerTitle.find('\n'));
+    Accessible manager;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Accessible &top : a->app.children()) {
+            if (top.showing() && top.name().rfind(managerName, 0) == 0) manager = top;
+        }
+        return bool(manager);
+    })) << "no message manager";
+    a->desktop.screenshot("08-message-manager");
+
+    // B away without a reply and back online through the status menu; A sees both.
+    ASSERT_TRUE(b->chooseFromMenu(IDC_STATUS, {"离开", "无回复消息"}));
+    ASSERT_TRUE(waitUntil([&] { return sameColour(a->firstContactFace(), kAwayFace); }))
+        << "A does not see B away";
+    a->desktop.screenshot("09-b-away");
+    ASSERT_TRUE(b->chooseFromMenu(IDC_STATUS, {"上线"}));
+    ASSERT_TRUE(waitUntil([&] { return sameColour(a->firstContactFace(), kOnlineFace); }))
+        << "A does not see B back online";
+    a->desktop.screenshot("10-b-back");
+
+    // B turns automatic status on; his idle library says he has long been away.
+    ASSERT_TRUE(b->chooseFromMenu(IDC_MAIN_MENU, {"系统参数"}));
+    Accessible options = b->waitForWindow(talvoString(158));
+    ASSERT_TRUE(options) << "no options sheet";
+    auto replyTabs = findAll(options, [](const Accessible &t) {
+        return t.roleName() == "page tab" && t.name() == "回复设置";
+    });
+    ASSERT_EQ(replyTabs.size(), 1u);
+    b->clickOn(replyTabs.front());
+    Accessible autoStatus = Person::waitForControl(options, IDC_OPT_AUTO_STATUS);
+    ASSERT_TRUE(autoStatus);
+    if (!autoStatus.checked()) {
+        ASSERT_TRUE(autoStatus.act());
+    }
+    ASSERT_TRUE(waitUntil([&] { return Person::control(options, IDC_OPT_AUTO_STATUS).checked(); }));
+    b->desktop.screenshot("11-automatic-status");
+    ASSERT_TRUE(Person::control(options, wxID_OK).act());
+    ASSERT_TRUE(waitUntil([&] { return sameColour(a->firstContactFace(), kAwayFace); }))
+        << "A does not see idle B away";
+    a->desktop.screenshot("11-b-idle");
+
+    // B signs out; A sees him offline.
+    ASSERT_TRUE(b->chooseFromMenu(IDC_STATUS, {"离线"}));
+    ASSERT_TRUE(waitUntil([&] { return sameColour(a->firstContactFace(), kOfflineFace); }))
+        << "A does not see B offline";
+    a->desktop.screenshot("12-b-offline");
+
+    // Both leave through the main menu; each history holds each message once.
+    for (Person *person : {a.get(), b.get()}) {
+        ASSERT_TRUE(person->chooseFromMenu(IDC_MAIN_MENU, {"退出"}));
+        EXPECT_EQ(person->desktop.waitForExit(kDeadline), 0) << person->desktop.errors();
+    }
+    for (const FaceMessage *message : {&toB, &toA}) {
+        EXPECT_EQ(storedCopies(a->desktop.accountFolder(), b->uin, message->text()), 1u);
+        EXPECT_EQ(storedCopies(b->desktop.accountFolder(), a->uin, message->text()), 1u);
+    }
 }
 
 }  // namespace

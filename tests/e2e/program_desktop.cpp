@@ -185,6 +185,23 @@ void ProgramDesktop::click(int x, int y, int button) {
     XSync(display_, False);
 }
 
+void ProgramDesktop::doubleClick(int x, int y) {
+    XTestFakeMotionEvent(display_, 0, x, y, CurrentTime);
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    }
+    XSync(display_, False);
+}
+
+void ProgramDesktop::chord(std::initializer_list<unsigned long> keysyms) {
+    for (unsigned long keysym : keysyms)
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
+    for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it)
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *it), False, CurrentTime);
+    XSync(display_, False);
+}
+
 void ProgramDesktop::tap(unsigned long keysym) {
     KeyCode code = XKeysymToKeycode(display_, keysym);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);

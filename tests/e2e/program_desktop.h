@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 typedef struct _XDisplay Display;
@@ -47,8 +48,11 @@ public:
 
     // Pointer moves and clicks as the user makes them, in screen coordinates.
     void click(int x, int y, int button = 1);
+    void doubleClick(int x, int y);
     // A key press and release, by X key symbol.
     void tap(unsigned long keysym);
+    // Keys pressed in order and released in reverse, as for Ctrl+Alt+Z.
+    void chord(std::initializer_list<unsigned long> keysyms);
     // The colour of one screen pixel.
     FaceColour pixel(int x, int y);
     // Saves the whole screen as <build>/e2e-shots/<step>-<name>.png.
