@@ -152,6 +152,18 @@ struct Person {
         auto [x, y] = firstContactFacePoint();
         return desktop.pixel(x, y);
     }
+    // Waits for the first contact's face in the colour of a status, then shows it.
+    bool seesFirstContactAs(FaceColour status, const std::string &step);
+
+    // Brings the tab of a property sheet forward, as the user clicks it.
+    bool openTab(const Accessible &sheet, const std::string &name) {
+        auto tabs = findAll(sheet, [&](const Accessible &t) {
+            return t.roleName() == "page tab" && t.name() == name;
+        });
+        if (tabs.size() != 1) return false;
+        clickOn(tabs.front());
+        return true;
+    }
 
     // Chooses items one after the other from the menu of a main-window button (the
     // later ones from submenus the earlier open).
@@ -222,6 +234,12 @@ bool sameColour(FaceColour seen, FaceColour wanted) {
     auto near = [](int a, int b) { return a - b <= 8 && b - a <= 8; };
     return near(seen.red, wanted.red) && near(seen.green, wanted.green) &&
            near(seen.blue, wanted.blue);
+}
+
+bool Person::seesFirstContactAs(FaceColour status, const std::string &step) {
+    if (!waitUntil([&] { return sameColour(firstContactFace(), status); })) return false;
+    desktop.screenshot(step);
+    return true;
 }
 
 // The only push button of a message box, pressed.
@@ -308,11 +326,7 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
     }
     Accessible details = b->waitForWindow(talvoString(138));
     ASSERT_TRUE(details) << "no own details sheet";
-    auto tabs = findAll(details, [](const Accessible &t) {
-        return t.roleName() == "page tab" && t.name() == "网络安全";
-    });
-    ASSERT_EQ(tabs.size(), 1u);
-    b->clickOn(tabs.front());
+    ASSERT_TRUE(b->openTab(details, "网络安全"));
     ASSERT_TRUE(Person::waitForControl(details, IDC_AUTH_VERIFY).act());
     ASSERT_TRUE(waitUntil([&] { return Person::control(details, IDC_AUTH_VERIFY).checked(); }));
     b->desktop.screenshot("03-asks-for-authorisation");
@@ -366,9 +380,8 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
     })) << "no request behind the system button";
     ASSERT_TRUE(Person::waitForControl(request, CSysMsgDlg::IDC_ACCEPT).act());
     b->desktop.screenshot("05-request-accepted");
-    ASSERT_TRUE(waitUntil([&] { return sameColour(a->firstContactFace(), kOnlineFace); }))
+    ASSERT_TRUE(a->seesFirstContactAs(kOnlineFace, "05-b-on-the-list"))
         << "B does not show online on A's list";
-    a->desktop.screenshot("05-b-on-the-list");
 
     // A message each way, each with a face: A opens B from the list, B reads it through
     // the hot key and answers from the viewer, A reads the answer the same way.
@@ -418,23 +431,15 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
 
     // B away without a reply and back online through the status menu; A sees both.
     ASSERT_TRUE(b->chooseFromMenu(IDC_STATUS, {"离开", "无回复消息"}));
-    ASSERT_TRUE(waitUntil([&] { return sameColour(a->firstContactFace(), kAwayFace); }))
-        << "A does not see B away";
-    a->desktop.screenshot("09-b-away");
+    ASSERT_TRUE(a->seesFirstContactAs(kAwayFace, "09-b-away")) << "A does not see B away";
     ASSERT_TRUE(b->chooseFromMenu(IDC_STATUS, {"上线"}));
-    ASSERT_TRUE(waitUntil([&] { return sameColour(a->firstContactFace(), kOnlineFace); }))
-        << "A does not see B back online";
-    a->desktop.screenshot("10-b-back");
+    ASSERT_TRUE(a->seesFirstContactAs(kOnlineFace, "10-b-back")) << "A does not see B back online";
 
     // B turns automatic status on; his idle library says he has long been away.
     ASSERT_TRUE(b->chooseFromMenu(IDC_MAIN_MENU, {"系统参数"}));
     Accessible options = b->waitForWindow(talvoString(158));
     ASSERT_TRUE(options) << "no options sheet";
-    auto replyTabs = findAll(options, [](const Accessible &t) {
-        return t.roleName() == "page tab" && t.name() == "回复设置";
-    });
-    ASSERT_EQ(replyTabs.size(), 1u);
-    b->clickOn(replyTabs.front());
+    ASSERT_TRUE(b->openTab(options, "回复设置"));
     Accessible autoStatus = Person::waitForControl(options, IDC_OPT_AUTO_STATUS);
     ASSERT_TRUE(autoStatus);
     if (!autoStatus.checked()) {
@@ -443,15 +448,11 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
     ASSERT_TRUE(waitUntil([&] { return Person::control(options, IDC_OPT_AUTO_STATUS).checked(); }));
     b->desktop.screenshot("11-automatic-status");
     ASSERT_TRUE(Person::control(options, wxID_OK).act());
-    ASSERT_TRUE(waitUntil([&] { return sameColour(a->firstContactFace(), kAwayFace); }))
-        << "A does not see idle B away";
-    a->desktop.screenshot("11-b-idle");
+    ASSERT_TRUE(a->seesFirstContactAs(kAwayFace, "11-b-idle")) << "A does not see idle B away";
 
     // B signs out; A sees him offline.
     ASSERT_TRUE(b->chooseFromMenu(IDC_STATUS, {"离线"}));
-    ASSERT_TRUE(waitUntil([&] { return sameColour(a->firstContactFace(), kOfflineFace); }))
-        << "A does not see B offline";
-    a->desktop.screenshot("12-b-offline");
+    ASSERT_TRUE(a->seesFirstContactAs(kOfflineFace, "12-b-offline")) << "A does not see B offline";
 
     // Both leave through the main menu; each history holds each message once.
     for (Person *person : {a.get(), b.get()}) {
