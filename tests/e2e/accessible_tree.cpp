@@ -1,6 +1,9 @@
 #include "tests/e2e/accessible_tree.h"
 
 #include <atspi/atspi.h>
+#include <dbus/dbus.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -184,16 +187,43 @@ Accessible applicationOf(pid_t pid) {
     return {};
 }
 
-bool accessibilityBusAvailable() {
-    if (!initialised()) return false;
-    Accessible desktop(atspi_get_desktop(0));
-    GError *error = nullptr;
-    atspi_accessible_get_child_count(desktop.get(), &error);
-    if (error) {
-        g_error_free(error);
+namespace {
+
+// The session bus's launcher of the accessibility bus answers with its address. Asked
+// first because the bus library ends the process when it finds no bus.
+bool launcherAnswers() {
+    if (const char *address = std::getenv("AT_SPI_BUS_ADDRESS"); address && *address) return true;
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) return false;
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection *session = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    if (!session) {
+        dbus_error_free(&error);
         return false;
     }
-    return true;
+    dbus_connection_set_exit_on_disconnect(session, false);
+    DBusMessage *call =
+        dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+    DBusMessage *reply =
+        call ? dbus_connection_send_with_reply_and_block(session, call, 20000, &error) : nullptr;
+    const char *address = nullptr;
+    const bool ok =
+        reply &&
+        dbus_message_get_args(reply, &error, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID) &&
+        address && *address;
+    if (reply) dbus_message_unref(reply);
+    if (call) dbus_message_unref(call);
+    dbus_error_free(&error);
+    dbus_connection_close(session);
+    dbus_connection_unref(session);
+    return ok;
+}
+
+}  // namespace
+
+bool accessibilityBusAvailable() {
+    static const bool available = launcherAnswers() && initialised();
+    return available;
 }
 
 void pumpAccessibility() {
