@@ -719,6 +719,17 @@ TEST_F(ContactCommandsTest, AStrangerLosesItsRecordAndMovesToAndFromTheBlacklist
     dragContact(list(), aliceKey, 2);
     EXPECT_EQ(folderOf(aliceKey), 3);
     EXPECT_EQ(serverList(), std::set<uint32_t>{bob->uin});
+
+    // The stranger's menu adds her again; she stays a stranger until the server agrees.
+    server->pause();
+    listClick() = ListClick{};
+    listClick().contact = aliceKey;
+    EXPECT_TRUE(commandRoutes().run(ID_CONTACT_ADDFRIEND));
+    EXPECT_NE(main->GetLink().findWindow(WINDOW_ADD_FRIEND, &aliceKey), nullptr);
+    EXPECT_EQ(kindOf(aliceKey), uint32_t(CONTACT_STRANGER));
+    server->resume();
+    ASSERT_TRUE(pumpUntil([&] { return folderOf(aliceKey) == 0; }, 15s));
+    EXPECT_EQ(kindOf(aliceKey), uint32_t(CONTACT_FRIEND));
 }
 
 // The user leaves the delete dialog while the server has not answered; the server
