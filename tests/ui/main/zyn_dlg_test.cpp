@@ -732,26 +732,35 @@ TEST_F(ContactCommandsTest, AStrangerLosesItsRecordAndMovesToAndFromTheBlacklist
     EXPECT_EQ(kindOf(aliceKey), uint32_t(CONTACT_FRIEND));
 }
 
-// The user leaves the delete dialog while the server has not answered; the server
-// carries the removal out all the same, and the list follows it then.
+// The user leaves the delete dialog, with "返回" or its close box, while the server has
+// not answered; the server carries the removal out all the same, and the list follows
+// it then.
 TEST_F(ContactCommandsTest, ARemovalAcknowledgedAfterTheDialogWasLeftIsFinished) {
     const QID aliceKey(alice->uin);
+    const QID bobKey(bob->uin);
     server->pause();
-    boxes.answers = {IDYES};
+    boxes.answers = {IDYES, IDYES};
     whenModalOf<CDelFriendDlg>([](CDelFriendDlg &dialog) {
         saveWindowShot(&dialog, "contacts_delete_waiting");
         click(&dialog, wxID_CANCEL);
     });
     dragContact(list(), aliceKey, 3);
+    whenModalOf<CDelFriendDlg>([](CDelFriendDlg &dialog) { dialog.Close(); });
+    dragContact(list(), bobKey, 4);
     EXPECT_EQ(folderOf(aliceKey), 0);
+    EXPECT_EQ(folderOf(bobKey), 0);
     EXPECT_TRUE(recordStored(aliceKey));
 
     server->resume();
-    ASSERT_TRUE(pumpUntil([&] { return folderOf(aliceKey) == 3; }, 15s));
+    ASSERT_TRUE(pumpUntil([&] { return folderOf(aliceKey) == 3 && folderOf(bobKey) == 4; }, 15s))
+        << folderOf(aliceKey) << " " << folderOf(bobKey);
     EXPECT_EQ(kindOf(aliceKey), uint32_t(CONTACT_STRANGER));
+    EXPECT_EQ(kindOf(bobKey), uint32_t(CONTACT_BLACKLIST));
     EXPECT_FALSE(recordStored(aliceKey));
+    EXPECT_TRUE(recordStored(bobKey));
     EXPECT_EQ(storedFolder(aliceKey), 3);
-    EXPECT_EQ(serverList(), std::set<uint32_t>{bob->uin});
+    EXPECT_EQ(storedFolder(bobKey), 4);
+    EXPECT_EQ(serverList(), std::set<uint32_t>{});
 }
 
 TEST_F(ContactCommandsTest, DeletingContactsTakesTheirMessagesAndKeepsTheFixedFolders) {
