@@ -205,8 +205,9 @@ TEST_F(IncomingE2eTest, AwayTheAutomaticReplyAnswersTextsOnly) {
 
     friendClient->send("msg " + to() + " are you there");
     ASSERT_TRUE(pumpUntilPending(4));
+    // The friend prints what came as UTF-8.
     std::string reply = friendLine("onRecvMsg 1 " + to() + " ");
-    EXPECT_NE(reply.find(link.options.autoReply), std::string::npos) << reply;
+    EXPECT_NE(reply.find("我不在"), std::string::npos) << reply;
     pumpUntil([] { return false; }, std::chrono::milliseconds(1500));
     friendClient->process.poll();
     EXPECT_EQ(friendClient->process.linesStartingWith("onRecvMsg 1 ").size(), 1u)
@@ -254,7 +255,7 @@ TEST_F(IncomingE2eTest, TheAwayReplyWrittenInTheOptionsSheetIsWhatTheFriendGets)
 
     friendClient->send("msg " + to() + " are you there");
     const std::string reply = friendLine("onRecvMsg 1 " + to() + " ");
-    EXPECT_NE(reply.find(textToGbk(typed)), std::string::npos) << reply;
+    EXPECT_NE(reply.find(typed.utf8_string()), std::string::npos) << reply;
 }
 
 }  // namespace
