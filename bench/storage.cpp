@@ -1,11 +1,13 @@
 // The history's operations on a msg.db of 100,000 messages of one contact and 1,000 of
 // each of 50 others, each against plain Berkeley DB doing the same work in the same run:
 // saveMsg (a journaled put and sync per message) against put-and-sync on an open handle
-// without a journal; loading 50 and all messages against two walks that decode
-// nothing (one value at a time, and in batches as loadMsgs reads, the like-for-like
-// one), and the keys against a cursor walk; export
-// and import of the 100,000 against a cursor walk putting into the other file. Prints
-// each figure and its ratio to the baseline.
+// without a journal; loading 50 and all messages against walks that decode nothing (one
+// value at a time; in batches as loadMsgs reads; and in batches building the same list of
+// separately allocated, blank messages, the like-for-like one), and the keys against a
+// cursor walk; export and import of the 100,000 against a cursor walk putting into the
+// other file. Prints each figure and its ratio to the baseline. Only an optimised build
+// gives meaningful figures: under AddressSanitizer freed memory is held back, so every
+// list is built in fresh pages and the list baseline costs more than loadMsgs itself.
 #include "core/storage.h"
 
 #include <benchmark/benchmark.h>
@@ -13,9 +15,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <list>
 #include <map>
-#include <vector>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 
@@ -126,8 +131,10 @@ size_t rawWalk(const std::string &path, int n) {
 }
 
 // The walk loadMsgs makes: the key's values in batches (DB_MULTIPLE) into a buffer of
-// the size loadMsgs gives for n, decoding nothing.
-size_t rawBulkWalk(const std::string &path, int n) {
+// the size loadMsgs gives for n, handing each value's size to take, n of them (all for
+// 0).
+template <typename Take>
+void bulkWalk(const std::string &path, int n, Take take) {
     DB *db = rawOpen(path);
     DBC *cursor = nullptr;
     db->cursor(db, nullptr, &cursor, 0);
@@ -136,8 +143,8 @@ size_t rawBulkWalk(const std::string &path, int n) {
     k.data = key.data();
     k.size = static_cast<u_int32_t>(key.size());
     std::vector<uint8_t> buffer(n > 0 && n < 512 ? (n / 8 + 4) * 1024 : 64 * 1024);
-    size_t count = 0, bytes = 0;
-    for (u_int32_t flag = DB_SET; n == 0 || count < static_cast<size_t>(n); flag = DB_NEXT_DUP) {
+    int count = 0;
+    for (u_int32_t flag = DB_SET; n == 0 || count < n; flag = DB_NEXT_DUP) {
         DBT d{};
         d.data = buffer.data();
         d.ulen = static_cast<u_int32_t>(buffer.size());
@@ -150,13 +157,34 @@ size_t rawBulkWalk(const std::string &path, int n) {
             u_int32_t size = 0;
             DB_MULTIPLE_NEXT(position, &d, value, size);
             if (position == nullptr) break;
-            bytes += size;
-            if (++count == static_cast<size_t>(n)) break;
+            take(size);
+            if (++count == n) break;
         }
     }
     cursor->close(cursor);
     db->close(db, 0);
+}
+
+// Decodes nothing.
+size_t rawBulkWalk(const std::string &path, int n) {
+    size_t count = 0, bytes = 0;
+    bulkWalk(path, n, [&](u_int32_t size) {
+        bytes += size;
+        ++count;
+    });
     return count + bytes;
+}
+
+// Also builds what loadMsgs hands back, a list of separately allocated messages oldest
+// first, each left blank: what the interface costs without decoding. The list is freed
+// outside the walk, as loadMsgs's caller frees it.
+size_t rawBulkList(const std::string &path, int n, std::list<std::unique_ptr<ZynMsg>> &msgs) {
+    size_t bytes = 0;
+    bulkWalk(path, n, [&](u_int32_t size) {
+        bytes += size;
+        msgs.push_front(std::make_unique<ZynMsg>());
+    });
+    return bytes;
 }
 
 void BM_SaveMsg(benchmark::State &state) {
@@ -181,12 +209,16 @@ void BM_RawPutSync(benchmark::State &state) {
 }
 BENCHMARK(BM_RawPutSync)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// Both list benchmarks free the previous list before the clock starts.
 void loadMsgsBench(benchmark::State &state, int n) {
     sampleHistory();
     setDataDir(folder("read"));
     size_t loaded = 0;
+    std::list<std::unique_ptr<ZynMsg>> msgs;
     for (auto _ : state) {
-        std::list<std::unique_ptr<ZynMsg>> msgs;
+        state.PauseTiming();
+        msgs.clear();
+        state.ResumeTiming();
         loadMsgs(&kBusy, msgs, n);
         loaded = msgs.size();
     }
@@ -218,11 +250,29 @@ void BM_RawBulkWalk50(benchmark::State &state) {
 void BM_RawBulkWalkAll(benchmark::State &state) {
     rawBulkBench(state, 0);
 }
+void rawBulkListBench(benchmark::State &state, int n) {
+    const std::string &history = sampleHistory();
+    std::list<std::unique_ptr<ZynMsg>> msgs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        msgs.clear();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(rawBulkList(history, n, msgs));
+    }
+}
+void BM_RawBulkList50(benchmark::State &state) {
+    rawBulkListBench(state, 50);
+}
+void BM_RawBulkListAll(benchmark::State &state) {
+    rawBulkListBench(state, 0);
+}
 BENCHMARK(BM_RawWalk50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBulkWalk50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBulkList50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadMsgs50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawWalkAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawBulkWalkAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBulkListAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMsgsAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoadMsgKeys(benchmark::State &state) {
@@ -330,19 +380,24 @@ BENCHMARK(BM_RawImport)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_ImportMsgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's real time per iteration so the ratios can be printed after the
-// usual table.
+// usual table: the median of the repetitions when there are several (on a loaded machine
+// run them with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true).
 class TimeReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
             if (run.error_occurred) continue;
-            double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            times[run.run_name.function_name] = seconds;
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            const std::string &name = run.run_name.function_name;
+            if (!median && medians.count(name) != 0) continue;
+            if (median) medians.insert(name);
+            times[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::set<std::string> medians;
 };
 
 }  // namespace
@@ -365,10 +420,15 @@ int main(int argc, char **argv) {
         {"loadMsgs(qid, 50), bulk", "BM_LoadMsgs50", "BM_RawBulkWalk50", 1.3},
         {"loadMsgs(qid, all), step", "BM_LoadMsgsAll", "BM_RawWalkAll", 0},
         {"loadMsgs(qid, all), bulk", "BM_LoadMsgsAll", "BM_RawBulkWalkAll", 0},
+        {"loadMsgs(qid, 50), list", "BM_LoadMsgs50", "BM_RawBulkList50", 0},
+        {"loadMsgs(qid, all), list", "BM_LoadMsgsAll", "BM_RawBulkListAll", 1.5},
         {"loadMsgKeys", "BM_LoadMsgKeys", "BM_RawKeyWalk", 0},
         {"exportMsgs of 100,000", "BM_ExportMsgs", "BM_RawExport", 0},
         {"importMsgs of 100,000", "BM_ImportMsgs", "BM_RawImport", 0},
     };
+#if defined(__SANITIZE_ADDRESS__)
+    std::printf("built with AddressSanitizer: the figures below are not the program's\n");
+#endif
     for (const Pair &pair : pairs) {
         auto ours = reporter.times.find(pair.ours);
         auto raw = reporter.times.find(pair.raw);
