@@ -1,13 +1,13 @@
 // The history's operations on a msg.db of 100,000 messages of one contact and 1,000 of
 // each of 50 others, each against plain Berkeley DB doing the same work in the same run:
 // saveMsg (a journaled put and sync per message) against put-and-sync on an open handle
-// without a journal; loading 50 and all messages against walks that decode nothing (one
-// value at a time; in batches as loadMsgs reads; and in batches building the same list of
-// separately allocated, blank messages, the like-for-like one), and the keys against a
-// cursor walk; export and import of the 100,000 against a cursor walk putting into the
-// other file. Prints each figure and its ratio to the baseline. Only an optimised build
-// gives meaningful figures: under AddressSanitizer freed memory is held back, so every
-// list is built in fresh pages and the list baseline costs more than loadMsgs itself.
+// without a journal, in the temp folder and in memory (/dev/shm); loading 50 and all messages
+// against walks that decode nothing (one value at a time; in batches as loadMsgs reads; and in
+// batches building the same list of separately allocated, blank messages, the like-for-like one),
+// and the keys against a cursor walk; export and import of the 100,000 against a cursor walk
+// putting into the other file. Prints each figure and its ratio to the baseline. Only an optimised
+// build gives meaningful figures: under AddressSanitizer freed memory is held back, so every list
+// is built in fresh pages and the list baseline costs more than loadMsgs itself.
 #include "core/storage.h"
 
 #include <benchmark/benchmark.h>
@@ -38,8 +38,17 @@ fs::path benchDir() {
         fs::temp_directory_path() / ("talvo_bench_storage_" + std::to_string(getpid()));
     return dir;
 }
-std::string folder(const char *name) {
-    return (benchDir() / name).string() + "/";
+// A folder in memory, where a sync costs nothing and a save's own work shows; the temp
+// folder where there is none.
+fs::path memoryDir() {
+    static const fs::path dir =
+        fs::is_directory("/dev/shm")
+            ? fs::path("/dev/shm") / ("talvo_bench_storage_" + std::to_string(getpid()))
+            : benchDir() / "memory";
+    return dir;
+}
+std::string folder(const char *name, const fs::path &base = benchDir()) {
+    return (base / name).string() + "/";
 }
 
 ZynMsg sampleMsg(const QID &qid, int serial) {
@@ -104,9 +113,9 @@ const std::string &sampleHistory() {
 }
 
 // A fresh copy of the sample history in a folder of its own.
-std::string copyOfHistory(const char *name) {
-    fs::create_directories(benchDir() / name);
-    std::string file = folder(name) + "msg.db";
+std::string copyOfHistory(const char *name, const fs::path &base = benchDir()) {
+    fs::create_directories(base / name);
+    std::string file = folder(name, base) + "msg.db";
     fs::copy_file(sampleHistory(), file, fs::copy_options::overwrite_existing);
     return file;
 }
@@ -187,18 +196,19 @@ size_t rawBulkList(const std::string &path, int n, std::list<std::unique_ptr<Zyn
     return bytes;
 }
 
-void BM_SaveMsg(benchmark::State &state) {
-    copyOfHistory("save");
-    setDataDir(folder("save"));
+void saveMsgBench(benchmark::State &state, const fs::path &base) {
+    copyOfHistory("save", base);
+    setDataDir(folder("save", base));
     int serial = 0;
     for (auto _ : state) {
         if (!saveMsg(sampleMsg(kBusy, serial++))) state.SkipWithError("saveMsg failed");
     }
+    // Lets go of the kept handle.
+    std::vector<std::string> keys;
+    loadMsgKeys(keys);
 }
-BENCHMARK(BM_SaveMsg)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-void BM_RawPutSync(benchmark::State &state) {
-    DB *db = rawOpen(copyOfHistory("raw-save"));
+void rawPutSyncBench(benchmark::State &state, const fs::path &base) {
+    DB *db = rawOpen(copyOfHistory("raw-save", base));
     std::string key = kBusy.toString();
     int serial = 0;
     for (auto _ : state) {
@@ -207,7 +217,22 @@ void BM_RawPutSync(benchmark::State &state) {
     }
     db->close(db, 0);
 }
+void BM_SaveMsg(benchmark::State &state) {
+    saveMsgBench(state, benchDir());
+}
+void BM_RawPutSync(benchmark::State &state) {
+    rawPutSyncBench(state, benchDir());
+}
+void BM_SaveMsgInMemory(benchmark::State &state) {
+    saveMsgBench(state, memoryDir());
+}
+void BM_RawPutSyncInMemory(benchmark::State &state) {
+    rawPutSyncBench(state, memoryDir());
+}
+BENCHMARK(BM_SaveMsg)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawPutSync)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveMsgInMemory)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawPutSyncInMemory)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Both list benchmarks free the previous list before the clock starts.
 void loadMsgsBench(benchmark::State &state, int n) {
@@ -408,6 +433,7 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fs::remove_all(benchDir());
+    fs::remove_all(memoryDir());
 
     struct Pair {
         const char *label;
@@ -415,7 +441,8 @@ int main(int argc, char **argv) {
         const char *raw;
         double target;
     } pairs[] = {
-        {"saveMsg", "BM_SaveMsg", "BM_RawPutSync", 2.0},
+        {"saveMsg, temp folder", "BM_SaveMsg", "BM_RawPutSync", 2.0},
+        {"saveMsg, in memory", "BM_SaveMsgInMemory", "BM_RawPutSyncInMemory", 3.0},
         {"loadMsgs(qid, 50), step", "BM_LoadMsgs50", "BM_RawWalk50", 0},
         {"loadMsgs(qid, 50), bulk", "BM_LoadMsgs50", "BM_RawBulkWalk50", 1.3},
         {"loadMsgs(qid, all), step", "BM_LoadMsgsAll", "BM_RawWalkAll", 0},
