@@ -18,6 +18,7 @@
 #include "core/plugin.h"
 #include "core/storage.h"
 #include "core/storage_journal.h"
+#include "core/user_files.h"
 #include "core/zyn_window.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
@@ -596,6 +597,39 @@ TEST_F(MainWindowTest, ChangeUserFromTheMainMenu) {
     alice->expect("onUserOffline " + std::to_string(uin));
     pumpUntil([] { return false; }, 300ms);
     saveWindowShot(main, "main_changed_user");
+}
+
+}  // namespace
+
+namespace {
+
+// The status button's menu against the server: away with a reply line, which a friend's
+// message then gets back; signing out and in again from the same menu.
+TEST_F(MainWindowTest, StatusMenuChangesTheStatusFriendsSee) {
+    FakePopupMenus menus;
+    main = new CZynDlg();
+    signInWith(password);
+    ASSERT_TRUE(main->DoLogin());
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && listed(0); }, 10s));
+    saveAutoReplies({"\xb9\xa4\xd7\xf7\xd6\xd0\xa3\xac\xc7\xeb\xce\xf0\xb4\xf2\xc8\xc5"});  // 工作中，请勿打扰
+    const std::string me = std::to_string(uin);
+
+    menus.answers = {ID_AUTOREPLY_FIRST};
+    click(main, IDC_STATUS);
+    alice->expect("onStatusChanged " + me + " " + std::to_string(STATUS_AWAY));
+    EXPECT_EQ(statusText(), wxString::FromUTF8("离开"));
+    alice->send("msg " + me + " are you there");
+    ASSERT_TRUE(pumpUntil([&] { return main->GetLink().pendingMsgs.size() == 1; }, 10s));
+    alice->expect("onRecvMsg " + std::to_string(MSG_AUTO_REPLY) + " " + me);
+
+    menus.answers = {ID_STATUS_OFFLINE};
+    click(main, IDC_STATUS);
+    alice->expect("onUserOffline " + me);
+    EXPECT_EQ(statusText(), wxString::FromUTF8("离线"));
+    menus.answers = {ID_STATUS_ONLINE};
+    click(main, IDC_STATUS);
+    ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s));
+    EXPECT_EQ(statusText(), wxString::FromUTF8("在线"));
 }
 
 }  // namespace
