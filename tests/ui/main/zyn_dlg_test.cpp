@@ -814,7 +814,7 @@ TEST_F(ContactCommandsTest, DeletingContactsTakesTheirMessagesAndKeepsTheFixedFo
     EXPECT_EQ(list().getFolderCount(), 5);
 }
 
-TEST_F(ContactCommandsTest, RenamingAnItemStoresTheNick) {
+TEST_F(ContactCommandsTest, RenamingAnItemStoresTheNickAndAHeaderTheLayout) {
     const QID bobKey(bob->uin);
     const PixelRect item = itemRect(list(), bobKey);
     list().mouseMove((item.left + item.right) / 2, (item.top + item.bottom) / 2);
@@ -828,6 +828,17 @@ TEST_F(ContactCommandsTest, RenamingAnItemStoresTheNick) {
         std::find_if(stored.begin(), stored.end(), [&](const auto &c) { return c->qid == bobKey; });
     ASSERT_NE(it, stored.end());
     EXPECT_EQ((*it)->nick, nick);
+
+    const PixelRect header = list().getFolderRect(3);
+    list().mouseMove((header.left + header.right) / 2, (header.top + header.bottom) / 2);
+    list().editItem();
+    const std::string name = textToGbk(wxString::FromUTF8("路人"));
+    list().endEdit(name);
+    ZynetModel layout(realTimers());
+    ASSERT_TRUE(loadFolders(layout));
+    std::string storedName;
+    layout.getFolderName(3, storedName);
+    EXPECT_EQ(storedName, name);
 }
 
 // Changing the user from the main menu: the old user's windows, contacts and waiting
