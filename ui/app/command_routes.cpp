@@ -1,5 +1,6 @@
 #include "ui/app/command_routes.h"
 
+#include "ui/contacts/contact_commands.h"
 #include "ui/contacts/item_menu_commands.h"
 #include "ui/main/main_commands.h"
 
@@ -44,6 +45,7 @@ CommandRoutes &commandRoutes() {
 void InstallCommandRoutes() {
     // One line per feature folder that handles commands of the main window, calling
     // that folder's installer.
+    InstallContactCommands();
     InstallItemMenuCommands();
     InstallMainCommands();
 }
