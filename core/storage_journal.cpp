@@ -487,7 +487,60 @@ bool SalvageDumpReader::feedLine(const char *line, size_t size) {
     return true;
 }
 
+namespace {
+
+// Where a page header keeps its type, and the metadata page its magic and page size.
+constexpr size_t kPageTypeAt = 25;
+constexpr size_t kMagicAt = 12;
+constexpr size_t kPageSizeAt = 20;
+constexpr size_t kMetaFlagsAt = 26;
+// The metadata flags of a database split into partitions, by key ranges or by a
+// callback; ours never are, and the library's check of partitions overruns a buffer on
+// a damaged file.
+constexpr uint8_t kPartitioned = 0x02 | 0x04;
+// The library's page types that a hash database with unsorted duplicates holds: free
+// pages, hash buckets (sorted and not), off-page duplicate sets as record-number or
+// btree pages, and overflow items. Its metadata page comes first and only there.
+constexpr uint8_t kHashMetaPage = 8;
+constexpr uint8_t kHashPageTypes[] = {0, 2, 3, 4, 6, 7, 12, 13};
+
+uint32_t fileU32(const uint8_t *bytes, bool bigEndian) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | bytes[bigEndian ? i : 3 - i];
+    return value;
+}
+
+// True when the file is an unpartitioned hash database and every page's header names a
+// page such a database holds. The library's verification walks each page with the
+// checker its type names, and some of those (the heap database's) free the same memory
+// twice on a damaged page, so a file that cannot be ours never reaches them.
+bool holdsHashPagesOnly(const std::string &dbPath) {
+    const int fd = ::open(dbPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    uint8_t header[kMetaFlagsAt + 1];
+    bool ok = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    const bool bigEndian = ok && fileU32(header + kMagicAt, true) == DB_HASHMAGIC;
+    ok = ok && (bigEndian || fileU32(header + kMagicAt, false) == DB_HASHMAGIC) &&
+         header[kPageTypeAt] == kHashMetaPage && (header[kMetaFlagsAt] & kPartitioned) == 0;
+    const uint32_t pageSize = ok ? fileU32(header + kPageSizeAt, bigEndian) : 0;
+    struct stat st {};
+    ok = ok && pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0 &&
+         ::fstat(fd, &st) == 0;
+    for (off_t at = pageSize; ok && at + static_cast<off_t>(kPageTypeAt) < st.st_size;
+         at += pageSize) {
+        uint8_t type = 0;
+        ok = ::pread(fd, &type, 1, at + kPageTypeAt) == 1 &&
+             std::find(std::begin(kHashPageTypes), std::end(kHashPageTypes), type) !=
+                 std::end(kHashPageTypes);
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
 bool verifies(const std::string &dbPath) {
+    if (!holdsHashPagesOnly(dbPath)) return false;
     DB *db = nullptr;
     if (db_create(&db, nullptr, 0) != 0) return false;
     // The handle is gone after verify, whatever it returns.

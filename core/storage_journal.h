@@ -103,7 +103,7 @@ private:
     std::vector<uint8_t> header_;             // written with the first page's record
 };
 
-// True when the library finds dbPath a whole, consistent database. Reads only.
+// True when the library finds dbPath a whole, consistent hash database. Reads only.
 bool verifies(const std::string &dbPath);
 
 // Undoes a write cut short by a crash, if there is a journal with a valid header beside
