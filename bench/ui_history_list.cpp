@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/uiaction.h>
 #include <wx/vlbox.h>
 
 #include <chrono>
@@ -18,6 +17,10 @@
 #include "tests/support/temp_folder.h"
 #include "ui/chat/send_msg_dlg.h"
 #include "ui/chat/view_msg_dlg.h"
+
+// X11 last: its macros (None, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -59,11 +62,16 @@ bool pumpUntil(Done done, std::chrono::milliseconds timeout = std::chrono::secon
     return true;
 }
 
+// Clicks the history button with the pointer through the X server's test extension,
+// straight away (wxUIActionSimulator waits about 100 ms around each click).
 void clickHistoryButton(wxWindow *window) {
+    static Display *display = XOpenDisplay(nullptr);
     wxWindow *button = window->FindWindow(kHistoryButton);
-    wxUIActionSimulator pointer;
-    pointer.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
-    pointer.MouseClick();
+    wxPoint centre = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+    XTestFakeMotionEvent(display, -1, centre.x, centre.y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
 }
 
 // Shows the list by a click, timing it until the list has been drawn, then hides it by
@@ -77,11 +85,19 @@ void timeHistoryList(benchmark::State &state, wxWindow *window) {
         state.SkipWithError("no history list");
         return;
     }
+    using Clock = std::chrono::steady_clock;
     bool drawn = false;
-    list->Bind(wxEVT_PAINT, [&drawn](wxPaintEvent &event) {
+    Clock::time_point clicked, painted;
+    list->Bind(wxEVT_PAINT, [&](wxPaintEvent &event) {
+        if (!drawn) painted = Clock::now();
         drawn = true;
         event.Skip();
     });
+    window->FindWindow(kHistoryButton)->Bind(wxEVT_BUTTON, [&clicked](wxCommandEvent &event) {
+        clicked = Clock::now();
+        event.Skip();
+    });
+    double programMs = 0;
     for (auto _ : state) {
         drawn = false;
         clickHistoryButton(window);
@@ -90,6 +106,7 @@ void timeHistoryList(benchmark::State &state, wxWindow *window) {
             break;
         }
         state.PauseTiming();
+        programMs += std::chrono::duration<double, std::milli>(painted - clicked).count();
         if (static_cast<wxVListBox *>(list)->GetItemCount() == 0) {
             state.SkipWithError("the list shows no history");
             break;
@@ -100,6 +117,11 @@ void timeHistoryList(benchmark::State &state, wxWindow *window) {
             break;
         }
         state.ResumeTiming();
+    }
+    // The part from the button reporting the click to the list drawn: the rest is the
+    // pointer's way through the X server and GTK.
+    if (state.iterations() > 0) {
+        state.counters["from_button_ms"] = programMs / static_cast<double>(state.iterations());
     }
     window->Destroy();
     wxYield();
