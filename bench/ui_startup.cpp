@@ -98,10 +98,51 @@ private:
     pid_t pid_ = -1;
 };
 
+// Where the private dirty memory lies, by kind of mapping.
+struct DirtyBreakdown {
+    long heapKb = 0;       // [heap]: the C library's small allocations
+    long anonymousKb = 0;  // nameless mappings: large allocations, image surfaces, stacks
+    long librariesKb = 0;  // the data and relocations of the shared libraries
+    long otherKb = 0;      // other files, the stack, the rest
+};
+
 struct Memory {
     long privateKb = 0;  // Private_Clean + Private_Dirty
     long dirtyKb = 0;    // Private_Dirty
+    DirtyBreakdown dirty;
 };
+
+// The private dirty memory of each mapping of the process, summed by kind.
+DirtyBreakdown dirtyBreakdown(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    DirtyBreakdown breakdown;
+    long *kind = &breakdown.otherKb;
+    while (std::getline(in, line)) {
+        if (line.rfind("Private_Dirty:", 0) == 0) {
+            *kind += std::stol(line.substr(line.find(':') + 1));
+            continue;
+        }
+        // A mapping's header: address range, rights, offset, device, inode, name.
+        std::istringstream fields(line);
+        std::string range, rights, offset, device, inode, name;
+        if (!(fields >> range >> rights >> offset >> device >> inode) ||
+            range.find('-') == std::string::npos || line.find(':') < range.size()) {
+            continue;
+        }
+        fields >> name;
+        if (name == "[heap]") {
+            kind = &breakdown.heapKb;
+        } else if (name.empty()) {
+            kind = &breakdown.anonymousKb;
+        } else if (name.find(".so") != std::string::npos) {
+            kind = &breakdown.librariesKb;
+        } else {
+            kind = &breakdown.otherKb;
+        }
+    }
+    return breakdown;
+}
 
 // The process's private memory, zero when unreadable.
 Memory privateMemory(pid_t pid) {
@@ -127,9 +168,13 @@ Memory settledMemory(pid_t pid) {
     while (Clock::now() < end) {
         std::this_thread::sleep_for(300ms);
         Memory now = privateMemory(pid);
-        if (std::labs(now.privateKb - last.privateKb) * 100 <= last.privateKb) return now;
+        if (std::labs(now.privateKb - last.privateKb) * 100 <= last.privateKb) {
+            last = now;
+            break;
+        }
         last = now;
     }
+    last.dirty = dirtyBreakdown(pid);
     return last;
 }
 
@@ -319,6 +364,7 @@ void BM_StartupAndMemory(benchmark::State &state) {
     }
     std::vector<double> startup, minimalStartup, memory, minimalMemory, dirty, minimalDirty;
     std::vector<double> startupRatios;
+    DirtyBreakdown lastTalvo, lastMinimal;
     for (auto _ : state) {
         // The first GTK program on a display pays a one-off probe that later ones skip.
         if (!runMinimal(screen)) {
@@ -346,6 +392,8 @@ void BM_StartupAndMemory(benchmark::State &state) {
             memory.push_back(static_cast<double>(talvo.memory.privateKb));
             dirty.push_back(static_cast<double>(talvo.memory.dirtyKb));
             startupRatios.push_back(ratio(talvo.startupMs, minimal->startupMs));
+            lastTalvo = talvo.memory.dirty;
+            lastMinimal = minimal->memory.dirty;
         }
     }
     if (startup.empty()) return;
@@ -371,6 +419,11 @@ void BM_StartupAndMemory(benchmark::State &state) {
         "private dirty %7.0f kB, minimal dialog %7.0f kB, ratio %.2f\n",
         startup.size(), ms, minimalMs, ratio(ms, minimalMs), *low, *high, kb, minimalKb,
         ratio(kb, minimalKb), dirtyKb, minimalDirtyKb, ratio(dirtyKb, minimalDirtyKb));
+    std::printf(
+        "private dirty by kind, last round (kB), program / minimal dialog:\n"
+        "  heap %ld / %ld, anonymous %ld / %ld, libraries %ld / %ld, other %ld / %ld\n",
+        lastTalvo.heapKb, lastMinimal.heapKb, lastTalvo.anonymousKb, lastMinimal.anonymousKb,
+        lastTalvo.librariesKb, lastMinimal.librariesKb, lastTalvo.otherKb, lastMinimal.otherKb);
 }
 BENCHMARK(BM_StartupAndMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
