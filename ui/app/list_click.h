@@ -22,6 +22,9 @@ struct ListClick {
     int hitType = 0;
     int hitIndex = -1;
     int hitFolder = -1;
+    // The contact of that item: the list may re-sort while the menu is up, and the
+    // command must reach the contact the user pointed at, not whoever took its place.
+    std::optional<QID> hitContact;
 
     // The clicked contact or group as the link has it now; nullptr when none was
     // clicked or it has gone.

@@ -1,12 +1,11 @@
 #include "ui/contacts/list_menu_model.h"
 
 #include "ui/contacts/contact_command_ids.h"
+#include "ui/contacts/contact_commands_model.h"
 
 namespace {
 
 constexpr int kGroupsFolder = 2;
-// The five folders every account has; only folders the user made could go.
-constexpr int kFixedFolders = 5;
 
 void GreyWhatCannotRun(MenuEntries &menu, const ListMenuFacts &facts) {
     for (MenuEntry &entry : menu) {

@@ -82,6 +82,11 @@ void CZynDlg::onRightButtonDown(int type, int index) {
     click.hitType = type;
     click.hitIndex = index;
     click.hitFolder = list.getCurrentFolder();
+    click.hitContact.reset();
+    if (type == HT_ITEM) {
+        if (const ZynContact *contact = list.getContact(click.hitFolder, index))
+            click.hitContact = contact->qid;
+    }
     ListMenuFacts facts;
     facts.folder = list.getCurrentFolder();
     facts.hitType = type;

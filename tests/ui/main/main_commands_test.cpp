@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/group.h"
 #include "core/link.h"
 #include "core/plugin.h"
 #include "core/records.h"
 #include "core/storage.h"
 #include "core/user_files.h"
+#include "core/zyn_window.h"
 #include "platform/gui/colorref.h"
 #include "platform/gui/text_codec.h"
 #include "tests/support/fake_choosers.h"
@@ -446,6 +448,60 @@ TEST_F(MainCommandsTest, ListMenuChangesTheListAndStoresIt) {
         EXPECT_EQ(item.label, "删除该组");
     }
     EXPECT_TRUE(deleteShown);
+}
+
+TEST_F(MainCommandsTest, GroupMenuActsOnTheClickedGroup) {
+    alive = main;
+    SlotRecorder<ZynGroup *> infos(windowSlots().groupInfo);
+    SlotRecorder<ZynGroup *> chats(windowSlots().groupChat);
+    ZynGroup *group = main->GetLink().createGroup("", 50);
+    ASSERT_NE(group, nullptr);
+    ZynetModel &list = main->contactList().model();
+    list.addGroupItem(group);
+    list.setSelFolder(2);
+    menus.answers = {ID_GROUP_INFO};
+    listListener().onItemClick(0);
+    ASSERT_EQ(infos.opened.size(), 1u);
+    EXPECT_EQ(std::get<0>(infos.opened[0]), group);
+    EXPECT_EQ(listClick().contact, std::nullopt);
+    menus.answers = {ID_GROUP_MESSAGE};
+    listListener().onItemClick(0);
+    ASSERT_EQ(chats.opened.size(), 1u);
+    EXPECT_EQ(std::get<0>(chats.opened[0]), group);
+    // Leaving asks first; No keeps the group.
+    boxes.answers = {IDNO};
+    menus.answers = {ID_GROUP_QUIT};
+    listListener().onItemClick(0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 557);
+    EXPECT_EQ(main->GetLink().findGroup(50), group);
+}
+
+TEST_F(MainCommandsTest, AnOnlineFriendsMenuOffersThePlugins) {
+    alive = main;
+    auto plugin = std::make_unique<NetPlugin>();
+    plugin->name = "menu_chess";
+    plugin->displayName = "\xcf\xf3\xc6\xe5";  // "象棋"
+    registerPlugin(plugin.release());
+    const int index = indexOf(kFriendUin);
+    int command = 0;
+    listListener().onItemClick(index);
+    for (const FakePopupMenus::Item &item : menus.shown.back()) {
+        if (item.label == "象棋") command = item.command;
+    }
+    ASSERT_GE(command, ID_PLUGIN_FIRST);
+    menus.answers = {command};
+    listListener().onItemClick(index);
+    auto *request = dynamic_cast<wxWindow *>(main->GetLink().findWindow(WINDOW_SEND_REQUEST));
+    ASSERT_NE(request, nullptr);
+    pumpUntil([] { return false; }, 300ms);
+    saveWindowShot(request, "main_plugin_request");
+    // Offline, the friend has no plug-ins to offer.
+    friendContact->status = STATUS_OFFLINE;
+    listListener().onItemClick(indexOf(kFriendUin));
+    for (const FakePopupMenus::Item &item : menus.shown.back()) EXPECT_NE(item.label, "象棋");
+    dynamic_cast<ZynWindow *>(request)->close();
+    pumpPending();
 }
 
 // Without a user from the wizard, the previous one gone, the program ends.

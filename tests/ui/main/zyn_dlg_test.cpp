@@ -658,6 +658,8 @@ protected:
         listClick().hitType = hitType;
         listClick().hitIndex = index;
         listClick().hitFolder = folder;
+        if (const ZynContact *contact = list().getContact(folder, index))
+            listClick().hitContact = contact->qid;
         EXPECT_TRUE(commandRoutes().run(ID_OUTBAR_DELETE));
     }
     void shot(int folder, const wxString &name) {
@@ -796,6 +798,22 @@ TEST_F(ContactCommandsTest, DeletingContactsTakesTheirMessagesAndKeepsTheFixedFo
     deleteUnder(HT_ITEM, list().findContactItem(strangerKey).index, 3);
     EXPECT_EQ(boxes.shown.size(), asked);
     EXPECT_EQ(link.findContact(strangerKey), nullptr);
+
+    // The list re-sorts while the menu is up: the delete reaches the contact pointed at,
+    // not the one that took its place.
+    const QID pointedKey(uin + 78), earlierKey(uin + 76);
+    ASSERT_NE(main->AddContact(pointedKey, 3), nullptr);
+    ASSERT_EQ(list().findContactItem(pointedKey).index, 0);
+    listClick() = ListClick{};
+    listClick().hitType = HT_ITEM;
+    listClick().hitIndex = 0;
+    listClick().hitFolder = 3;
+    listClick().hitContact = pointedKey;
+    ASSERT_NE(main->AddContact(earlierKey, 3), nullptr);
+    ASSERT_EQ(list().findContactItem(earlierKey).index, 0);
+    EXPECT_TRUE(commandRoutes().run(ID_OUTBAR_DELETE));
+    EXPECT_EQ(link.findContact(pointedKey), nullptr);
+    EXPECT_NE(link.findContact(earlierKey), nullptr);
 
     // The fixed folders stay, even empty; a user's own folder goes when empty.
     for (int folder : {1, 2}) {
