@@ -199,6 +199,19 @@ TEST_F(SearchWizardTest, NickSearchPagesBackAndForthWithoutAskingAgain) {
     wizard->close();
 }
 
+// Pages are built when first shown; Tab still walks each one's fields.
+TEST_F(SearchWizardTest, TabWalksEveryPagesFieldsInReadingOrder) {
+    signIn();
+    auto *wizard = new CSearchWizard(*link);
+    pumpPending();
+    for (int page = 0; page < wizard->GetPageCount(); ++page) {
+        wizard->SetActivePage(page);
+        expectTabFollowsReadingOrder(wizard->GetActivePage(),
+                                     "page " + std::to_string(wizard->GetActivePage()->GetTemplateId()));
+    }
+    wizard->close();
+}
+
 TEST_F(SearchWizardTest, OwnNumberIsRefusedOnTheOwnServerOnly) {
     signIn();
     const std::string own = link->myInfo.qid.formatUin();
