@@ -3,8 +3,6 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
-#include <algorithm>
-
 #include "platform/gui/screen.h"
 #include "ui/widgets/wx_pixel_rect.h"
 
@@ -67,6 +65,7 @@ void DockSlider::SlideWindow(bool hide) {
         if (hide) {
             fullRect_ = from;
             slidTo_ = wxPoint(plan.finalX, plan.finalY);
+            checkPlacement_ = true;
         }
     }
     model_.setSlidAway(hide);
@@ -84,9 +83,9 @@ bool DockSlider::SlideInToStay() {
     return true;
 }
 
-PixelRect DockSlider::StripAtEdge() const {
+PixelRect DockSlider::VisibleStrip() const {
     const PixelRect area = WorkArea();
-    const PixelRect &w = fullRect_;
+    const PixelRect w = strip_ ? WindowRect() : fullRect_;
     const int strip = DockModel::kVisibleStrip;
     switch (model_.side()) {
     case DOCK_TOP:
@@ -101,21 +100,13 @@ PixelRect DockSlider::StripAtEdge() const {
     return {};
 }
 
-PixelRect DockSlider::VisiblePart() const {
-    const PixelRect area = WorkArea();
-    const wxPoint origin = actualOrigin_();
-    const wxSize size = window_.GetSize();
-    return {std::max(origin.x, area.left), std::max(origin.y, area.top),
-            std::min(origin.x + size.x, area.right), std::min(origin.y + size.y, area.bottom)};
-}
-
 void DockSlider::ShrinkToStrip() {
     // The window manager kept the window on screen: a strip at the edge stands in for
     // the two pixels that the slide leaves showing elsewhere.
     strip_ = true;
     minSize_ = window_.GetMinSize();
     window_.SetMinSize(wxSize(1, 1));
-    const PixelRect strip = StripAtEdge();
+    const PixelRect strip = VisibleStrip();
     window_.SetSize(strip.left, strip.top, strip.width(), strip.height());
 }
 
@@ -124,20 +115,14 @@ void DockSlider::OnAutoHideTick() {
         autoHide_->stop();
         return;
     }
-    if (model_.slidAway() && !strip_ && actualOrigin_() != slidTo_) {
-        // The window manager refused the slide, at once or some time after it: the
-        // window would stay in the way, or stay hidden with no strip to touch.
-        ShrinkToStrip();
+    if (checkPlacement_) {
+        checkPlacement_ = false;
+        if (actualOrigin_() != slidTo_) ShrinkToStrip();
         return;
     }
     const wxPoint cursor = wxGetMousePosition();
     if (model_.slidAway()) {
-        // Whatever the window manager left showing is the strip: where GTK keeps the
-        // window wider than two pixels, or a manager keeps more of it on screen.
-        const PixelRect visible = VisiblePart();
-        const PixelRect edge = StripAtEdge();
-        if (visible.contains(cursor.x, cursor.y) || edge.contains(cursor.x, cursor.y))
-            SlideWindow(false);
+        if (VisibleStrip().contains(cursor.x, cursor.y)) SlideWindow(false);
         return;
     }
     if (staying_) {

@@ -46,10 +46,7 @@ private:
     void OnAutoHideTick();
     void ShrinkToStrip();
     PixelRect WindowRect() const;
-    // The two-pixel strip along the screen edge, as long as the docked window.
-    PixelRect StripAtEdge() const;
-    // What of the window the screen shows now, as the X server has it.
-    PixelRect VisiblePart() const;
+    PixelRect VisibleStrip() const;
     PixelRect WorkArea() const;
 
     wxTopLevelWindow &window_;
@@ -58,6 +55,7 @@ private:
     std::function<wxPoint()> actualOrigin_;
     DockModel model_;
     bool strip_ = false;
+    bool checkPlacement_ = false;  // the slide out ended: see whether it was allowed
     bool staying_ = false;         // slid in for the hot key: the long first watch
     wxPoint slidTo_;
     PixelRect fullRect_;            // the window's place and size before it shrank

@@ -42,6 +42,15 @@ struct DockedWindow {
         frame->Destroy();
         pumpPending();
     }
+    // Drags the window by its grip to `to`, again when a window manager that has only
+    // just started lets the first drag go by; true once it docked.
+    bool dragToDock(XInput &pointer, wxPoint to) {
+        for (int attempt = 0; attempt < 3 && slider->side() == DOCK_NONE; ++attempt) {
+            pointer.drag(actual().GetPosition() + wxPoint(100, 20), to);
+            pumpUntil([] { return false; }, 200ms);
+        }
+        return slider->side() != DOCK_NONE;
+    }
     // Where the X server has the window now.
     wxRect actual() const { return wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetSize()); }
     // Asks again while waiting: a window manager that has only just started may map
@@ -113,11 +122,10 @@ TEST(DockSlider, DraggedToTheScreenEdgeUnderAWindowManagerDocksSlidesAndComesBac
     // Wherever the window manager put it, once it is on the screen.
     ASSERT_TRUE(pumpUntil([&] { return window.frame->IsShownOnScreen() && window.actual().x >= 0; }, 5s));
     pumpUntil([] { return false; }, 200ms);
-    const wxPoint grip = window.actual().GetPosition() + wxPoint(100, 20);
     const wxRect area = screen().workArea();
 
     // Grabbed on a free spot, dragged until the cursor nears the left edge.
-    pointer.drag(grip, {area.x + 5, grip.y + 10});
+    window.dragToDock(pointer, {area.x + 5, area.y + 500});
     ASSERT_EQ(window.slider->side(), DOCK_LEFT);
     EXPECT_TRUE(pumpUntil([&] {
         return window.actual() == wxRect(area.x, area.y, 200, area.height);
@@ -185,11 +193,7 @@ TEST(DockSlider, AtEveryEdgeUnderAWindowManagerWhatStaysVisibleIsAThinStripThatB
         ASSERT_TRUE(window.placedAt({400, 300}));
         pumpUntil([] { return false; }, 200ms);
         const wxColour colour = window.frame->GetBackgroundColour();
-        // A window manager just started may let the first drag go by.
-        for (int attempt = 0; attempt < 2 && window.slider->side() != edge.side; ++attempt) {
-            pointer.drag(window.actual().GetPosition() + wxPoint(100, 20), edge.dragTo);
-            pumpUntil([] { return false; }, 200ms);
-        }
+        window.dragToDock(pointer, edge.dragTo);
         if (window.slider->side() != edge.side) {
             ADD_FAILURE() << "not docked: " << window.slider->side() << " at " << window.actual().x << "," << window.actual().y;
             continue;
@@ -214,7 +218,10 @@ TEST(DockSlider, AtEveryEdgeUnderAWindowManagerWhatStaysVisibleIsAThinStripThatB
                                                        : wxPoint(strip.x, strip.y + strip.height / 2);
         pointer.moveTo(inner.x, inner.y);
         EXPECT_TRUE(pumpUntil([&] { return !window.slider->slidAway(); })) << inner.x << "," << inner.y;
-        EXPECT_TRUE(pumpUntil([&] { return areaShowing(pointer.screen(), colour) == docked; }));
+        wxRect back;
+        EXPECT_TRUE(pumpUntil([&] { return (back = areaShowing(pointer.screen(), colour)) == docked; }))
+            << "docked " << docked.x << "," << docked.y << " " << docked.width << "x" << docked.height
+            << ", back " << back.x << "," << back.y << " " << back.width << "x" << back.height;
         // Away from the edge again, and the next edge starts undocked.
         pointer.drag(window.actual().GetPosition() + wxPoint(100, 20), {640, 500});
     }
