@@ -1,11 +1,13 @@
 // The history's operations on a msg.db of 100,000 messages of one contact and 1,000 of
 // each of 50 others, each against plain Berkeley DB doing the same work in the same run:
 // saveMsg (a journaled put and sync per message) against put-and-sync on an open handle
-// without a journal; loading 50 and all messages against two walks that decode
-// nothing (one value at a time, and in batches as loadMsgs reads, the like-for-like
-// one), and the keys against a cursor walk; export
-// and import of the 100,000 against a cursor walk putting into the other file. Prints
-// each figure and its ratio to the baseline.
+// without a journal, in the temp folder and in memory (/dev/shm); loading 50 and all messages
+// against walks that decode nothing (one value at a time; in batches as loadMsgs reads; and in
+// batches building the same list of separately allocated, blank messages, the like-for-like one),
+// and the keys against a cursor walk; export and import of the 100,000 against a cursor walk
+// putting into the other file. Prints each figure and its ratio to the baseline. Only an optimised
+// build gives meaningful figures: under AddressSanitizer freed memory is held back, so every list
+// is built in fresh pages and the list baseline costs more than loadMsgs itself.
 #include "core/storage.h"
 
 #include <benchmark/benchmark.h>
@@ -13,9 +15,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <list>
 #include <map>
-#include <vector>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 
@@ -33,8 +38,17 @@ fs::path benchDir() {
         fs::temp_directory_path() / ("talvo_bench_storage_" + std::to_string(getpid()));
     return dir;
 }
-std::string folder(const char *name) {
-    return (benchDir() / name).string() + "/";
+// A folder in memory, where a sync costs nothing and a save's own work shows; the temp
+// folder where there is none.
+fs::path memoryDir() {
+    static const fs::path dir =
+        fs::is_directory("/dev/shm")
+            ? fs::path("/dev/shm") / ("talvo_bench_storage_" + std::to_string(getpid()))
+            : benchDir() / "memory";
+    return dir;
+}
+std::string folder(const char *name, const fs::path &base = benchDir()) {
+    return (base / name).string() + "/";
 }
 
 ZynMsg sampleMsg(const QID &qid, int serial) {
@@ -99,9 +113,9 @@ const std::string &sampleHistory() {
 }
 
 // A fresh copy of the sample history in a folder of its own.
-std::string copyOfHistory(const char *name) {
-    fs::create_directories(benchDir() / name);
-    std::string file = folder(name) + "msg.db";
+std::string copyOfHistory(const char *name, const fs::path &base = benchDir()) {
+    fs::create_directories(base / name);
+    std::string file = folder(name, base) + "msg.db";
     fs::copy_file(sampleHistory(), file, fs::copy_options::overwrite_existing);
     return file;
 }
@@ -126,8 +140,10 @@ size_t rawWalk(const std::string &path, int n) {
 }
 
 // The walk loadMsgs makes: the key's values in batches (DB_MULTIPLE) into a buffer of
-// the size loadMsgs gives for n, decoding nothing.
-size_t rawBulkWalk(const std::string &path, int n) {
+// the size loadMsgs gives for n, handing each value's size to take, n of them (all for
+// 0).
+template <typename Take>
+void bulkWalk(const std::string &path, int n, Take take) {
     DB *db = rawOpen(path);
     DBC *cursor = nullptr;
     db->cursor(db, nullptr, &cursor, 0);
@@ -136,8 +152,8 @@ size_t rawBulkWalk(const std::string &path, int n) {
     k.data = key.data();
     k.size = static_cast<u_int32_t>(key.size());
     std::vector<uint8_t> buffer(n > 0 && n < 512 ? (n / 8 + 4) * 1024 : 64 * 1024);
-    size_t count = 0, bytes = 0;
-    for (u_int32_t flag = DB_SET; n == 0 || count < static_cast<size_t>(n); flag = DB_NEXT_DUP) {
+    int count = 0;
+    for (u_int32_t flag = DB_SET; n == 0 || count < n; flag = DB_NEXT_DUP) {
         DBT d{};
         d.data = buffer.data();
         d.ulen = static_cast<u_int32_t>(buffer.size());
@@ -150,27 +166,49 @@ size_t rawBulkWalk(const std::string &path, int n) {
             u_int32_t size = 0;
             DB_MULTIPLE_NEXT(position, &d, value, size);
             if (position == nullptr) break;
-            bytes += size;
-            if (++count == static_cast<size_t>(n)) break;
+            take(size);
+            if (++count == n) break;
         }
     }
     cursor->close(cursor);
     db->close(db, 0);
+}
+
+// Decodes nothing.
+size_t rawBulkWalk(const std::string &path, int n) {
+    size_t count = 0, bytes = 0;
+    bulkWalk(path, n, [&](u_int32_t size) {
+        bytes += size;
+        ++count;
+    });
     return count + bytes;
 }
 
-void BM_SaveMsg(benchmark::State &state) {
-    copyOfHistory("save");
-    setDataDir(folder("save"));
+// Also builds what loadMsgs hands back, a list of separately allocated messages oldest
+// first, each left blank: what the interface costs without decoding. The list is freed
+// outside the walk, as loadMsgs's caller frees it.
+size_t rawBulkList(const std::string &path, int n, std::list<std::unique_ptr<ZynMsg>> &msgs) {
+    size_t bytes = 0;
+    bulkWalk(path, n, [&](u_int32_t size) {
+        bytes += size;
+        msgs.push_front(std::make_unique<ZynMsg>());
+    });
+    return bytes;
+}
+
+void saveMsgBench(benchmark::State &state, const fs::path &base) {
+    copyOfHistory("save", base);
+    setDataDir(folder("save", base));
     int serial = 0;
     for (auto _ : state) {
         if (!saveMsg(sampleMsg(kBusy, serial++))) state.SkipWithError("saveMsg failed");
     }
+    // Lets go of the kept handle.
+    std::vector<std::string> keys;
+    loadMsgKeys(keys);
 }
-BENCHMARK(BM_SaveMsg)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-void BM_RawPutSync(benchmark::State &state) {
-    DB *db = rawOpen(copyOfHistory("raw-save"));
+void rawPutSyncBench(benchmark::State &state, const fs::path &base) {
+    DB *db = rawOpen(copyOfHistory("raw-save", base));
     std::string key = kBusy.toString();
     int serial = 0;
     for (auto _ : state) {
@@ -179,14 +217,33 @@ void BM_RawPutSync(benchmark::State &state) {
     }
     db->close(db, 0);
 }
+void BM_SaveMsg(benchmark::State &state) {
+    saveMsgBench(state, benchDir());
+}
+void BM_RawPutSync(benchmark::State &state) {
+    rawPutSyncBench(state, benchDir());
+}
+void BM_SaveMsgInMemory(benchmark::State &state) {
+    saveMsgBench(state, memoryDir());
+}
+void BM_RawPutSyncInMemory(benchmark::State &state) {
+    rawPutSyncBench(state, memoryDir());
+}
+BENCHMARK(BM_SaveMsg)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawPutSync)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveMsgInMemory)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawPutSyncInMemory)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// Both list benchmarks free the previous list before the clock starts.
 void loadMsgsBench(benchmark::State &state, int n) {
     sampleHistory();
     setDataDir(folder("read"));
     size_t loaded = 0;
+    std::list<std::unique_ptr<ZynMsg>> msgs;
     for (auto _ : state) {
-        std::list<std::unique_ptr<ZynMsg>> msgs;
+        state.PauseTiming();
+        msgs.clear();
+        state.ResumeTiming();
         loadMsgs(&kBusy, msgs, n);
         loaded = msgs.size();
     }
@@ -218,11 +275,29 @@ void BM_RawBulkWalk50(benchmark::State &state) {
 void BM_RawBulkWalkAll(benchmark::State &state) {
     rawBulkBench(state, 0);
 }
+void rawBulkListBench(benchmark::State &state, int n) {
+    const std::string &history = sampleHistory();
+    std::list<std::unique_ptr<ZynMsg>> msgs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        msgs.clear();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(rawBulkList(history, n, msgs));
+    }
+}
+void BM_RawBulkList50(benchmark::State &state) {
+    rawBulkListBench(state, 50);
+}
+void BM_RawBulkListAll(benchmark::State &state) {
+    rawBulkListBench(state, 0);
+}
 BENCHMARK(BM_RawWalk50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBulkWalk50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBulkList50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadMsgs50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawWalkAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawBulkWalkAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBulkListAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMsgsAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoadMsgKeys(benchmark::State &state) {
@@ -330,19 +405,24 @@ BENCHMARK(BM_RawImport)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_ImportMsgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's real time per iteration so the ratios can be printed after the
-// usual table.
+// usual table: the median of the repetitions when there are several (on a loaded machine
+// run them with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true).
 class TimeReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
             if (run.error_occurred) continue;
-            double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            times[run.run_name.function_name] = seconds;
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            const std::string &name = run.run_name.function_name;
+            if (!median && medians.count(name) != 0) continue;
+            if (median) medians.insert(name);
+            times[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::set<std::string> medians;
 };
 
 }  // namespace
@@ -353,6 +433,7 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fs::remove_all(benchDir());
+    fs::remove_all(memoryDir());
 
     struct Pair {
         const char *label;
@@ -360,15 +441,21 @@ int main(int argc, char **argv) {
         const char *raw;
         double target;
     } pairs[] = {
-        {"saveMsg", "BM_SaveMsg", "BM_RawPutSync", 2.0},
+        {"saveMsg, temp folder", "BM_SaveMsg", "BM_RawPutSync", 2.0},
+        {"saveMsg, in memory", "BM_SaveMsgInMemory", "BM_RawPutSyncInMemory", 3.0},
         {"loadMsgs(qid, 50), step", "BM_LoadMsgs50", "BM_RawWalk50", 0},
         {"loadMsgs(qid, 50), bulk", "BM_LoadMsgs50", "BM_RawBulkWalk50", 1.3},
         {"loadMsgs(qid, all), step", "BM_LoadMsgsAll", "BM_RawWalkAll", 0},
         {"loadMsgs(qid, all), bulk", "BM_LoadMsgsAll", "BM_RawBulkWalkAll", 0},
+        {"loadMsgs(qid, 50), list", "BM_LoadMsgs50", "BM_RawBulkList50", 0},
+        {"loadMsgs(qid, all), list", "BM_LoadMsgsAll", "BM_RawBulkListAll", 1.5},
         {"loadMsgKeys", "BM_LoadMsgKeys", "BM_RawKeyWalk", 0},
         {"exportMsgs of 100,000", "BM_ExportMsgs", "BM_RawExport", 0},
         {"importMsgs of 100,000", "BM_ImportMsgs", "BM_RawImport", 0},
     };
+#if defined(__SANITIZE_ADDRESS__)
+    std::printf("built with AddressSanitizer: the figures below are not the program's\n");
+#endif
     for (const Pair &pair : pairs) {
         auto ours = reporter.times.find(pair.ours);
         auto raw = reporter.times.find(pair.raw);

@@ -45,41 +45,6 @@ DBOutStream &DBOutStream::writeString(std::string_view text) {
     return *this;
 }
 
-DBInStream &DBInStream::readU8(uint8_t &value) {
-    value = 0;
-    if (remaining() >= 1) value = data_[cursor_++];
-    return *this;
-}
-
-DBInStream &DBInStream::readU16(uint16_t &value) {
-    value = 0;
-    if (remaining() >= 2) {
-        value = static_cast<uint16_t>(data_[cursor_] | data_[cursor_ + 1] << 8);
-        cursor_ += 2;
-    }
-    return *this;
-}
-
-DBInStream &DBInStream::readU32(uint32_t &value) {
-    value = 0;
-    if (remaining() >= 4) {
-        for (int i = 3; i >= 0; --i) value = value << 8 | data_[cursor_ + i];
-        cursor_ += 4;
-    }
-    return *this;
-}
-
-DBInStream &DBInStream::readString(std::string &text) {
-    text.clear();
-    uint16_t counted = 0;
-    readU16(counted);
-    if (counted == 0 || counted > remaining() || data_[cursor_ + counted - 1] != 0) return *this;
-    const char *bytes = reinterpret_cast<const char *>(data_ + cursor_);
-    text.assign(upToZero(std::string_view(bytes, counted)));
-    cursor_ += counted;
-    return *this;
-}
-
 TextOutStream &TextOutStream::writeString(std::string_view field) {
     field = upToZero(field);
     size_t n = field.size() + 1;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -49,7 +50,8 @@ private:
 };
 
 // Reads a stored record in place; the bytes belong to the caller and must outlive the
-// stream. Reading never fails: what is missing reads as 0 or the empty text.
+// stream. Reading never fails: what is missing reads as 0 or the empty text. The readers
+// are inline: a history of many messages is decoded field by field.
 class DBInStream {
 public:
     DBInStream(const uint8_t *data, size_t size) : data_(data), size_(size) {}
@@ -69,6 +71,44 @@ private:
     size_t size_;
     size_t cursor_ = 0;
 };
+
+inline DBInStream &DBInStream::readU8(uint8_t &value) {
+    value = 0;
+    if (remaining() >= 1) value = data_[cursor_++];
+    return *this;
+}
+
+inline DBInStream &DBInStream::readU16(uint16_t &value) {
+    value = 0;
+    if (remaining() >= 2) {
+        value = static_cast<uint16_t>(data_[cursor_] | data_[cursor_ + 1] << 8);
+        cursor_ += 2;
+    }
+    return *this;
+}
+
+inline DBInStream &DBInStream::readU32(uint32_t &value) {
+    value = 0;
+    if (remaining() >= 4) {
+        for (int i = 3; i >= 0; --i) value = value << 8 | data_[cursor_ + i];
+        cursor_ += 4;
+    }
+    return *this;
+}
+
+inline DBInStream &DBInStream::readString(std::string &text) {
+    uint16_t counted = 0;
+    readU16(counted);
+    if (counted == 0 || counted > remaining() || data_[cursor_ + counted - 1] != 0) {
+        text.clear();
+        return *this;
+    }
+    const char *bytes = reinterpret_cast<const char *>(data_ + cursor_);
+    const void *zero = std::memchr(bytes, 0, counted);
+    text.assign(bytes, static_cast<size_t>(static_cast<const char *>(zero) - bytes));
+    cursor_ += counted;
+    return *this;
+}
 
 // The compact text form: fields joined by the byte 0xFF, numbers as decimal text, the
 // whole ended by one zero byte, at most 1024 bytes with that zero. A field that does

@@ -171,6 +171,7 @@ bool SocksProxy::start(const ProxyInfo &proxy, int udpSocket) {
     // Without a user name no password is ever sent, even when the proxy asks.
     passwd_ = user_.empty() ? std::string() : proxy.passwd;
     udpSocket_ = udpSocket;
+    reply_.clear();
     // The lengths go out as single bytes: a longer text would be cut and misread.
     if (user_.size() > 255 || passwd_.size() > 255) {
         fail(ProxyFailure::CredentialsTooLong);
@@ -189,18 +190,42 @@ void SocksProxy::onSocketConnect(bool ok) {
     sendText(std::string(greeting, sizeof greeting));
 }
 
+size_t SocksProxy::replyLength() const {
+    switch (step_) {
+        case kMethodSent:
+        case kAuthSent:
+            return 2;
+        case kAssociateSent:
+            // Version, status, reserved, address type 1, an IPv4 address and a port.
+            return 10;
+        default:
+            return 0;
+    }
+}
+
 void SocksProxy::onSocketRead() {
-    uint8_t reply[1024];
-    const ssize_t got = ::recv(sock_, reply, sizeof reply, 0);
+    uint8_t chunk[1024];
+    const ssize_t got = ::recv(sock_, chunk, sizeof chunk, 0);
     if (got < 0 && wouldBlock()) return;
     if (got <= 0) {
         fail(ProxyFailure::ConnectionLost);
         return;
     }
-    const auto is = [&](std::initializer_list<uint8_t> expected) {
-        return static_cast<size_t>(got) == expected.size() &&
-               std::equal(expected.begin(), expected.end(), reply);
+    // The connection is a stream: a reply may come in pieces, and is read once whole.
+    // More than the reply is the proxy talking out of turn.
+    reply_.append(reinterpret_cast<const char *>(chunk), static_cast<size_t>(got));
+    const size_t expected = replyLength();
+    // A relay of another address type is refused before its address has come.
+    const bool otherRelayType = step_ == kAssociateSent && reply_.size() >= 4 && reply_[3] != 1;
+    if (expected != 0 && reply_.size() < expected && !otherRelayType) return;
+    std::string reply;
+    reply.swap(reply_);
+    const auto is = [&](std::initializer_list<uint8_t> wanted) {
+        return reply.size() == wanted.size() &&
+               std::equal(wanted.begin(), wanted.end(), reply.begin(),
+                          [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); });
     };
+    const auto byte = [&](size_t at) { return static_cast<uint8_t>(reply[at]); };
     switch (step_) {
         case kMethodSent:
             if (is({5, 0})) {
@@ -224,14 +249,14 @@ void SocksProxy::onSocketRead() {
                 fail(ProxyFailure::AuthRefused);
             return;
         case kAssociateSent: {
-            if (got != 10 || reply[0] != 5 || reply[1] != 0 || reply[3] != 1) {
+            if (reply.size() != expected || byte(0) != 5 || byte(1) != 0 || byte(3) != 1) {
                 fail(ProxyFailure::RelayRefused);
                 return;
             }
             sockaddr_in relay{};
             relay.sin_family = AF_INET;
-            std::memcpy(&relay.sin_addr.s_addr, reply + 4, 4);
-            std::memcpy(&relay.sin_port, reply + 8, 2);
+            std::memcpy(&relay.sin_addr.s_addr, reply.data() + 4, 4);
+            std::memcpy(&relay.sin_port, reply.data() + 8, 2);
             // A relay address of all zeros means the proxy's own address.
             if (relay.sin_addr.s_addr == 0) relay.sin_addr.s_addr = htonl(proxyAddress_);
             if (::connect(udpSocket_, reinterpret_cast<sockaddr *>(&relay), sizeof relay) != 0) {

@@ -116,8 +116,12 @@ public:
 
 private:
     void enterAssociate();
+    // The length of the reply the current step waits for; 0 when none is due.
+    size_t replyLength() const;
 
     int step_ = kIdle;
+    // What came of the reply being read.
+    std::string reply_;
     std::string user_;
     std::string passwd_;
     int udpSocket_ = -1;

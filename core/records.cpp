@@ -15,23 +15,9 @@ void writeSecret(DBOutStream &out, const std::string &secret) {
 
 }  // namespace
 
-void ZynInfo::save(DBOutStream &out) const {
-    out.writeU8(face).writeString(nick).writeU8(age).writeU8(gender);
-    out.writeString(country).writeString(province).writeString(city).writeString(email);
-    out.writeString(address).writeString(zipcode).writeString(tel).writeString(realName);
-    out.writeU8(blood);
-    out.writeString(college).writeString(occupation).writeString(homepage);
-    out.writeString(description);
-}
+void ZynInfo::save(DBOutStream &out) const { writeProfile(out, *this); }
 
-void ZynInfo::load(DBInStream &in) {
-    in.readU8(face).readString(nick).readU8(age).readU8(gender);
-    in.readString(country).readString(province).readString(city).readString(email);
-    in.readString(address).readString(zipcode).readString(tel).readString(realName);
-    in.readU8(blood);
-    in.readString(college).readString(occupation).readString(homepage);
-    in.readString(description);
-}
+void ZynInfo::load(DBInStream &in) { readProfile(in, *this); }
 
 void ZynUser::save(DBOutStream &out) const {
     ZynInfo::save(out);

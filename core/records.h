@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/db_stream.h"
 #include "core/qid.h"
@@ -37,6 +38,57 @@ struct ContactInfo {
     std::string homepage;
     std::string description;
 };
+
+// The profile's seventeen fields in their one order, the order of the stored record and
+// of the server's packets. visit gets the same field of each info in turn (a uint8_t or a
+// std::string, const as that info is); the infos may be of different types that name
+// their fields alike.
+template <typename Visit, typename... Infos>
+void forEachProfileField(Visit &&visit, Infos &...infos) {
+    visit(infos.face...);
+    visit(infos.nick...);
+    visit(infos.age...);
+    visit(infos.gender...);
+    visit(infos.country...);
+    visit(infos.province...);
+    visit(infos.city...);
+    visit(infos.email...);
+    visit(infos.address...);
+    visit(infos.zipcode...);
+    visit(infos.tel...);
+    visit(infos.realName...);
+    visit(infos.blood...);
+    visit(infos.college...);
+    visit(infos.occupation...);
+    visit(infos.homepage...);
+    visit(infos.description...);
+}
+
+// The profile written to or read from any stream with the byte and text calls of the
+// database streams and the packets.
+template <typename Out>
+void writeProfile(Out &out, const ContactInfo &info) {
+    forEachProfileField(
+        [&out](const auto &field) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>)
+                out.writeString(field);
+            else
+                out.writeU8(field);
+        },
+        info);
+}
+
+template <typename In>
+void readProfile(In &in, ContactInfo &info) {
+    forEachProfileField(
+        [&in](auto &field) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>)
+                in.readString(field);
+            else
+                in.readU8(field);
+        },
+        info);
+}
 
 // A stored record keeps more behind the profile (the protected password of the own
 // record, a contact's flags, greeting and sounds); the profile's texts together get

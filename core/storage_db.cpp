@@ -66,9 +66,9 @@ bool fileExists(const std::string &path) {
 // saveMsg keeps msg.db open from one save to the next, as a conversation stores message
 // after message: each save then writes and syncs only its own pages, with no handle to
 // open and close around them. Each save is journaled and synced before it returns, so a
-// kill finds nothing more to undo than with a handle per operation. Every other open
-// closes the kept handle first, so that a file never has two handles and no handle sees
-// pages another changed.
+// kill finds nothing more to undo than with a handle per operation; the journal file is
+// kept too, invalidated after each save. Every other open closes the kept handle first,
+// so that a file never has two handles and no handle sees pages another changed.
 class KeptHistory {
 public:
     ~KeptHistory() { release(); }
@@ -76,6 +76,8 @@ public:
     // The open handle of path, opening it when the kept one is of another file or none,
     // or the file is no longer as the last save left it (replaced or written by another).
     DB *open(const std::string &path);
+    // The journal of a save with the kept handle.
+    KeptJournal &journal() { return journal_; }
     // A save went through: what the file looks like now.
     void saved() {
         if (::stat(path_.c_str(), &seen_) != 0) release();
@@ -83,8 +85,11 @@ public:
     // Closes the handle with nothing written (it was synced after its last save).
     void release() {
         if (db_ == nullptr) return;
-        WriteJournal journal(path_);
-        if (db_->close(db_, 0) == 0) journal.commit();
+        {
+            WriteJournal journal(path_, &journal_);
+            if (db_->close(db_, 0) == 0) journal.commit();
+        }
+        journal_.discard();
         db_ = nullptr;
     }
     // After a failed save the handle's pages differ from the file's: it is closed while
@@ -98,6 +103,7 @@ private:
     std::string path_;
     DB *db_ = nullptr;
     struct stat seen_ {};
+    KeptJournal journal_;
 };
 
 KeptHistory keptHistory;
@@ -357,7 +363,7 @@ bool saveMsg(const ZynMsg &msg) {
     std::string path = dataDir() + kMsgDb;
     DB *db = keptHistory.open(path);
     if (db == nullptr) return false;
-    WriteJournal journal(path);
+    WriteJournal journal(path, &keptHistory.journal());
     if (putRecord(msg, db, msg.isSysMsg() ? kSysMsgKey : msg.qid.toString()) &&
         db->sync(db, 0) == 0) {
         journal.commit();

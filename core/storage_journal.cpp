@@ -74,18 +74,6 @@ uint32_t recordChecksumV1(uint64_t offset, const uint8_t *data, uint32_t size) {
     return hash;
 }
 
-bool writeAll(int fd, const void *data, size_t size) {
-    const auto *bytes = static_cast<const uint8_t *>(data);
-    while (size > 0) {
-        ssize_t n = ::write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool writeAllAt(int fd, const uint8_t *data, size_t size, uint64_t offset) {
     while (size > 0) {
         ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
@@ -256,8 +244,8 @@ void setPageWriter(PageWriter writer) {
     pageWriter = writer;
 }
 
-WriteJournal::WriteJournal(const std::string &dbPath)
-    : dbPath_(dbPath), journalPath_(journalPath(dbPath)) {
+WriteJournal::WriteJournal(const std::string &dbPath, KeptJournal *kept)
+    : dbPath_(dbPath), journalPath_(journalPath(dbPath)), kept_(kept) {
     installWriteHook();
     struct stat st;
     if (::stat(dbPath_.c_str(), &st) == 0) {
@@ -273,9 +261,18 @@ WriteJournal::WriteJournal(const std::string &dbPath)
 WriteJournal::~WriteJournal() {
     activeJournal = nullptr;
     if (journalFd_ < 0) return;
-    ::close(journalFd_);
+    bool kept = kept_ != nullptr && kept_->fd_ == journalFd_;
+    if (kept && committed_) {
+        const uint8_t invalid[sizeof(kMagic)] = {};
+        if (writeAllAt(journalFd_, invalid, sizeof(invalid), 0)) return;
+    }
+    if (!kept) ::close(journalFd_);
     if (!committed_) rollBack(dbPath_, journalPath_);
-    ::unlink(journalPath_.c_str());
+    if (kept) {
+        kept_->discard();
+    } else {
+        ::unlink(journalPath_.c_str());
+    }
 }
 
 void WriteJournal::commit() {
@@ -305,17 +302,38 @@ void WriteJournal::forget(int fd) {
 
 // The header waits to go out with the first page's old bytes: one write fewer.
 bool WriteJournal::startJournal() {
-    journalFd_ = ::open(journalPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (journalFd_ < 0) return false;
+    if (kept_ != nullptr && kept_->fd_ >= 0 && kept_->path_ == journalPath_) {
+        journalFd_ = kept_->fd_;
+    } else {
+        if (kept_ != nullptr) kept_->discard();
+        journalFd_ = ::open(journalPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (journalFd_ < 0) return false;
+        if (kept_ != nullptr) {
+            kept_->fd_ = journalFd_;
+            kept_->path_ = journalPath_;
+        }
+    }
+    journalEnd_ = 0;
     header_.resize(kHeaderSize);
     std::memcpy(header_.data(), kMagic, sizeof(kMagic));
     putU64(header_.data() + sizeof(kMagic), existed_ ? originalSize_ : kNoFile);
     return true;
 }
 
+// Writes bytes at the journal's end followed by a record header of zeros, which the next
+// append overwrites; bytes gains those zeros.
+bool WriteJournal::append(std::vector<uint8_t> &bytes) {
+    size_t size = bytes.size();
+    bytes.resize(size + kRecordHeaderSize);
+    if (!writeAllAt(journalFd_, bytes.data(), bytes.size(), journalEnd_)) return false;
+    journalEnd_ += size;
+    return true;
+}
+
 bool WriteJournal::writePendingHeader() {
     if (header_.empty()) return true;
-    if (!writeAll(journalFd_, header_.data(), header_.size())) return false;
+    std::vector<uint8_t> header = header_;
+    if (!append(header)) return false;
     header_.clear();
     return true;
 }
@@ -350,14 +368,16 @@ bool WriteJournal::keepOldBytes(int fd, uint64_t offset, uint64_t size) {
     }
     uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(size, originalSize_ - offset));
     size_t start = header_.size();
-    std::vector<uint8_t> record = header_;
+    std::vector<uint8_t> record;
+    record.reserve(start + 2 * kRecordHeaderSize + length);
+    record.assign(header_.begin(), header_.end());
     record.resize(start + kRecordHeaderSize + length);
     uint8_t *old = record.data() + start + kRecordHeaderSize;
     if (!readAllAt(fd, old, length, offset)) return false;
     putU64(record.data() + start, offset);
     putU32(record.data() + start + 8, length);
     putU32(record.data() + start + 12, recordChecksum(offset, old, length));
-    if (!writeAll(journalFd_, record.data(), record.size())) return false;
+    if (!append(record)) return false;
     header_.clear();
     saved_.insert(offset);
     return true;
@@ -371,9 +391,41 @@ void WriteJournal::synced(int fd) {
     if (isTarget(fd)) clean_ = true;
 }
 
+namespace {
+
+// What a journal found beside a database asks for.
+enum class JournalState { None, Idle, Undo };
+
+JournalState journalState(const std::string &journal) {
+    int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return pathExists(journal) ? JournalState::Undo : JournalState::None;
+    uint8_t header[kHeaderSize];
+    ssize_t n = ::pread(fd, header, sizeof(header), 0);
+    ::close(fd);
+    // Empty: an undo was cut short after putting the pages back, and the file wants
+    // verifying.
+    if (n <= 0) return JournalState::Undo;
+    return parseJournal(header, static_cast<size_t>(n)).valid ? JournalState::Undo
+                                                              : JournalState::Idle;
+}
+
+}  // namespace
+
+void KeptJournal::discard() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(path_.c_str());
+    fd_ = -1;
+}
+
 void recoverInterruptedWrite(const std::string &dbPath, bool dup) {
     std::string journal = journalPath(dbPath);
-    if (!pathExists(journal)) return;
+    JournalState state = journalState(journal);
+    if (state == JournalState::None) return;
+    if (state == JournalState::Idle) {
+        ::unlink(journal.c_str());
+        return;
+    }
     rollBack(dbPath, journal);
     if (pathExists(dbPath) && !verifies(dbPath)) salvage(dbPath, dup);
     ::unlink(journal.c_str());
@@ -435,7 +487,60 @@ bool SalvageDumpReader::feedLine(const char *line, size_t size) {
     return true;
 }
 
+namespace {
+
+// Where a page header keeps its type, and the metadata page its magic and page size.
+constexpr size_t kPageTypeAt = 25;
+constexpr size_t kMagicAt = 12;
+constexpr size_t kPageSizeAt = 20;
+constexpr size_t kMetaFlagsAt = 26;
+// The metadata flags of a database split into partitions, by key ranges or by a
+// callback; ours never are, and the library's check of partitions overruns a buffer on
+// a damaged file.
+constexpr uint8_t kPartitioned = 0x02 | 0x04;
+// The library's page types that a hash database with unsorted duplicates holds: free
+// pages, hash buckets (sorted and not), off-page duplicate sets as record-number or
+// btree pages, and overflow items. Its metadata page comes first and only there.
+constexpr uint8_t kHashMetaPage = 8;
+constexpr uint8_t kHashPageTypes[] = {0, 2, 3, 4, 6, 7, 12, 13};
+
+uint32_t fileU32(const uint8_t *bytes, bool bigEndian) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | bytes[bigEndian ? i : 3 - i];
+    return value;
+}
+
+// True when the file is an unpartitioned hash database and every page's header names a
+// page such a database holds. The library's verification walks each page with the
+// checker its type names, and some of those (the heap database's) free the same memory
+// twice on a damaged page, so a file that cannot be ours never reaches them.
+bool holdsHashPagesOnly(const std::string &dbPath) {
+    const int fd = ::open(dbPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    uint8_t header[kMetaFlagsAt + 1];
+    bool ok = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    const bool bigEndian = ok && fileU32(header + kMagicAt, true) == DB_HASHMAGIC;
+    ok = ok && (bigEndian || fileU32(header + kMagicAt, false) == DB_HASHMAGIC) &&
+         header[kPageTypeAt] == kHashMetaPage && (header[kMetaFlagsAt] & kPartitioned) == 0;
+    const uint32_t pageSize = ok ? fileU32(header + kPageSizeAt, bigEndian) : 0;
+    struct stat st {};
+    ok = ok && pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0 &&
+         ::fstat(fd, &st) == 0;
+    for (off_t at = pageSize; ok && at + static_cast<off_t>(kPageTypeAt) < st.st_size;
+         at += pageSize) {
+        uint8_t type = 0;
+        ok = ::pread(fd, &type, 1, at + kPageTypeAt) == 1 &&
+             std::find(std::begin(kHashPageTypes), std::end(kHashPageTypes), type) !=
+                 std::end(kHashPageTypes);
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
 bool verifies(const std::string &dbPath) {
+    if (!holdsHashPagesOnly(dbPath)) return false;
     DB *db = nullptr;
     if (db_create(&db, nullptr, 0) != 0) return false;
     // The handle is gone after verify, whatever it returns.

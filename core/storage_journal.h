@@ -31,11 +31,33 @@ std::string journalPath(const std::string &dbPath);
 using PageWriter = ssize_t (*)(int fd, const void *data, size_t size);
 void setPageWriter(PageWriter writer);
 
+// A journal file kept open from one operation on a database to the next (the history,
+// saved message after message), sparing a create and an unlink each time: an operation
+// writes it over from the start, and its commit only invalidates the header in place. So
+// a journal beside a database undoes something only when its header is valid: a kill
+// between two operations leaves one that undoes nothing.
+class KeptJournal {
+public:
+    KeptJournal() = default;
+    ~KeptJournal() { discard(); }
+    KeptJournal(const KeptJournal &) = delete;
+    KeptJournal &operator=(const KeptJournal &) = delete;
+
+    // Closes and deletes the file, if one is kept.
+    void discard();
+
+private:
+    friend class WriteJournal;
+    std::string path_;
+    int fd_ = -1;
+};
+
 // Journals the page writes of one database file from construction (after the database
-// was opened) until commit (after it was closed). One at a time; one thread.
+// was opened) until commit (after it was closed). One at a time; one thread. With kept,
+// the journal file is that one's (made there when it keeps none for this database).
 class WriteJournal {
 public:
-    explicit WriteJournal(const std::string &dbPath);
+    explicit WriteJournal(const std::string &dbPath, KeptJournal *kept = nullptr);
     // Without commit, the file's pages are put back as they were.
     ~WriteJournal();
     WriteJournal(const WriteJournal &) = delete;
@@ -60,6 +82,7 @@ public:
 private:
     bool isTarget(int fd);
     bool startJournal();
+    bool append(std::vector<uint8_t> &bytes);
     bool writePendingHeader();
     bool keepOldBytes(int fd, uint64_t offset, uint64_t size);
 
@@ -70,7 +93,9 @@ private:
     bool identityKnown_ = false;
     dev_t device_ = 0;
     ino_t inode_ = 0;
+    KeptJournal *kept_;
     int journalFd_ = -1;
+    uint64_t journalEnd_ = 0;
     bool committed_ = false;
     bool clean_ = false;  // synced, and no page written since
     std::unordered_set<uint64_t> saved_;
@@ -78,16 +103,20 @@ private:
     std::vector<uint8_t> header_;             // written with the first page's record
 };
 
-// True when the library finds dbPath a whole, consistent database. Reads only.
+// True when the library finds dbPath a whole, consistent hash database. Reads only.
 bool verifies(const std::string &dbPath);
 
-// Undoes a write cut short by a crash, if there is a journal beside dbPath, and rebuilds
-// the file from salvage when it still fails verification.
+// Undoes a write cut short by a crash, if there is a journal with a valid header beside
+// dbPath, and rebuilds the file from salvage when it still fails verification; an empty
+// journal (left by an undo cut short) only has the file verified. A journal without a
+// valid header wrote no page before it was invalidated or cut short, and is only deleted.
 void recoverInterruptedWrite(const std::string &dbPath, bool dup);
 
 // The journal's bytes: a header (magic, original size or "no file"), then records of an
 // offset, a length, a checksum and the old bytes. A record cut short or failing its
-// checksum ends the list: its page was never overwritten.
+// checksum ends the list: its page was never overwritten. Every write ends in a record
+// header of zeros, which fails its checksum, so that the records a kept journal held
+// from an earlier operation never follow the current ones.
 struct JournalPage {
     uint64_t offset;
     const uint8_t *data;

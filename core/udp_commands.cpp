@@ -22,12 +22,14 @@ namespace {
 // stored.
 void boundProfileTexts(ZynInfo &info) {
     size_t left = kProfileTextBytes;
-    for (std::string *text : {&info.nick, &info.country, &info.province, &info.city, &info.email,
-                              &info.address, &info.zipcode, &info.tel, &info.realName,
-                              &info.college, &info.occupation, &info.homepage, &info.description}) {
-        if (text->size() > left) *text = cutGbk(*text, left);
-        left -= text->size();
-    }
+    forEachProfileField(
+        [&left](auto &field) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, std::string>) {
+                if (field.size() > left) field = cutGbk(field, left);
+                left -= field.size();
+            }
+        },
+        info);
 }
 
 // A message travels as its text form, which never holds more than this.
@@ -120,12 +122,7 @@ uint16_t UdpSession::answerOf(uint16_t requestCmd) {
 }
 
 void UdpSession::readUserInfo(InPacket &packet, ZynInfo &info) {
-    packet.readU8(info.face).readString(info.nick).readU8(info.age).readU8(info.gender);
-    packet.readString(info.country).readString(info.province).readString(info.city);
-    packet.readString(info.email).readString(info.address).readString(info.zipcode);
-    packet.readString(info.tel).readString(info.realName).readU8(info.blood);
-    packet.readString(info.college).readString(info.occupation).readString(info.homepage);
-    packet.readString(info.description);
+    readProfile(packet, info);
     boundProfileTexts(info);
 }
 

@@ -310,12 +310,7 @@ bool UdpSession::onPacketReceived(UdpInPacket &packet) {
 }
 
 void UdpSession::writeUserInfo(OutPacket &packet, const ZynInfo &info) {
-    packet.writeU8(info.face).writeString(info.nick).writeU8(info.age).writeU8(info.gender);
-    packet.writeString(info.country).writeString(info.province).writeString(info.city);
-    packet.writeString(info.email).writeString(info.address).writeString(info.zipcode);
-    packet.writeString(info.tel).writeString(info.realName).writeU8(info.blood);
-    packet.writeString(info.college).writeString(info.occupation).writeString(info.homepage);
-    packet.writeString(info.description);
+    writeProfile(packet, info);
 }
 
 uint16_t UdpSession::registerNewUin(const ZynUser &user) {

@@ -150,8 +150,8 @@ TEST_F(SocksTest, ReplyThatDoesNotMatchItsStepFailsOnceAndClosesTheConnection) {
          ProxyFailure::RelayRefused},
         {"relay of another address type", bytes({5, 0}), associate,
          bytes({5, 0, 0, 3, 0, 0, 0, 0, 0, 0}), ProxyFailure::RelayRefused},
-        {"associate reply short", bytes({5, 0}), associate, bytes({5, 0, 0, 1, 127, 0, 0, 1, 0}),
-         ProxyFailure::RelayRefused},
+        {"associate reply too long", bytes({5, 0}), associate,
+         bytes({5, 0, 0, 1, 127, 0, 0, 1, 0, 0, 0}), ProxyFailure::RelayRefused},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
@@ -175,6 +175,36 @@ TEST_F(SocksTest, ReplyThatDoesNotMatchItsStepFailsOnceAndClosesTheConnection) {
         EXPECT_EQ(client.socket(), -1);
         close(udp);
     }
+}
+
+// The control connection is a stream: a proxy's reply may arrive in pieces.
+TEST_F(SocksTest, RepliesSplitOverSeveralReadsAreReadWhole) {
+    const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_TRUE(socks.start(proxyAt(proxy.port(), "user", "pw"), udp));
+    proxy.expect(3);
+    const Bytes replies[] = {bytes({5}), bytes({2})};
+    for (const Bytes &piece : replies) {
+        proxy.reply(piece);
+        pumpFor(20);
+    }
+    EXPECT_EQ(proxy.expect(9), bytes({1, 4}) + "user" + bytes({2}) + "pw");
+    proxy.reply(bytes({1}));
+    pumpFor(20);
+    proxy.reply(bytes({0}));
+    EXPECT_EQ(proxy.expect(10).substr(0, 4), bytes({5, 3, 0, 1}));
+    for (const Bytes &piece : {bytes({5, 0, 0}), bytes({1, 127, 0, 0}), bytes({7, 0x1F, 0x40})}) {
+        EXPECT_TRUE(outcomes.established.empty());
+        proxy.reply(piece);
+        pumpFor(20);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !outcomes.established.empty(); }));
+    EXPECT_EQ(outcomes.established, std::vector<bool>{true});
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    ASSERT_EQ(getpeername(udp, reinterpret_cast<sockaddr *>(&peer), &length), 0);
+    EXPECT_EQ(ntohl(peer.sin_addr.s_addr), 0x7F000007u);
+    EXPECT_EQ(ntohs(peer.sin_port), 8000);
+    close(udp);
 }
 
 TEST_F(SocksTest, LosingTheControlConnectionAfterSuccessIsReported) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -63,6 +64,20 @@ ssize_t failingPageWriter(int fd, const void *data, size_t size) {
         return -1;
     }
     return ::write(fd, data, size);
+}
+
+std::string fileBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether the journal beside path would undo or verify anything at the next open: the
+// journal saveMsg keeps between saves has its header invalidated and does neither.
+bool journalPending(const std::string &path) {
+    if (!fs::exists(journalPath(path))) return false;
+    std::string bytes = fileBytes(journalPath(path));
+    return bytes.empty() ||
+           parseJournal(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size()).valid;
 }
 
 bool verifies(const std::string &path) {
@@ -197,7 +212,7 @@ TEST_F(StorageCrashTest, EveryReturnedSaveSurvivesTheKill) {
         }
         long returned =
             runWriter(next, pageWrites, delay, [](const ZynMsg &msg) { return saveMsg(msg); });
-        if (fs::exists(journalPath(history))) ++cutMidWrite;
+        if (journalPending(history)) ++cutMidWrite;
 
         std::set<long> stored = storedSerials(true);  // the first open undoes the cut write
         EXPECT_FALSE(fs::exists(journalPath(history)));
@@ -216,6 +231,34 @@ TEST_F(StorageCrashTest, EveryReturnedSaveSurvivesTheKill) {
     std::printf("%d kills, %d of them between page writes, %ld messages\n", rounds, cutMidWrite,
                 next);
     EXPECT_GT(cutMidWrite, 0);
+}
+
+TEST_F(StorageCrashTest, KillBetweenSavesUndoesNothing) {
+    prepopulate(1000);
+    // The writer dies right after a save returned, its handle and journal still open.
+    long start = 1000;
+    for (long saves : {1, 5, 30}) {
+        long stopAt = start + saves;
+        SCOPED_TRACE(stopAt);
+        long returned =
+            runWriter(start, 1000000, std::chrono::seconds(10), [stopAt](const ZynMsg &msg) {
+                if (serialOf(msg) == stopAt) raise(SIGKILL);
+                return saveMsg(msg);
+            });
+        ASSERT_EQ(returned, stopAt);
+        // The kept journal holds the last save's old pages behind an invalidated header.
+        ASSERT_TRUE(fs::exists(journalPath(history)));
+        EXPECT_GT(fs::file_size(journalPath(history)), 16u);
+        EXPECT_FALSE(journalPending(history));
+        std::string atTheKill = fileBytes(history);
+
+        std::set<long> stored = storedSerials(true);
+        EXPECT_EQ(fileBytes(history), atTheKill) << "the open put pages back";
+        EXPECT_FALSE(fs::exists(journalPath(history)));
+        for (long serial = 0; serial < stopAt; ++serial) EXPECT_EQ(stored.count(serial), 1u);
+        EXPECT_EQ(stored.size(), static_cast<size_t>(stopAt));
+        start = stopAt;
+    }
 }
 
 TEST_F(StorageCrashTest, KillWhileTheFirstSaveMakesTheFileLeavesNothingThatBlocks) {
@@ -270,7 +313,7 @@ TEST_F(StorageCrashTest, AFailedPageWriteLeavesTheHistoryAsItWas) {
             setPageWriter(failingPageWriter);
             bool done = operation();
             setPageWriter(::write);
-            EXPECT_FALSE(fs::exists(journalPath(history)));
+            EXPECT_FALSE(journalPending(history));
             ASSERT_TRUE(verifies(history)) << name << " failing after " << failAfter;
             if (!done) {
                 EXPECT_EQ(storedSerials(true), before) << name << " failing after " << failAfter;

@@ -368,6 +368,18 @@ TEST_F(StorageTest, ExportThenImportKeepsNewestFirst) {
     EXPECT_FALSE(exportMsgs(backup, &bob));  // no messages: nothing to export
 }
 
+// A long history keeps a contact's messages on pages of their own (off-page
+// duplicates, long texts on overflow pages); the check before verification knows them.
+TEST_F(StorageTest, ALongHistoryImportsWhole) {
+    std::string backup = path("long.db");
+    for (int i = 0; i < 400; ++i)
+        ASSERT_TRUE(saveMsg(makeMsg(alice, std::string(i % 7 == 0 ? 3000 : 60, 'a'))));
+    ASSERT_TRUE(exportMsgs(backup, &alice));
+    ASSERT_TRUE(delMsgs(&alice));
+    ASSERT_TRUE(importMsgs(backup));
+    EXPECT_EQ(history(&alice).size(), 400u);
+}
+
 TEST_F(StorageTest, ExportOfSystemMessagesUsesTheSystemKey) {
     std::string backup = path("system-backup.db");
     ASSERT_TRUE(saveMsg(makeMsg(QID(SYSTEM_UIN), "notice")));

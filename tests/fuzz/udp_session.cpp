@@ -13,18 +13,13 @@
 
 #include "core/link.h"
 #include "core/udp_session.h"
-#include "tests/support/event_loop.h"
+#include "tests/fuzz/quiet_event_loop.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/scripted_random.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static bool started = [] {
-        startEventLoop();
-        // The session's diagnostic lines would only slow the run down.
-        return std::freopen("/dev/null", "w", stdout) != nullptr;
-    }();
-    (void)started;
+    startQuietEventLoop();
     if (size == 0) return 0;
 
     FakeLinkUi ui;

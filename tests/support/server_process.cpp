@@ -33,6 +33,8 @@ ServerProcess::ServerProcess(const std::string &program, std::vector<std::string
 ServerProcess::~ServerProcess() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
+        // A paused server ends only once it runs again.
+        ::kill(pid_, SIGCONT);
         ::waitpid(pid_, nullptr, 0);
     }
     if (outFd_ >= 0) ::close(outFd_);
@@ -82,4 +84,15 @@ std::string ServerProcess::output() {
     while (readSome(0)) {
     }
     return output_;
+}
+
+void ServerProcess::pause() {
+    if (pid_ <= 0 || ::kill(pid_, SIGSTOP) != 0) return;
+    // Stopped for sure before the test goes on.
+    int status = 0;
+    ::waitpid(pid_, &status, WUNTRACED);
+}
+
+void ServerProcess::resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
 }

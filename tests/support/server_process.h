@@ -19,6 +19,10 @@ public:
     uint16_t port() const { return port_; }
     // Waits for the server to end on its own; its exit code, or -1.
     int waitForExit(int timeoutMs = 10000);
+    // Stops the server as if it hung, and lets it go on: what comes meanwhile waits
+    // unanswered in its socket.
+    void pause();
+    void resume();
     // Everything it wrote to standard output and standard error so far.
     std::string output();
 

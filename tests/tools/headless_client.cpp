@@ -40,6 +40,8 @@
 //   sleep MS   quit
 // Each request prints "sent COMMAND SEQ"; a plain acknowledgement of it "ack SEQ",
 // and a request given up after its last send "sendError SEQ".
+// Texts are UTF-8 on the command line and in the event lines, and go on the wire as
+// the windowed program puts them there, in code page 936.
 
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -70,8 +72,8 @@
 #include "core/group.h"
 #include "core/link.h"
 #include "core/packet.h"
-#include "core/presence.h"
 #include "core/plugin.h"
+#include "core/presence.h"
 #include "core/proxy.h"
 #include "core/records.h"
 #include "core/storage_lock.h"
@@ -80,6 +82,7 @@
 #include "core/zyn_window.h"
 #include "platform/event_timer.h"
 #include "platform/fd_watch.h"
+#include "platform/gui/text_codec.h"
 #include "tests/support/scaled_clock.h"
 
 namespace {
@@ -127,6 +130,30 @@ private:
     std::function<void()> onEvent_;
 };
 
+// The command line and the event lines are UTF-8, the wire and the core code page
+// 936. A text form's 0xFF separators are a character of neither and stay as they are.
+std::string convertFields(const std::string &text,
+                          const std::function<std::string(const std::string &)> &convert) {
+    std::string out;
+    for (size_t start = 0;;) {
+        const size_t end = text.find('\xFF', start);
+        out += convert(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) return out;
+        out += '\xFF';
+        start = end + 1;
+    }
+}
+
+std::string toWire(const std::string &utf8) {
+    return convertFields(
+        utf8, [](const std::string &field) { return textToGbk(wxString::FromUTF8(field)); });
+}
+
+std::string fromWire(const std::string &gbk) {
+    return convertFields(gbk,
+                         [](const std::string &field) { return textFromGbk(field).utf8_string(); });
+}
+
 std::string qidList(const std::vector<QID> &list) {
     std::string text;
     for (const QID &qid : list) text += " " + qid.toString();
@@ -140,10 +167,10 @@ public:
 
     Picture getFaceIcon(int, int) override { return {}; }
     void popupMsg(const Picture &, const std::string &text, int) override {
-        log_.print("popupMsg " + text);
+        log_.print("popupMsg " + fromWire(text));
     }
     bool onRecvMsg(std::unique_ptr<ZynMsg> msg) override {
-        std::string text = msg->text;
+        std::string text = fromWire(msg->text);
         if (msg->type != MSG_TEXT) std::replace(text.begin(), text.end(), '\xFF', '|');
         log_.print("onRecvMsg " + std::to_string(msg->type) + " " + msg->qid.toString() + " " +
                    std::to_string(msg->flags) + " " + std::to_string(msg->when) + " " + text);
@@ -164,7 +191,7 @@ public:
     }
     void onUserInfo(const ZynInfo &info) override {
         log_.print("onUserInfo " + info.qid.toString() + " " + std::to_string(info.face) +
-                   " nick=" + info.nick + " email=" + info.email);
+                   " nick=" + fromWire(info.nick) + " email=" + fromWire(info.email));
     }
     void onMyInfo() override {}
     void onUserOnline(const QID &qid, uint32_t status, uint32_t ip, uint16_t port, uint32_t realIp,
@@ -181,7 +208,7 @@ public:
         std::string line = "onSearchResult " + std::to_string(results.size());
         for (const auto &result : results) {
             line += " " + std::to_string(result->uin) + ":" + std::to_string(result->online) + ":" +
-                    std::to_string(result->face) + ":" + result->nick;
+                    std::to_string(result->face) + ":" + fromWire(result->nick);
         }
         log_.print(line);
     }
@@ -200,14 +227,14 @@ public:
     void onGroupListReply(std::vector<std::unique_ptr<GroupInfo>> &&groups) override {
         std::string line = "onGroupListReply " + std::to_string(groups.size());
         for (const auto &group : groups) {
-            line += " " + std::to_string(group->id) + ":" + group->name + ":" +
+            line += " " + std::to_string(group->id) + ":" + fromWire(group->name) + ":" +
                     std::to_string(group->numMembers);
         }
         log_.print(line);
     }
     void onSearchGroupReply(std::unique_ptr<GroupInfo> &&group) override {
-        log_.print("onSearchGroupReply " + std::to_string(group->id) + " " + group->name + " " +
-                   std::to_string(group->type) + " " + std::to_string(group->numMembers));
+        log_.print("onSearchGroupReply " + std::to_string(group->id) + " " + fromWire(group->name) +
+                   " " + std::to_string(group->type) + " " + std::to_string(group->numMembers));
     }
     void onCreateGroupReply(uint32_t groupId) override {
         log_.print("onCreateGroupReply " + std::to_string(groupId));
@@ -219,10 +246,11 @@ public:
     }
     void onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) override {
         log_.print("onRecvGroupMsg " + std::to_string(msg->groupId) + " " + msg->qid.toString() +
-                   " " + msg->text);
+                   " " + fromWire(msg->text));
     }
     bool onWebMessage(uint32_t uin, const std::string &text, uint32_t when) override {
-        log_.print("onWebMessage " + std::to_string(uin) + " " + std::to_string(when) + " " + text);
+        log_.print("onWebMessage " + std::to_string(uin) + " " + std::to_string(when) + " " +
+                   fromWire(text));
         return true;
     }
     void exitGroup(ZynGroup &group) override {
@@ -251,7 +279,7 @@ public:
         ZynLink::onUserOnline(qid, status, ip, port, realIp, fromList);
     }
     void onMyInfo() override {
-        log_.print("onMyInfo nick=" + myInfo.nick + " email=" + myInfo.email +
+        log_.print("onMyInfo nick=" + fromWire(myInfo.nick) + " email=" + fromWire(myInfo.email) +
                    " auth=" + std::to_string(myInfo.auth));
         ZynLink::onMyInfo();
     }
@@ -264,7 +292,7 @@ public:
     void onMemberEntered(uint32_t groupId, uint32_t uin, uint8_t face,
                          const std::string &nick) override {
         log_.print("onMemberEntered " + std::to_string(groupId) + " " + std::to_string(uin) + " " +
-                   std::to_string(face) + " " + nick);
+                   std::to_string(face) + " " + fromWire(nick));
         ZynLink::onMemberEntered(groupId, uin, face, nick);
     }
     void onMemberExited(uint32_t groupId, uint32_t uin) override {
@@ -282,7 +310,7 @@ public:
     void onRecvGroupMessage(uint32_t groupId, uint32_t uin, uint32_t when,
                             const std::string &text) override {
         log_.print("onRecvGroupMessage " + std::to_string(groupId) + " " + std::to_string(uin) +
-                   " " + std::to_string(when) + " " + text);
+                   " " + std::to_string(when) + " " + fromWire(text));
         ZynLink::onRecvGroupMessage(groupId, uin, when, text);
     }
 
@@ -506,7 +534,7 @@ private:
         if (command == "register") {
             link_.myInfo = ZynUser();
             link_.myInfo.passwd = word();
-            link_.myInfo.nick = word();
+            link_.myInfo.nick = toWire(word());
             link_.myInfo.auth = static_cast<uint8_t>(number());
             sent(command, session_.registerNewUin(link_.myInfo));
         } else if (command == "login") {
@@ -518,7 +546,7 @@ private:
             UserFolderResult entered = enterUserFolder(folder);
             if (entered != UserFolderResult::Entered) {
                 log_.answer(entered == UserFolderResult::InUse ? "loginRefused accountInUse"
-                                                                : "loginRefused folderUnavailable");
+                                                               : "loginRefused folderUnavailable");
                 return;
             }
             link_.myInfo.passwd = word();
@@ -541,7 +569,7 @@ private:
         } else if (command == "info") {
             sent(command, session_.getUserInfo(qid()));
         } else if (command == "update") {
-            link_.myInfo.nick = word();
+            link_.myInfo.nick = toWire(word());
             std::string password = word();
             std::string auth = word();
             if (!auth.empty()) link_.myInfo.auth = static_cast<uint8_t>(toNumber(auth));
@@ -558,28 +586,28 @@ private:
         } else if (command == "send") {
             ZynMsg msg;
             msg.qid = qid();
-            msg.text = rest();
+            msg.text = toWire(rest());
             sent(command, link_.sendMsg(msg));
         } else if (command == "msg") {
             QID to = qid();
             ZynMsg msg;
-            msg.text = rest();
+            msg.text = toWire(rest());
             TextOutStream form;
             msg.encodeText(form);
             sent(command, session_.sendMessage(MSG_TEXT, to, form.text()));
         } else if (command == "sysmsg") {
             auto type = static_cast<uint8_t>(number());
             QID to = qid();
-            sent(command, session_.sendMessage(type, to, rest()));
+            sent(command, session_.sendMessage(type, to, toWire(rest())));
         } else if (command == "broadcast") {
             ZynMsg msg;
-            msg.text = rest();
+            msg.text = toWire(rest());
             TextOutStream form;
             msg.encodeText(form);
             sent(command, session_.broadcastMessage(MSG_TEXT, form.text()));
         } else if (command == "web") {
             uint32_t uin = number();
-            sent(command, session_.sendWebMessage(uin, rest()));
+            sent(command, session_.sendWebMessage(uin, toWire(rest())));
         } else if (command == "add") {
             sent(command, session_.addFriend(qid()));
         } else if (command == "del") {
@@ -593,8 +621,8 @@ private:
         } else if (command == "search") {
             sent(command, session_.searchUin(qid()));
         } else if (command == "find") {
-            std::string nick = textArg(word());
-            std::string email = textArg(word());
+            std::string nick = toWire(textArg(word()));
+            std::string email = toWire(textArg(word()));
             sent(command, session_.searchCustom(nick, email, number()));
         } else if (command == "online") {
             sent(command, session_.searchOnline(word()));
@@ -604,7 +632,7 @@ private:
             sent(command, session_.searchGroup(number()));
         } else if (command == "groupcreate") {
             auto type = static_cast<uint16_t>(number());
-            std::string name = word();
+            std::string name = toWire(word());
             creating_ = {type, name};
             sent(command, session_.createGroup(type, name, textArg(word())));
         } else if (command == "groupenter") {
@@ -625,7 +653,7 @@ private:
                 log_.answer("noContact");
                 return;
             }
-            sent(command, link_.sendPluginRequest(name, *contact, rest()));
+            sent(command, link_.sendPluginRequest(name, *contact, toWire(rest())));
         } else if (command == "pluginaccept") {
             const ZynContact *contact = link_.findContact(qid());
             std::string name = word();
@@ -640,7 +668,7 @@ private:
             sent(command, session_.startGroup(number()));
         } else if (command == "groupmsg") {
             uint32_t id = number();
-            sent(command, session_.sendGroupMessage(id, rest()));
+            sent(command, session_.sendGroupMessage(id, toWire(rest())));
         } else if (command == "groupcmd") {
             uint32_t id = number();
             auto packet = session_.createGroupPacket(id);

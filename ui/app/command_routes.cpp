@@ -1,5 +1,7 @@
 #include "ui/app/command_routes.h"
 
+#include "ui/contacts/contact_commands.h"
+
 void CommandRoutes::add(int first, int last, Handler handler) {
     // Whatever overlaps the new range is replaced by it.
     for (auto it = ranges_.begin(); it != ranges_.end();) {
@@ -41,4 +43,5 @@ CommandRoutes &commandRoutes() {
 void InstallCommandRoutes() {
     // One line per feature folder that handles commands of the main window, calling
     // that folder's installer.
+    InstallContactCommands();
 }

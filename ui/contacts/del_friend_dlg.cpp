@@ -86,6 +86,11 @@ CDelFriendDlg::CDelFriendDlg(const QID &qid, wxWindow *owner, LateFriendRemoval 
     top->Add(buttons, 0, wxEXPAND | wxALL, kGap);
     SetSizerAndFit(top);
     Bind(wxEVT_TIMER, &CDelFriendDlg::OnTimer, this, kTimerId);
+    // The close box leaves as "返回" does, so a late acknowledgement is not lost.
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &) {
+        wxCommandEvent back;
+        OnBack(back);
+    });
     CentreOnOwner();
 
     wxCommandEvent unused;

@@ -15,6 +15,7 @@
 #include "ui/app/history_notice_model.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
+#include "ui/contacts/contact_commands.h"
 #include "ui/incoming/incoming_parts.h"
 #include "ui/main/contact_events_model.h"
 #include "ui/main/plugin_folder_model.h"
@@ -76,6 +77,9 @@ CZynDlg::CZynDlg()
     bridge.setSignIn(this);
     bridge.setContacts(contactEvents_.get());
     MakeIncomingParts();
+    contactCommands_ = std::make_unique<ContactCommands>(
+        *link_, contactList_->model(), this, [this] { SaveFolders(); },
+        [this](const QID &qid) { RemovePendingMsgs(qid); });
     setMainWindow(this);
     historyNotice().setShow([this] {
         CallAfter([this] {
@@ -90,6 +94,7 @@ CZynDlg::~CZynDlg() {
     bridge.setSignIn(nullptr);
     bridge.setContacts(nullptr);
     if (mainWindow() == this) setMainWindow(nullptr);
+    contactCommands_.reset();
     // The list points at the link's contacts; it goes first, as a child window would
     // only go after the link.
     if (contactList_) contactList_->model().listener = nullptr;
@@ -246,6 +251,18 @@ void CZynDlg::onFolderChanging(int) {
 
 ZynContact *CZynDlg::AddContact(const QID &qid, int folder) {
     return session_->addContact(qid, folder);
+}
+
+bool CZynDlg::DeleteFriend(ZynContact &contact, int target) {
+    return contactCommands_->DeleteFriend(contact, target);
+}
+
+void CZynDlg::onItemRenamed(int objType, int index, const std::string &text) {
+    contactCommands_->onItemRenamed(objType, index, text);
+}
+
+void CZynDlg::onItemDragged(int index, int folder) {
+    contactCommands_->onItemDragged(index, folder);
 }
 
 std::vector<ContactFolder> CZynDlg::GetContactFolders() const {

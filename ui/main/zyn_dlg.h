@@ -20,6 +20,7 @@
 class AsyncHostLookup;
 class CZynDlg;
 class CButtonST;
+class ContactCommands;
 class ContactEventsModel;
 class IncomingParts;
 class ZynetCtrl;
@@ -90,6 +91,7 @@ public:
     ZynLink &GetLink() override { return *link_; }
     wxWindow *GetWindow() override { return this; }
     ZynContact *AddContact(const QID &qid, int folder) override;
+    bool DeleteFriend(ZynContact &contact, int target);
     std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) override;
     void PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) override;
     void ShowOptionDlg(int page) override;
@@ -150,8 +152,8 @@ private:
     void signInFailed() override;
 
     // OutBarListener: the commands on the list come with their own part.
-    void onItemRenamed(int, int, const std::string &) override {}
-    void onItemDragged(int, int) override {}
+    void onItemRenamed(int objType, int index, const std::string &text) override;
+    void onItemDragged(int index, int folder) override;
     void onFolderChanging(int folder) override;
     void onItemClick(int) override {}
     void onItemDoubleClick(int index) override;
@@ -173,6 +175,7 @@ private:
     std::unique_ptr<MainSession> session_;
     std::unique_ptr<ContactEventsModel> contactEvents_;
     std::unique_ptr<IncomingParts> incoming_;
+    std::unique_ptr<ContactCommands> contactCommands_;
     std::unique_ptr<AsyncHostLookup> hostLookup_;
     std::unique_ptr<DesktopParts> desktop_;
     // The look-up the answer in flight belongs to.

@@ -11,28 +11,15 @@ BasicCheck checkBasic(const RegProfile &profile) {
 
 namespace {
 
-uint8_t lowByte(int value) {
-    return static_cast<uint8_t>(value & 0xFF);
-}
-
 void copyProfile(const RegProfile &p, ZynInfo &info) {
-    info.face = lowByte(p.face < 0 ? 0 : p.face);
-    info.age = lowByte(p.age);
-    info.nick = p.nick;
-    info.gender = lowByte(p.gender < 0 ? 0 : p.gender);
-    info.country = p.country;
-    info.province = p.province;
-    info.city = p.city;
-    info.email = p.email;
-    info.address = p.address;
-    info.zipcode = p.zipcode;
-    info.tel = p.tel;
-    info.realName = p.realName;
-    info.blood = lowByte(p.blood);
-    info.college = p.college;
-    info.occupation = p.occupation;
-    info.homepage = p.homepage;
-    info.description = p.description;
+    forEachProfileField(
+        [](const auto &typed, auto &stored) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(typed)>, std::string>)
+                stored = typed;
+            else  // an unset choice (-1) stores 0
+                stored = static_cast<uint8_t>(typed < 0 ? 0 : typed & 0xFF);
+        },
+        p, info);
     limitProfileTexts(info);
 }
 

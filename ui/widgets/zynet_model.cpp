@@ -34,6 +34,10 @@ size_t textSize(const std::string &text) {
 }
 
 constexpr size_t kLayoutHeaderSize = 4 + 4 + 1 + 2;
+// The least a folder entry (its name, even empty, and its member count) and a member
+// entry (the number and the domain, even empty) take.
+constexpr size_t kFolderEntryMinSize = 2 + 1 + 2;
+constexpr size_t kMemberEntryMinSize = 4 + 2 + 1;
 constexpr int kBlacklistFolder = 4;
 
 }  // namespace
@@ -363,12 +367,14 @@ void ZynetModel::load(DBInStream &in) {
     largeIcon = large != 0;
     // A contact listed twice would get two items and outlive the removal of one.
     std::set<ZynContact *> placed;
-    for (int f = 0; f < folders && in.remaining() > 0; ++f) {
+    // A loop goes on only while a whole entry can be there: a read that finds too few
+    // bytes takes none, and a count of thousands would then make as many empty folders.
+    for (int f = 0; f < folders && in.remaining() >= kFolderEntryMinSize; ++f) {
         std::string name;
         uint16_t members = 0;
         in.readString(name).readU16(members);
         addFolder(name);
-        for (int m = 0; m < members && in.remaining() > 0; ++m) {
+        for (int m = 0; m < members && in.remaining() >= kMemberEntryMinSize; ++m) {
             uint32_t uin = 0;
             std::string domain;
             in.readU32(uin).readString(domain);

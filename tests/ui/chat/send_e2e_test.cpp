@@ -15,6 +15,7 @@
 #include "core/udp_session.h"
 #include "core/user_files.h"
 #include "platform/event_timer.h"
+#include "platform/gui/text_codec.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/fake_message_boxes.h"
@@ -174,6 +175,34 @@ TEST_F(SendE2eTest, AMessageTypedAndSentReachesTheFriendOnceAndIsStoredOnce) {
     EXPECT_EQ(storedCount(contact.qid), 2);
     pumpPending();
     saveWindowShot(chat, "send_chat_mode_answer");
+}
+
+// The headless friend writes and reads UTF-8; between it and the window the texts
+// travel as code page 936, and each side shows the other's Chinese as it was typed.
+TEST_F(SendE2eTest, ChineseTravelsBothWaysBetweenTheWindowAndTheHeadlessFriend) {
+    startServer({});
+    TestClient bob("bob", server->port());
+    ZynContact &contact = meet(bob);
+    ASSERT_FALSE(HasFatalFailure());
+    contact.flags |= CF_CHAT_MODE;
+
+    auto *chat = new CSendMsgDlg(&contact, nullptr);
+    typeAndSend(*chat, wxString::FromUTF8("你好，鲍勃"));
+    const std::string arrived = bob.expect("onRecvMsg 0 " + main.link.myInfo.qid.toString());
+    EXPECT_EQ(arrived.substr(arrived.size() - std::string("你好，鲍勃").size()), "你好，鲍勃")
+        << arrived;
+
+    bob.request("send " + main.link.myInfo.qid.toString() + " 收到了，谢谢");
+    ASSERT_TRUE(pumpUntil([&] { return !main.ui.messages.empty(); }, 10s));
+    EXPECT_EQ(main.ui.messages.back()->text, textToGbk(wxString::FromUTF8("收到了，谢谢")));
+    chat->OnRecvMessage(*main.ui.messages.back());
+    auto *transcript = dynamic_cast<CRichMsgView *>(chat->FindWindow(1049));
+    ASSERT_NE(transcript, nullptr);
+    const wxString shown = transcript->getTextWithCodes();
+    EXPECT_NE(shown.find(wxString::FromUTF8("你好，鲍勃")), wxString::npos) << shown;
+    EXPECT_NE(shown.find(wxString::FromUTF8("收到了，谢谢")), wxString::npos) << shown;
+    pumpPending();
+    saveWindowShot(chat, "send_chinese_both_ways");
 }
 
 TEST_F(SendE2eTest, UnderLossAndDuplicationEveryMessageArrivesOnceOrFailsVisibly) {

@@ -24,6 +24,7 @@
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_client.h"
+#include "tests/ui/e2e_user.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
 #include "ui/app/link_bridge.h"
@@ -47,91 +48,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The user: a link on the program's bridge, a contact list in a frame, and the incoming
-// parts as the main window holds them.
-class User : public SignInEvents, public MainWindow, public PendingQueueView {
-public:
-    explicit User(const std::string &home) : home_(home) {
-        frame = new wxFrame(nullptr, wxID_ANY, "Talvo", wxPoint(40, 40), wxSize(220, 420));
-        list = new ZynetCtrl(frame, 1001);
-        for (int id : {104, 109, 551, 105, 106})
-            list->model().addFolder(textToGbk(StringFromId(id)));
-        bridge.setLink(&link);
-        bridge.setSignIn(this);
-        setMainWindow(this);
-        parts = std::make_unique<IncomingParts>(link, list->model(), *this, *this, bridge, [] {});
-    }
-    ~User() {
-        resend.stop();
-        for (wxWindow *window : wxTopLevelWindows) {
-            if (window != frame) window->Destroy();
-        }
-        pumpPending();
-        parts.reset();
-        setMainWindow(nullptr);
-        bridge.setSignIn(nullptr);
-        frame->Destroy();
-        pumpPending();
-    }
-
-    bool signIn(uint16_t port) {
-        link.udpSession = std::make_unique<UdpSession>(&link, link.generator, clock);
-        resend.start(100);
-        link.udpSession->connect("127.0.0.1", port);
-        if (!pumpUntil([&] { return connected; }, 5s)) return false;
-        link.myInfo.passwd = "pw-me";
-        link.myInfo.nick = "\xce\xd2";  // "我"
-        link.udpSession->registerNewUin(link.myInfo);
-        if (!pumpUntil([&] { return !link.myInfo.qid.isEmpty(); }, 5s)) return false;
-        setDataDir(home_ + "/");
-        link.udpSession->login(link.myInfo.passwd, STATUS_ONLINE);
-        if (!pumpUntil([&] { return loginError == 0; }, 5s)) return false;
-        link.myInfo.status = STATUS_ONLINE;
-        return pumpUntil([&] { return !link.groupTypes.empty(); }, 5s);
-    }
-
-    // MainWindow
-    ZynLink &GetLink() override { return link; }
-    wxWindow *GetWindow() override { return frame; }
-    ZynContact *AddContact(const QID &, int) override { return nullptr; }
-    std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) override {
-        return parts->queue.TakePendingMsg(qid);
-    }
-    void PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) override {
-        parts->queue.PutBack(std::move(msg));
-    }
-    void ShowOptionDlg(int) override {}
-    std::vector<ContactFolder> GetContactFolders() const override { return {}; }
-
-    // SignInEvents
-    void onConnect(bool ok) override { connected = ok; }
-    void onLoginReply(uint8_t error, uint32_t) override { loginError = error; }
-    void onNewUIN(const QID &qid) override { link.myInfo.qid = qid; }
-    void onContactListReply(const std::vector<QID> &) override {}
-    void onRemoteContactListReply(const std::string &, const std::vector<QID> &) override {}
-
-    // PendingQueueView
-    void startTrayFlash() override {}
-    void stopTrayFlash() override {}
-    void restoreSysMsgButton() override {}
-
-    // Ten times faster: a stopped server times out in seconds.
-    ScaledClock clock{10};
-    wxFrame *frame;
-    ZynetCtrl *list;
-    LinkBridge bridge;
-    ZynLink link{bridge};
-    std::unique_ptr<IncomingParts> parts;
-    EventTimer resend{[this] {
-        if (link.udpSession) link.udpSession->checkSendQueue();
-    }};
-    bool connected = false;
-    int loginError = -1;
-
-private:
-    std::string home_;
-};
-
 class GroupE2eTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -146,8 +62,10 @@ protected:
         bob = std::make_unique<TestClient>("bob", server->port());
         bob->registerAccount();
         ASSERT_FALSE(bob->login().empty());
-        user = std::make_unique<User>(home.path());
-        ASSERT_TRUE(user->signIn(server->port()));
+        // Ten times faster: a stopped server times out in seconds.
+        user = std::make_unique<E2eUser>(home.path(), 10);
+        ASSERT_TRUE(user->signIn(server->port(), "pw-me", "\xce\xd2"));  // "我"
+        ASSERT_TRUE(pumpUntil([&] { return !user->link.groupTypes.empty(); }, 5s));
     }
     void TearDown() override {
         user.reset();
@@ -203,7 +121,7 @@ protected:
     FakeSoundPlayer sound;
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<TestClient> bob;
-    std::unique_ptr<User> user;
+    std::unique_ptr<E2eUser> user;
 };
 
 TEST_F(GroupE2eTest, ChatWithAMemberThenQuitClosesTheWindowAndTheSheet) {

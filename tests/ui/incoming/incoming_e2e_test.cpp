@@ -30,6 +30,7 @@
 #include "tests/support/slot_recorder.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_client.h"
+#include "tests/ui/e2e_user.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
 #include "ui/app/link_bridge.h"
@@ -71,49 +72,11 @@ private:
     EventTimer ticks_{[this] { server_.tick(); }};
 };
 
-// The user: a link that signs in by itself, its contact list in a frame, and the incoming
-// parts as the main window holds them.
-class User : public SignInEvents, public MainWindow, public PendingQueueView {
+// The user, whose list takes in the contacts the incoming parts add.
+class User : public E2eUser {
 public:
-    explicit User(const std::string &home) : home_(home) {
-        frame = new wxFrame(nullptr, wxID_ANY, "Talvo", wxPoint(40, 40), wxSize(220, 420));
-        list = new ZynetCtrl(frame, 1001);
-        for (int id : {104, 109, 551, 105, 106}) list->model().addFolder(textToGbk(StringFromId(id)));
-        bridge.setLink(&link);
-        bridge.setSignIn(this);
-        setMainWindow(this);
-        parts = std::make_unique<IncomingParts>(link, list->model(), *this, *this, bridge,
-                                                [this] { ++mainShown; });
-    }
-    ~User() {
-        parts.reset();
-        setMainWindow(nullptr);
-        bridge.setSignIn(nullptr);
-        frame->Destroy();
-        pumpPending();
-    }
+    using E2eUser::E2eUser;
 
-    // Registers and signs in online; false when the server did not let it.
-    bool signIn(uint16_t port) {
-        link.udpSession = std::make_unique<UdpSession>(&link, link.generator, systemClock());
-        link.udpSession->connect("127.0.0.1", port);
-        if (!pumpUntil([&] { return connected; })) return false;
-        // The cipher has one key per process, and the server here keys it with each
-        // sender's password: the user shares the friend's.
-        link.myInfo.passwd = kPassword;
-        link.myInfo.nick = "user";
-        link.udpSession->registerNewUin(link.myInfo);
-        if (!pumpUntil([&] { return !link.myInfo.qid.isEmpty(); })) return false;
-        setDataDir(home_ + "/");
-        link.udpSession->login(link.myInfo.passwd, STATUS_ONLINE);
-        if (!pumpUntil([&] { return loginError == 0; })) return false;
-        link.myInfo.status = STATUS_ONLINE;
-        return true;
-    }
-
-    // MainWindow
-    ZynLink &GetLink() override { return link; }
-    wxWindow *GetWindow() override { return frame; }
     ZynContact *AddContact(const QID &qid, int folder) override {
         ZynContact *contact = link.findContact(qid);
         if (contact) {
@@ -129,39 +92,6 @@ public:
         list->model().insertContact(folder, contact);
         return contact;
     }
-    std::unique_ptr<ZynMsg> TakePendingMsg(const QID *qid) override {
-        return parts->queue.TakePendingMsg(qid);
-    }
-    void PutBackPendingMsg(std::unique_ptr<ZynMsg> msg) override {
-        parts->queue.PutBack(std::move(msg));
-    }
-    void ShowOptionDlg(int) override {}
-    std::vector<ContactFolder> GetContactFolders() const override { return {}; }
-
-    // SignInEvents
-    void onConnect(bool ok) override { connected = ok; }
-    void onLoginReply(uint8_t error, uint32_t) override { loginError = error; }
-    void onNewUIN(const QID &qid) override { link.myInfo.qid = qid; }
-    void onContactListReply(const std::vector<QID> &) override {}
-    void onRemoteContactListReply(const std::string &, const std::vector<QID> &) override {}
-
-    // PendingQueueView
-    void startTrayFlash() override { flashing = true; }
-    void stopTrayFlash() override { flashing = false; }
-    void restoreSysMsgButton() override {}
-
-    wxFrame *frame;
-    ZynetCtrl *list;
-    LinkBridge bridge;
-    ZynLink link{bridge};
-    std::unique_ptr<IncomingParts> parts;
-    bool connected = false;
-    int loginError = -1;
-    bool flashing = false;
-    int mainShown = 0;
-
-private:
-    std::string home_;
 };
 
 class IncomingE2eTest : public ::testing::Test {
@@ -180,7 +110,9 @@ protected:
         friendClient->send("login " + friendClient->id() + " " + kPassword + " 0");
         ASSERT_FALSE(friendLine("onLoginReply 0 ").empty());
         user = std::make_unique<User>(home.path());
-        ASSERT_TRUE(user->signIn(server.port()));
+        // The cipher has one key per process, and the server here keys it with each
+        // sender's password: the user shares the friend's.
+        ASSERT_TRUE(user->signIn(server.port(), kPassword, "user"));
         user->link.options.flags = OPT_SOUND;
         user->link.options.sounds[SOUND_MSG] = "msg.wav";
         user->link.options.sounds[SOUND_SYSMSG] = "system.wav";
@@ -273,8 +205,9 @@ TEST_F(IncomingE2eTest, AwayTheAutomaticReplyAnswersTextsOnly) {
 
     friendClient->send("msg " + to() + " are you there");
     ASSERT_TRUE(pumpUntilPending(4));
+    // The friend prints what came as UTF-8.
     std::string reply = friendLine("onRecvMsg 1 " + to() + " ");
-    EXPECT_NE(reply.find(link.options.autoReply), std::string::npos) << reply;
+    EXPECT_NE(reply.find("我不在"), std::string::npos) << reply;
     pumpUntil([] { return false; }, std::chrono::milliseconds(1500));
     friendClient->process.poll();
     EXPECT_EQ(friendClient->process.linesStartingWith("onRecvMsg 1 ").size(), 1u)
@@ -322,7 +255,7 @@ TEST_F(IncomingE2eTest, TheAwayReplyWrittenInTheOptionsSheetIsWhatTheFriendGets)
 
     friendClient->send("msg " + to() + " are you there");
     const std::string reply = friendLine("onRecvMsg 1 " + to() + " ");
-    EXPECT_NE(reply.find(textToGbk(typed)), std::string::npos) << reply;
+    EXPECT_NE(reply.find(typed.utf8_string()), std::string::npos) << reply;
 }
 
 }  // namespace

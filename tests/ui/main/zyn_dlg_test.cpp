@@ -6,6 +6,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -18,6 +19,8 @@
 #include "core/plugin.h"
 #include "core/storage.h"
 #include "core/storage_journal.h"
+#include "core/udp_session.h"
+#include "core/user_files.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "tests/support/fake_data_protection.h"
@@ -30,8 +33,13 @@
 #include "tests/support/test_client.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
+#include "ui/app/command_routes.h"
+#include "ui/app/list_click.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
+#include "ui/contacts/contact_command_ids.h"
+#include "ui/contacts/contact_commands.h"
+#include "ui/contacts/del_friend_dlg.h"
 #include "ui/desktop/desktop_parts.h"
 #include "ui/main/login_again_dlg.h"
 #include "ui/main/login_dlg.h"
@@ -554,3 +562,264 @@ TEST_F(MainWindowTest, UnreadMessagesJumpFlashAndOpenOldestFirstAndOfflineNotice
     if (CNotifyWnd::activeNotifyWnd)
         saveWindowShot(CNotifyWnd::activeNotifyWnd, "main_offline_popup");
 }
+
+namespace {
+
+// The user's contact list as the server keeps it, asked for through the main window's
+// own link; the main window's sign-in events are lent out for the answer.
+class ServerListReader : public SignInEvents {
+public:
+    explicit ServerListReader(CZynDlg &main) : main_(main) {}
+    std::set<uint32_t> read() {
+        answered_ = false;
+        theApp->linkBridge.setSignIn(this);
+        main_.GetLink().udpSession->getContactList();
+        pumpUntil([&] { return answered_; }, 15s);
+        theApp->linkBridge.setSignIn(&main_);
+        EXPECT_TRUE(answered_);
+        return contacts_;
+    }
+
+private:
+    void onConnect(bool) override {}
+    void onLoginReply(uint8_t, uint32_t) override {}
+    void onNewUIN(const QID &) override {}
+    void onContactListReply(const std::vector<QID> &contacts) override {
+        contacts_.clear();
+        for (const QID &qid : contacts) contacts_.insert(qid.uin);
+        answered_ = true;
+    }
+    void onRemoteContactListReply(const std::string &, const std::vector<QID> &) override {}
+
+    CZynDlg &main_;
+    std::set<uint32_t> contacts_;
+    bool answered_ = false;
+};
+
+PixelRect itemRect(ZynetModel &list, const QID &qid) {
+    const ItemPlace place = list.findContactItem(qid);
+    EXPECT_TRUE(place.found()) << qid.uin;
+    list.setSelFolder(place.folder);
+    return list.getItemRect(place.index);
+}
+
+// Drags the contact's item onto the header of folder with the mouse, as the user would.
+void dragContact(ZynetModel &list, const QID &qid, int folder) {
+    const PixelRect from = itemRect(list, qid);
+    const PixelRect to = list.getFolderRect(folder);
+    list.leftDown((from.left + from.right) / 2, (from.top + from.bottom) / 2);
+    list.leftUp((to.left + to.right) / 2, (to.top + to.bottom) / 2);
+}
+
+// Whether user.db holds the contact's record.
+bool recordStored(const QID &qid) {
+    std::vector<std::unique_ptr<ZynContact>> stored;
+    loadContacts(stored);
+    return std::any_of(stored.begin(), stored.end(), [&](const auto &c) { return c->qid == qid; });
+}
+
+// The folder the stored layout lists the contact in; -1 for none.
+int storedFolder(const QID &qid) {
+    std::list<ZynContact> members;
+    ZynetModel layout(realTimers());
+    layout.findLinkContact = [&members](const QID &key) {
+        members.emplace_back().qid = key;
+        return &members.back();
+    };
+    EXPECT_TRUE(loadFolders(layout));
+    return layout.findContactItem(qid).folder;
+}
+
+class ContactCommandsTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        InstallContactCommands();
+        main = new CZynDlg();
+        signInWith(password);
+        ASSERT_TRUE(main->DoLogin());
+        ASSERT_TRUE(pumpUntil([&] { return signedIn() && listed(1); }, 10s));
+    }
+    ZynetModel &list() { return main->contactList().model(); }
+    int folderOf(const QID &qid) { return list().findContactItem(qid).folder; }
+    uint32_t kindOf(const QID &qid) { return main->GetLink().findContact(qid)->type; }
+    std::set<uint32_t> serverList() { return ServerListReader(*main).read(); }
+    // The list menu's delete on what is under the pointer.
+    void deleteUnder(int hitType, int index, int folder) {
+        listClick() = ListClick{};
+        listClick().hitType = hitType;
+        listClick().hitIndex = index;
+        listClick().hitFolder = folder;
+        EXPECT_TRUE(commandRoutes().run(ID_OUTBAR_DELETE));
+    }
+    void shot(int folder, const wxString &name) {
+        list().setSelFolder(folder);
+        main->contactList().Refresh();
+        pumpUntil([] { return false; }, 300ms);
+        saveWindowShot(main, name);
+    }
+};
+
+TEST_F(ContactCommandsTest, AFriendDraggedToTheBlacklistAndBackGoesThroughTheServer) {
+    const QID bobKey(bob->uin);
+    boxes.answers = {IDNO};
+    dragContact(list(), bobKey, 4);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 131);
+    EXPECT_NE(boxes.shown[0].text.Find(wxString::Format("%u", bob->uin)), wxNOT_FOUND);
+    EXPECT_EQ(folderOf(bobKey), 0) << "declined";
+
+    boxes.answers = {IDYES};
+    dragContact(list(), bobKey, 4);
+    EXPECT_EQ(folderOf(bobKey), 4);
+    EXPECT_EQ(kindOf(bobKey), uint32_t(CONTACT_BLACKLIST));
+    EXPECT_TRUE(recordStored(bobKey));
+    EXPECT_EQ(storedFolder(bobKey), 4);
+    EXPECT_EQ(serverList(), std::set<uint32_t>{alice->uin});
+    shot(4, "contacts_blacklisted");
+
+    // Back to the friends: the add-friend window asks; the server, paused, has not
+    // answered yet, and the contact stays blacklisted meanwhile.
+    server->pause();
+    dragContact(list(), bobKey, 0);
+    auto *adder = dynamic_cast<wxWindow *>(main->GetLink().findWindow(WINDOW_ADD_FRIEND, &bobKey));
+    ASSERT_NE(adder, nullptr);
+    pumpUntil([] { return false; }, 300ms);
+    saveWindowShot(adder, "contacts_add_friend_from_blacklist");
+    EXPECT_EQ(folderOf(bobKey), 4);
+    EXPECT_EQ(kindOf(bobKey), uint32_t(CONTACT_BLACKLIST));
+    server->resume();
+    ASSERT_TRUE(pumpUntil([&] { return folderOf(bobKey) == 0; }, 15s));
+    EXPECT_EQ(kindOf(bobKey), uint32_t(CONTACT_FRIEND));
+    EXPECT_EQ(storedFolder(bobKey), 0);
+    EXPECT_EQ(serverList(), (std::set<uint32_t>{alice->uin, bob->uin}));
+}
+
+TEST_F(ContactCommandsTest, AStrangerLosesItsRecordAndMovesToAndFromTheBlacklistLocally) {
+    const QID aliceKey(alice->uin);
+    boxes.answers = {IDYES};
+    dragContact(list(), aliceKey, 3);
+    EXPECT_EQ(folderOf(aliceKey), 3);
+    EXPECT_EQ(kindOf(aliceKey), uint32_t(CONTACT_STRANGER));
+    EXPECT_FALSE(recordStored(aliceKey));
+    EXPECT_EQ(storedFolder(aliceKey), 3);
+    EXPECT_EQ(serverList(), std::set<uint32_t>{bob->uin});
+
+    const size_t boxesShown = boxes.shown.size();
+    for (int to : {4, 3}) {
+        dragContact(list(), aliceKey, to);
+        EXPECT_TRUE(main->GetLink().udpSession->sendQueue().empty()) << "nothing is sent";
+        EXPECT_EQ(folderOf(aliceKey), to);
+        EXPECT_EQ(kindOf(aliceKey), ZynetModel::kindOfFolder(to));
+        EXPECT_EQ(storedFolder(aliceKey), to);
+    }
+    EXPECT_EQ(boxes.shown.size(), boxesShown);
+    // Nothing goes into the web-visitor or groups folder.
+    dragContact(list(), aliceKey, 1);
+    dragContact(list(), aliceKey, 2);
+    EXPECT_EQ(folderOf(aliceKey), 3);
+    EXPECT_EQ(serverList(), std::set<uint32_t>{bob->uin});
+
+    // The stranger's menu adds her again; she stays a stranger until the server agrees.
+    server->pause();
+    listClick() = ListClick{};
+    listClick().contact = aliceKey;
+    EXPECT_TRUE(commandRoutes().run(ID_CONTACT_ADDFRIEND));
+    EXPECT_NE(main->GetLink().findWindow(WINDOW_ADD_FRIEND, &aliceKey), nullptr);
+    EXPECT_EQ(kindOf(aliceKey), uint32_t(CONTACT_STRANGER));
+    server->resume();
+    ASSERT_TRUE(pumpUntil([&] { return folderOf(aliceKey) == 0; }, 15s));
+    EXPECT_EQ(kindOf(aliceKey), uint32_t(CONTACT_FRIEND));
+}
+
+// The user leaves the delete dialog, with "返回" or its close box, while the server has
+// not answered; the server carries the removal out all the same, and the list follows
+// it then.
+TEST_F(ContactCommandsTest, ARemovalAcknowledgedAfterTheDialogWasLeftIsFinished) {
+    const QID aliceKey(alice->uin);
+    const QID bobKey(bob->uin);
+    server->pause();
+    boxes.answers = {IDYES, IDYES};
+    whenModalOf<CDelFriendDlg>([](CDelFriendDlg &dialog) {
+        saveWindowShot(&dialog, "contacts_delete_waiting");
+        click(&dialog, wxID_CANCEL);
+    });
+    dragContact(list(), aliceKey, 3);
+    whenModalOf<CDelFriendDlg>([](CDelFriendDlg &dialog) { dialog.Close(); });
+    dragContact(list(), bobKey, 4);
+    EXPECT_EQ(folderOf(aliceKey), 0);
+    EXPECT_EQ(folderOf(bobKey), 0);
+    EXPECT_TRUE(recordStored(aliceKey));
+
+    server->resume();
+    ASSERT_TRUE(pumpUntil([&] { return folderOf(aliceKey) == 3 && folderOf(bobKey) == 4; }, 15s))
+        << folderOf(aliceKey) << " " << folderOf(bobKey);
+    EXPECT_EQ(kindOf(aliceKey), uint32_t(CONTACT_STRANGER));
+    EXPECT_EQ(kindOf(bobKey), uint32_t(CONTACT_BLACKLIST));
+    EXPECT_FALSE(recordStored(aliceKey));
+    EXPECT_TRUE(recordStored(bobKey));
+    EXPECT_EQ(storedFolder(aliceKey), 3);
+    EXPECT_EQ(storedFolder(bobKey), 4);
+    EXPECT_EQ(serverList(), std::set<uint32_t>{});
+}
+
+TEST_F(ContactCommandsTest, DeletingContactsTakesTheirMessagesAndKeepsTheFixedFolders) {
+    ZynLink &link = main->GetLink();
+    const QID aliceKey(alice->uin);
+    alice->send("msg " + std::to_string(uin) + " unread");
+    ASSERT_TRUE(pumpUntil([&] { return !link.pendingMsgs.empty(); }, 10s));
+
+    // A friend: asked, then removed at the server, with its unread message.
+    boxes.answers = {IDYES};
+    deleteUnder(HT_ITEM, list().findContactItem(aliceKey).index, 0);
+    EXPECT_EQ(boxes.shown.back().textId, 131);
+    EXPECT_EQ(link.findContact(aliceKey), nullptr);
+    EXPECT_FALSE(list().findContactItem(aliceKey).found());
+    EXPECT_TRUE(link.pendingMsgs.empty());
+    EXPECT_TRUE(list().jumpList().empty());
+    EXPECT_FALSE(recordStored(aliceKey));
+    EXPECT_EQ(storedFolder(aliceKey), -1);
+    EXPECT_EQ(serverList(), std::set<uint32_t>{bob->uin});
+
+    // A stranger goes without asking.
+    const QID strangerKey(uin + 77);
+    ASSERT_NE(main->AddContact(strangerKey, 3), nullptr);
+    const size_t asked = boxes.shown.size();
+    deleteUnder(HT_ITEM, list().findContactItem(strangerKey).index, 3);
+    EXPECT_EQ(boxes.shown.size(), asked);
+    EXPECT_EQ(link.findContact(strangerKey), nullptr);
+
+    // The fixed folders stay, even empty; a user's own folder goes when empty.
+    for (int folder : {1, 2}) {
+        deleteUnder(HT_FOLDER, folder, folder);
+        EXPECT_EQ(boxes.shown.back().textId, 650);
+    }
+    EXPECT_EQ(list().getFolderCount(), 5);
+    // Only a stored layout makes one; with it the list takes the third-last folder for
+    // the groups, so nothing is dragged here.
+    const int own = list().addFolder("mine");
+    ASSERT_NE(main->AddContact(strangerKey, own), nullptr);
+    deleteUnder(HT_FOLDER, own, own);
+    EXPECT_EQ(boxes.shown.back().textId, 130);
+    deleteUnder(HT_ITEM, 0, own);
+    deleteUnder(HT_FOLDER, own, own);
+    EXPECT_EQ(list().getFolderCount(), 5);
+}
+
+TEST_F(ContactCommandsTest, RenamingAnItemStoresTheNick) {
+    const QID bobKey(bob->uin);
+    const PixelRect item = itemRect(list(), bobKey);
+    list().mouseMove((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    list().editItem();
+    const std::string nick = textToGbk(wxString::FromUTF8("老鲍"));
+    list().endEdit(nick);
+    EXPECT_EQ(main->GetLink().findContact(bobKey)->nick, nick);
+    std::vector<std::unique_ptr<ZynContact>> stored;
+    loadContacts(stored);
+    auto it =
+        std::find_if(stored.begin(), stored.end(), [&](const auto &c) { return c->qid == bobKey; });
+    ASSERT_NE(it, stored.end());
+    EXPECT_EQ((*it)->nick, nick);
+}
+
+}  // namespace

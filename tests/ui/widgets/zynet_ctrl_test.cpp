@@ -221,7 +221,8 @@ TEST_F(ZynetCtrlTest, RenameTypedIntoTheEdit) {
     EXPECT_EQ(edit->GetValue(), StringFromId(104));
     show();
     edit->SetFocus();
-    pumpUntil([&] { return wxWindow::FindFocus() == edit; }, std::chrono::milliseconds(1000));
+    // Typed keys go wherever the focus is: on a loaded machine it arrives late.
+    ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() == edit; }));
     wxUIActionSimulator sim;
     sim.Text("Team");
     sim.Char(WXK_RETURN);

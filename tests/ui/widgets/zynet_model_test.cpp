@@ -380,4 +380,21 @@ TEST_F(ZynetModelTest, TruncatedLayoutEndsTheLoops) {
     EXPECT_EQ(model.getItemCount(0), 0);
 }
 
+// A stray byte or two after the last entry reads as nothing, not as thousands of
+// empty folders or members.
+TEST_F(ZynetModelTest, BytesTooFewForAnEntryEndTheLoops) {
+    add(0, 1, "amy", STATUS_ONLINE);
+    for (size_t stray = 1; stray <= 4; ++stray) {
+        SCOPED_TRACE(stray);
+        DBOutStream out;
+        out.writeU32(1).writeU32(2).writeU8(0).writeU16(60000);
+        out.writeString("only").writeU16(60000).writeU32(1).writeString("");
+        for (size_t i = 0; i < stray; ++i) out.writeU8(0);
+        DBInStream in(out.data(), out.size());
+        model.load(in);
+        EXPECT_EQ(model.getFolderCount(), 1);
+        EXPECT_EQ(model.getItemCount(0), 1);
+    }
+}
+
 }  // namespace
