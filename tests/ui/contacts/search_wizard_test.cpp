@@ -310,8 +310,8 @@ TEST_F(SearchWizardTest, AddsAnyoneAndAsksAVerifyingUserWithANote) {
         kWait));
     EXPECT_EQ(wizard->GetWizardButtons(), PSWIZB_BACK | PSWIZB_FINISH);
     verify.expect("onRecvMsg 3 " + link->myInfo.qid.formatUin() + " ");
-    EXPECT_NE(verify.process.transcript().find("|me|\xCE\xD2\xCA\xC7\xC5\xF3\xD3\xD1"),
-              std::string::npos);
+    // The headless client prints its events in UTF-8.
+    EXPECT_NE(verify.process.transcript().find("|me|我是朋友"), std::string::npos);
     EXPECT_TRUE(added.empty());
 
     // Back to the results, then a user who lets anyone add them: a friend at once.
