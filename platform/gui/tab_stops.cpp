@@ -49,14 +49,17 @@ bool TakesFocusNow(wxWindow *window) {
     return window->AcceptsFocusFromKeyboard() && FirstFocusable(window->GetHandle()) != nullptr;
 }
 
-// The innermost window inside top whose native widget holds the window's focus.
+// The field inside top that holds the window's focus (a list's inner window counts as
+// the list): a panel or group box is looked into, a field is not.
 wxWindow *FocusedIn(wxWindow *top, GtkWidget *focus) {
     for (wxWindow *child : top->GetChildren()) {
-        if (child->IsTopLevel()) continue;
-        if (wxWindow *found = FocusedIn(child, focus)) return found;
+        GtkWidget *own = child->GetHandle();
+        if (child->IsTopLevel() || own == nullptr) continue;
+        if (own != focus && !gtk_widget_is_ancestor(focus, own)) continue;
+        if (!child->GetChildren().empty() && !child->AcceptsFocus()) return FocusedIn(child, focus);
+        return child;
     }
-    GtkWidget *own = top->GetHandle();
-    return own && (own == focus || gtk_widget_is_ancestor(focus, own)) ? top : nullptr;
+    return nullptr;
 }
 
 }  // namespace

@@ -164,27 +164,31 @@ void pressKey(wxWindow *window, unsigned keyval, unsigned state) {
     pumpPending();
 }
 
-wxWindow *focusedIn(wxWindow *top) {
-    GtkWidget *focus = gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(top->GetHandle())));
+wxWindow *focusedIn(wxWindow *scope) {
+    GtkWidget *focus = gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(scope->GetHandle())));
     if (focus == nullptr) return nullptr;
-    std::function<wxWindow *(wxWindow *)> innermost = [&](wxWindow *window) -> wxWindow * {
+    // Down to the field: a panel or group box is looked into, a field's own inner
+    // windows (a list's) are the field.
+    std::function<wxWindow *(wxWindow *)> field = [&](wxWindow *window) -> wxWindow * {
         for (wxWindow *child : window->GetChildren()) {
-            if (child->IsTopLevel()) continue;
-            if (wxWindow *found = innermost(child)) return found;
+            GtkWidget *own = child->GetHandle();
+            if (child->IsTopLevel() || own == nullptr) continue;
+            if (own != focus && !gtk_widget_is_ancestor(focus, own)) continue;
+            return !child->GetChildren().empty() && !child->AcceptsFocus() ? field(child) : child;
         }
-        GtkWidget *own = window->GetHandle();
-        return own && (own == focus || gtk_widget_is_ancestor(focus, own)) ? window : nullptr;
+        return nullptr;
     };
-    return innermost(top);
+    return field(scope);
 }
 
-std::vector<int> tabWalk(wxWindow *start, int steps, bool backwards) {
+std::vector<int> tabWalk(wxWindow *start, int steps, bool backwards, wxWindow *scope) {
+    if (scope == nullptr) scope = wxGetTopLevelParent(start);
     start->SetFocus();
     pumpPending();
     std::vector<int> ids;
     for (int i = 0; i < steps; ++i) {
         pressKey(start, backwards ? GDK_KEY_ISO_Left_Tab : GDK_KEY_Tab, backwards ? GDK_SHIFT_MASK : 0);
-        wxWindow *focused = focusedIn(wxGetTopLevelParent(start));
+        wxWindow *focused = focusedIn(scope);
         ids.push_back(focused ? focused->GetId() : 0);
     }
     return ids;
@@ -200,7 +204,8 @@ void expectTabFollowsReadingOrder(wxWindow *window, const std::string &what) {
     pumpPending();
     const std::vector<int> expected = readingOrder(window);
     if (expected.size() < 2) return;  // nowhere for Tab to go inside
-    std::vector<int> walked = tabWalk(window->FindWindow(expected[0]), static_cast<int>(expected.size()) - 1);
+    std::vector<int> walked =
+        tabWalk(window->FindWindow(expected[0]), static_cast<int>(expected.size()) - 1, false, window);
     walked.insert(walked.begin(), expected[0]);
     EXPECT_EQ(walked, expected) << what;
 }

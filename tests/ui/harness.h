@@ -76,13 +76,15 @@ void click(wxWindow *window, int id);
 // keyval: a GDK key value (GDK_KEY_Tab); state: GDK modifier bits.
 void pressKey(wxWindow *window, unsigned keyval, unsigned state = 0);
 
-// The innermost window inside top whose native widget holds top's keyboard focus;
-// nullptr when no widget has it.
-wxWindow *focusedIn(wxWindow *top);
+// The field inside scope (a panel or group box looked into) whose native widget holds
+// the keyboard focus of scope's window; nullptr when none inside scope has it.
+wxWindow *focusedIn(wxWindow *scope);
 
 // Gives start the focus, then presses Tab (Shift+Tab when backwards) steps times; the ids
-// of the windows that had the focus after each press.
-std::vector<int> tabWalk(wxWindow *start, int steps, bool backwards = false);
+// of the fields inside scope (start's top-level window when none) that had the focus
+// after each press, 0 when none had it.
+std::vector<int> tabWalk(wxWindow *start, int steps, bool backwards = false,
+                         wxWindow *scope = nullptr);
 
 // The ids of the fields inside window that Tab should reach, in reading order
 // (FieldsInReadingOrder).
