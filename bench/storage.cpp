@@ -229,10 +229,6 @@ void BM_SaveMsgInMemory(benchmark::State &state) {
 void BM_RawPutSyncInMemory(benchmark::State &state) {
     rawPutSyncBench(state, memoryDir());
 }
-BENCHMARK(BM_SaveMsg)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawPutSync)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveMsgInMemory)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawPutSyncInMemory)->Iterations(2000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Both list benchmarks free the previous list before the clock starts.
 void loadMsgsBench(benchmark::State &state, int n) {
@@ -291,14 +287,6 @@ void BM_RawBulkList50(benchmark::State &state) {
 void BM_RawBulkListAll(benchmark::State &state) {
     rawBulkListBench(state, 0);
 }
-BENCHMARK(BM_RawWalk50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawBulkWalk50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawBulkList50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadMsgs50)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawWalkAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawBulkWalkAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawBulkListAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMsgsAll)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoadMsgKeys(benchmark::State &state) {
     sampleHistory();
@@ -323,8 +311,6 @@ void BM_RawKeyWalk(benchmark::State &state) {
         benchmark::DoNotOptimize(count);
     }
 }
-BENCHMARK(BM_RawKeyWalk)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMsgKeys)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 std::string backupPath() {
     return (benchDir() / "backup.db").string();
@@ -363,8 +349,6 @@ void BM_RawExport(benchmark::State &state) {
         to->close(to, 0);
     }
 }
-BENCHMARK(BM_RawExport)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportMsgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Both import the backup of the busy contact into a fresh copy of the history.
 void BM_ImportMsgs(benchmark::State &state) {
@@ -401,8 +385,6 @@ void BM_RawImport(benchmark::State &state) {
         to->close(to, 0);
     }
 }
-BENCHMARK(BM_RawImport)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportMsgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's real time per iteration so the ratios can be printed after the
 // usual table: the median of the repetitions when there are several (on a loaded machine
@@ -427,7 +409,56 @@ public:
 
 }  // namespace
 
+// Each benchmark and how long it runs: a fixed count of iterations, at least two
+// seconds (0), or as the library decides (-1).
+struct Entry {
+    const char *name;
+    void (*run)(benchmark::State &);
+    int iterations;
+    benchmark::TimeUnit unit;
+};
+const Entry kEntries[] = {
+    {"BM_SaveMsg", BM_SaveMsg, 500, benchmark::kMicrosecond},
+    {"BM_RawPutSync", BM_RawPutSync, 500, benchmark::kMicrosecond},
+    {"BM_SaveMsgInMemory", BM_SaveMsgInMemory, 2000, benchmark::kMicrosecond},
+    {"BM_RawPutSyncInMemory", BM_RawPutSyncInMemory, 2000, benchmark::kMicrosecond},
+    {"BM_RawWalk50", BM_RawWalk50, 0, benchmark::kMicrosecond},
+    {"BM_RawBulkWalk50", BM_RawBulkWalk50, 0, benchmark::kMicrosecond},
+    {"BM_RawBulkList50", BM_RawBulkList50, 0, benchmark::kMicrosecond},
+    {"BM_LoadMsgs50", BM_LoadMsgs50, 0, benchmark::kMicrosecond},
+    {"BM_RawWalkAll", BM_RawWalkAll, 0, benchmark::kMillisecond},
+    {"BM_RawBulkWalkAll", BM_RawBulkWalkAll, 0, benchmark::kMillisecond},
+    {"BM_RawBulkListAll", BM_RawBulkListAll, 0, benchmark::kMillisecond},
+    {"BM_LoadMsgsAll", BM_LoadMsgsAll, 0, benchmark::kMillisecond},
+    {"BM_RawKeyWalk", BM_RawKeyWalk, -1, benchmark::kMillisecond},
+    {"BM_LoadMsgKeys", BM_LoadMsgKeys, -1, benchmark::kMillisecond},
+    {"BM_RawExport", BM_RawExport, 3, benchmark::kMillisecond},
+    {"BM_ExportMsgs", BM_ExportMsgs, 3, benchmark::kMillisecond},
+    {"BM_RawImport", BM_RawImport, 3, benchmark::kMillisecond},
+    {"BM_ImportMsgs", BM_ImportMsgs, 3, benchmark::kMillisecond},
+};
+
+// A brief run (the test command's smoke run asks for one) runs each benchmark once.
+void registerAll(bool brief) {
+    for (const Entry &entry : kEntries) {
+        benchmark::internal::Benchmark *bench =
+            benchmark::RegisterBenchmark(entry.name, entry.run)->UseRealTime()->Unit(entry.unit);
+        if (brief) {
+            bench->Iterations(1);
+        } else if (entry.iterations > 0) {
+            bench->Iterations(entry.iterations);
+        } else if (entry.iterations == 0) {
+            bench->MinTime(2);
+        }
+    }
+}
+
 int main(int argc, char **argv) {
+    bool brief = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--benchmark_min_time=0") brief = true;
+    }
+    registerAll(brief);
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

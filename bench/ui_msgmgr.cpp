@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 
+#include "bench/support/stored_history.h"
 #include "core/link.h"
 #include "core/records.h"
 #include "core/storage.h"
@@ -31,20 +32,7 @@ struct History {
         char pattern[] = "/tmp/talvo-bench-XXXXXX";
         folder = mkdtemp(pattern);
         setDataDir(folder + "/");
-        // Written in one go: a save per message would sync 100,000 times.
-        DB *db = openDataDB("msg.db", true);
-        for (int n = 0; n < kMessages; ++n) {
-            ZynMsg msg;
-            msg.qid = kBusy;
-            msg.flags = n % 2 ? MSG_FLAG_INCOMING : 0;
-            msg.when = 1577887389 + static_cast<uint32_t>(n);
-            msg.text = textToGbk(
-                wxString::Format(wxString::FromUTF8("第%d条消息，你好/:)今天怎么样？"), n));
-            msg.fontName = "DejaVu Sans";
-            msg.fontSize = 10;
-            putRecord(msg, db, kBusy.toString());
-        }
-        db->close(db, 0);
+        storeHistory(kBusy, kMessages);
         for (QID qid : {kBusy, kQuiet}) {
             link.contacts.push_back(std::make_unique<ZynContact>());
             link.contacts.back()->qid = qid;

@@ -1,10 +1,15 @@
-// The windowed program beside a minimal wx program of ours that shows one dialog,
-// both started fresh in the same run on the same display: the time from exec to
-// the login dialog mapped (the minimal program: its dialog), and the private memory
-// after signing in to an account with 200 contacts (the minimal program: with its
-// dialog shown). Both programs are watched from outside, through the X server and
-// /proc. Targets: start-up at most 2x the minimal program, private memory at most
-// 1.5x; reported, not judged.
+// The windowed program beside a minimal wx program of ours that shows one dialog with a
+// label and a field of Chinese text, compared like for like on the same display: the
+// display is warmed by one untimed GTK program first (the first on a fresh display pays
+// a one-off probe), then the two start fresh in turn, alternating which goes first, over
+// five rounds (one in a brief run), and the medians are compared. The program gets the
+// folders the build puts beside it (pictures, data, sounds) and an account whose
+// password it remembers; Enter signs in. Measured: the time from exec to the login dialog
+// mapped (the minimal program: its dialog), and the private memory, all of it and the
+// dirty part (anonymous: heaps and the like), once the main window shows its 200
+// contacts (the minimal program: with its dialog shown). Both programs are watched from
+// outside, through the X server and /proc. Targets: start-up at most 2x the minimal
+// program, private memory at most 1.5x; reported, not judged.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -48,6 +54,7 @@ using namespace std::chrono_literals;
 constexpr int kContacts = 200;
 constexpr const char *kPassword = "bench-pass";
 const std::string kLoginTitle = "Talvo用户登录";
+const std::string kMainTitle = "Talvo";
 const std::string kMinimalTitle = "minimal dialog";
 
 double median(std::vector<double> values) {
@@ -91,30 +98,83 @@ private:
     pid_t pid_ = -1;
 };
 
-// Private_Clean + Private_Dirty of the process in kB, or 0 when unreadable.
-long privateKb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+// Where the private dirty memory lies, by kind of mapping.
+struct DirtyBreakdown {
+    long heapKb = 0;       // [heap]: the C library's small allocations
+    long anonymousKb = 0;  // nameless mappings: large allocations, image surfaces, stacks
+    long librariesKb = 0;  // the data and relocations of the shared libraries
+    long otherKb = 0;      // other files, the stack, the rest
+};
+
+struct Memory {
+    long privateKb = 0;  // Private_Clean + Private_Dirty
+    long dirtyKb = 0;    // Private_Dirty
+    DirtyBreakdown dirty;
+};
+
+// The private dirty memory of each mapping of the process, summed by kind.
+DirtyBreakdown dirtyBreakdown(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
     std::string line;
-    long total = 0;
+    DirtyBreakdown breakdown;
+    long *kind = &breakdown.otherKb;
     while (std::getline(in, line)) {
-        if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0) {
-            total += std::stol(line.substr(line.find(':') + 1));
+        if (line.rfind("Private_Dirty:", 0) == 0) {
+            *kind += std::stol(line.substr(line.find(':') + 1));
+            continue;
+        }
+        // A mapping's header: address range, rights, offset, device, inode, name.
+        std::istringstream fields(line);
+        std::string range, rights, offset, device, inode, name;
+        if (!(fields >> range >> rights >> offset >> device >> inode) ||
+            range.find('-') == std::string::npos || line.find(':') < range.size()) {
+            continue;
+        }
+        fields >> name;
+        if (name == "[heap]") {
+            kind = &breakdown.heapKb;
+        } else if (name.empty()) {
+            kind = &breakdown.anonymousKb;
+        } else if (name.find(".so") != std::string::npos) {
+            kind = &breakdown.librariesKb;
+        } else {
+            kind = &breakdown.otherKb;
         }
     }
-    return total;
+    return breakdown;
+}
+
+// The process's private memory, zero when unreadable.
+Memory privateMemory(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    Memory memory;
+    while (std::getline(in, line)) {
+        bool clean = line.rfind("Private_Clean:", 0) == 0;
+        bool dirty = line.rfind("Private_Dirty:", 0) == 0;
+        if (!clean && !dirty) continue;
+        long kb = std::stol(line.substr(line.find(':') + 1));
+        memory.privateKb += kb;
+        if (dirty) memory.dirtyKb += kb;
+    }
+    return memory;
 }
 
 // The private memory once it has stopped moving: two readings 300 ms apart within
 // 1% of each other, or the last reading after ten seconds.
-long settledPrivateKb(pid_t pid) {
-    long last = privateKb(pid);
+Memory settledMemory(pid_t pid) {
+    Memory last = privateMemory(pid);
     auto end = Clock::now() + 10s;
     while (Clock::now() < end) {
         std::this_thread::sleep_for(300ms);
-        long now = privateKb(pid);
-        if (std::labs(now - last) * 100 <= last) return now;
+        Memory now = privateMemory(pid);
+        if (std::labs(now.privateKb - last.privateKb) * 100 <= last.privateKb) {
+            last = now;
+            break;
+        }
         last = now;
     }
+    last.dirty = dirtyBreakdown(pid);
     return last;
 }
 
@@ -149,22 +209,19 @@ public:
                     return std::make_pair(event.xmap.window, Clock::now());
                 }
             }
-            if (Window shown = findViewableXWindow(display_, title)) return std::make_pair(shown, Clock::now());
+            if (Window shown = findViewableXWindow(display_, title))
+                return std::make_pair(shown, Clock::now());
             pollfd ready{ConnectionNumber(display_), POLLIN, 0};
             poll(&ready, 1, 5);
         }
         return std::nullopt;
     }
 
-    // Gives the window the keyboard and types the text, then Enter; the keys of the
-    // text must be unshifted.
-    void typeInto(Window window, const std::string &text) {
+    // Gives the window the keyboard and presses Enter.
+    void pressEnter(Window window) {
         XSetInputFocus(display_, window, RevertToParent, CurrentTime);
         XSync(display_, False);
         std::this_thread::sleep_for(300ms);
-        tap(XK_Tab);  // from the account field past its list button to the password field
-        tap(XK_Tab);
-        for (char c : text) tap(c == '-' ? XK_minus : static_cast<KeySym>(c));
         tap(XK_Return);
     }
 
@@ -201,9 +258,16 @@ uint32_t seedServer(const std::string &folder) {
 }
 
 // The program's home as an earlier sign-in on this computer left it: the account's
-// options, its password, and its 200 contacts in the friends folder. The contact
-// numbers follow the user's, as the server gave them out.
+// options, its remembered password, and its 200 contacts in the friends folder, beside
+// the folders the build puts beside the program. The contact numbers follow the
+// user's, as the server gave them out.
 bool seedHome(const std::string &home, uint32_t uin, uint16_t port) {
+    for (const auto &entry : fs::directory_iterator(fs::path(TALVO_BINARY_DIR) / "bin")) {
+        if (!entry.is_directory()) continue;
+        std::error_code error;
+        fs::create_directory_symlink(entry.path(), fs::path(home) / entry.path().filename(), error);
+        if (error) return false;
+    }
     fs::create_directories(home + "/config");
     setConfigDir(home + "/config/");
     std::string folder = home + "/" + std::to_string(uin) + "/";
@@ -212,6 +276,7 @@ bool seedHome(const std::string &home, uint32_t uin, uint16_t port) {
     ZynOption options;
     options.host = "127.0.0.1";
     options.port = port;
+    options.flags |= OPT_SAVE_PASSWORD;
     ZynUser user;
     user.qid = QID(uin);
     user.passwd = kPassword;
@@ -239,7 +304,7 @@ bool seedHome(const std::string &home, uint32_t uin, uint16_t port) {
 
 struct Figures {
     double startupMs = 0;
-    long privateKb = 0;
+    Memory memory;
 };
 
 double millisSince(Clock::time_point start, Clock::time_point end) {
@@ -253,7 +318,7 @@ std::optional<Figures> runMinimal(Screen &screen) {
     if (!shown) return std::nullopt;
     Figures figures;
     figures.startupMs = millisSince(start, shown->second);
-    figures.privateKb = settledPrivateKb(program.pid());
+    figures.memory = settledMemory(program.pid());
     if (!program.running()) return std::nullopt;
     return figures;
 }
@@ -267,12 +332,21 @@ std::string runTalvo(Screen &screen, ServerChild &server, uint32_t uin, Figures 
     auto shown = screen.waitForWindow(kLoginTitle, 60s);
     if (!shown) return "the login dialog never showed";
     figures.startupMs = millisSince(start, shown->second);
-    screen.typeInto(shown->first, kPassword);
-    // The account is the only one that signs in.
+    // The remembered password is filled in: Enter signs in.
+    screen.pressEnter(shown->first);
+    // The account is the only one that signs in. Its 200 contacts are read before it
+    // does, and the list shows them as soon as the main window comes up.
     if (server.waitForLine(": logged in", 30000).empty()) return "the program never signed in";
-    figures.privateKb = settledPrivateKb(program.pid());
+    if (!screen.waitForWindow(kMainTitle, 30s)) return "the main window never showed";
+    figures.memory = settledMemory(program.pid());
     if (!program.running()) return "the program ended after signing in";
     return {};
+}
+
+int rounds = 5;
+
+double ratio(double ours, double minimal) {
+    return minimal > 0 ? ours / minimal : 0;
 }
 
 void BM_StartupAndMemory(benchmark::State &state) {
@@ -288,36 +362,81 @@ void BM_StartupAndMemory(benchmark::State &state) {
         state.SkipWithError(screen.ok() ? "the test server did not start" : "no X display");
         return;
     }
-    std::vector<double> startup, minimalStartup, memory, minimalMemory;
+    std::vector<double> startup, minimalStartup, memory, minimalMemory, dirty, minimalDirty;
+    std::vector<double> startupRatios;
+    DirtyBreakdown lastTalvo, lastMinimal;
     for (auto _ : state) {
-        std::optional<Figures> minimal = runMinimal(screen);
-        if (!minimal) {
+        // The first GTK program on a display pays a one-off probe that later ones skip.
+        if (!runMinimal(screen)) {
             state.SkipWithError("the minimal dialog never showed");
             break;
         }
-        Figures talvo;
-        std::string failure = runTalvo(screen, server, uin, talvo);
-        if (!failure.empty()) {
-            state.SkipWithError(failure.c_str());
-            break;
+        for (int round = 0; round < rounds; ++round) {
+            std::optional<Figures> minimal;
+            Figures talvo;
+            std::string failure;
+            // Alternately first, so that neither always starts on a display the other
+            // has just left.
+            if (round % 2 == 1) failure = runTalvo(screen, server, uin, talvo);
+            if (failure.empty()) minimal = runMinimal(screen);
+            if (failure.empty() && round % 2 == 0) failure = runTalvo(screen, server, uin, talvo);
+            if (!minimal && failure.empty()) failure = "the minimal dialog never showed";
+            if (!failure.empty()) {
+                state.SkipWithError(failure.c_str());
+                return;
+            }
+            minimalStartup.push_back(minimal->startupMs);
+            minimalMemory.push_back(static_cast<double>(minimal->memory.privateKb));
+            minimalDirty.push_back(static_cast<double>(minimal->memory.dirtyKb));
+            startup.push_back(talvo.startupMs);
+            memory.push_back(static_cast<double>(talvo.memory.privateKb));
+            dirty.push_back(static_cast<double>(talvo.memory.dirtyKb));
+            startupRatios.push_back(ratio(talvo.startupMs, minimal->startupMs));
+            lastTalvo = talvo.memory.dirty;
+            lastMinimal = minimal->memory.dirty;
         }
-        minimalStartup.push_back(minimal->startupMs);
-        minimalMemory.push_back(static_cast<double>(minimal->privateKb));
-        startup.push_back(talvo.startupMs);
-        memory.push_back(static_cast<double>(talvo.privateKb));
     }
     if (startup.empty()) return;
     double ms = median(startup), minimalMs = median(minimalStartup);
     double kb = median(memory), minimalKb = median(minimalMemory);
+    double dirtyKb = median(dirty), minimalDirtyKb = median(minimalDirty);
+    state.counters["rounds"] = static_cast<double>(startup.size());
     state.counters["startup_ms"] = ms;
     state.counters["minimal_startup_ms"] = minimalMs;
-    state.counters["startup_ratio"] = minimalMs > 0 ? ms / minimalMs : 0;
+    state.counters["startup_ratio"] = ratio(ms, minimalMs);
     state.counters["private_kb"] = kb;
     state.counters["minimal_private_kb"] = minimalKb;
-    state.counters["private_ratio"] = minimalKb > 0 ? kb / minimalKb : 0;
+    state.counters["private_ratio"] = ratio(kb, minimalKb);
+    state.counters["dirty_kb"] = dirtyKb;
+    state.counters["minimal_dirty_kb"] = minimalDirtyKb;
+    state.counters["dirty_ratio"] = ratio(dirtyKb, minimalDirtyKb);
+    auto [low, high] = std::minmax_element(startupRatios.begin(), startupRatios.end());
+    std::printf(
+        "medians of %zu rounds, the display warmed first, the two alternating:\n"
+        "start-up      %7.0f ms, minimal dialog %7.0f ms, ratio %.2f (target <= 2.0; "
+        "rounds %.2f-%.2f)\n"
+        "private       %7.0f kB, minimal dialog %7.0f kB, ratio %.2f (target <= 1.5)\n"
+        "private dirty %7.0f kB, minimal dialog %7.0f kB, ratio %.2f\n",
+        startup.size(), ms, minimalMs, ratio(ms, minimalMs), *low, *high, kb, minimalKb,
+        ratio(kb, minimalKb), dirtyKb, minimalDirtyKb, ratio(dirtyKb, minimalDirtyKb));
+    std::printf(
+        "private dirty by kind, last round (kB), program / minimal dialog:\n"
+        "  heap %ld / %ld, anonymous %ld / %ld, libraries %ld / %ld, other %ld / %ld\n",
+        lastTalvo.heapKb, lastMinimal.heapKb, lastTalvo.anonymousKb, lastMinimal.anonymousKb,
+        lastTalvo.librariesKb, lastMinimal.librariesKb, lastTalvo.otherKb, lastMinimal.otherKb);
 }
-BENCHMARK(BM_StartupAndMemory)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupAndMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    // A brief run (the test command's smoke run asks for one) makes one round.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--benchmark_min_time=0") rounds = 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

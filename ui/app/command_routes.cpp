@@ -1,6 +1,8 @@
 #include "ui/app/command_routes.h"
 
 #include "ui/contacts/contact_commands.h"
+#include "ui/contacts/item_menu_commands.h"
+#include "ui/main/main_commands.h"
 
 void CommandRoutes::add(int first, int last, Handler handler) {
     // Whatever overlaps the new range is replaced by it.
@@ -44,4 +46,6 @@ void InstallCommandRoutes() {
     // One line per feature folder that handles commands of the main window, calling
     // that folder's installer.
     InstallContactCommands();
+    InstallItemMenuCommands();
+    InstallMainCommands();
 }

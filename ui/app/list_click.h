@@ -5,6 +5,10 @@
 
 #include "core/qid.h"
 
+class ZynContact;
+class ZynGroup;
+class ZynLink;
+
 // What the user last clicked in the contact list: the contact or group an item menu or a
 // double click was opened on, and what was under the pointer when the list's own menu
 // opened. A menu's commands run after it has closed and read it here. Contacts are kept
@@ -18,6 +22,15 @@ struct ListClick {
     int hitType = 0;
     int hitIndex = -1;
     int hitFolder = -1;
+    // The contact of that item: the list may re-sort while the menu is up, and the
+    // command must reach the contact the user pointed at, not whoever took its place.
+    std::optional<QID> hitContact;
+
+    // The clicked contact or group as the link has it now; nullptr when none was
+    // clicked or it has gone.
+    ZynContact *findContact(const ZynLink &link) const;
+    ZynGroup *findGroup(const ZynLink &link) const;
+    void clear() { *this = ListClick{}; }
 };
 
 // The one record of the main window's list; emptied when the user is unloaded.

@@ -20,6 +20,10 @@ struct WindowSlots {
     WindowSlot<ZynContact *> sendMsg{"CSendMsgDlg"};
     // The viewer of a contact's pending messages.
     WindowSlot<ZynContact *> viewMsg{"CViewMsgDlg"};
+    // The user's own details, a new sheet each time.
+    WindowSlot<> myDetail{"CModifyDetailDlg"};
+    // A new find/add wizard.
+    WindowSlot<> search{"CSearchWizard"};
     // A new message manager, on one party's node (nullptr: none chosen).
     WindowSlot<const QID *> msgManager{"CMsgMgrWnd"};
     // The system history (one at most: an open one comes to the front).

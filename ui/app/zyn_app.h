@@ -14,6 +14,7 @@
 
 #include "core/qid.h"
 #include "ui/app/link_bridge.h"
+#include "ui/app/main_command_ids.h"
 #include "ui/widgets/pictures.h"
 
 class ZynGroup;
@@ -41,9 +42,6 @@ private:
     wxImageList *list_ = nullptr;
     std::vector<std::unique_ptr<wxIcon>> icons_;
 };
-
-// The framework's exit command (the main menu's "退出"): closes the main window.
-constexpr int ID_APP_EXIT = 57665;
 
 constexpr int kSysMsgImage = kFacePictures;      // on the small list only
 constexpr int kFolderImage = kFacePictures + 1;  // on the small list only

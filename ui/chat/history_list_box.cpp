@@ -69,12 +69,24 @@ void CHistoryListBox::Refill() {
     RefreshAll();
 }
 
+bool CHistoryListBox::SetFont(const wxFont &font) {
+    lineHeight_ = 0;
+    return wxVListBox::SetFont(font);
+}
+
+// A line's full height, not only its ascent: with the desktop's fonts the descent is
+// large enough that rows of ascents would cut the lower lines off.
+int CHistoryListBox::LineHeight() const {
+    if (lineHeight_ == 0) {
+        wxClientDC dc(const_cast<CHistoryListBox *>(this));
+        dc.SetFont(GetFont());
+        lineHeight_ = dc.GetCharHeight();
+    }
+    return lineHeight_;
+}
+
 wxCoord CHistoryListBox::OnMeasureItem(size_t n) const {
-    // A line's full height, not only its ascent: with the desktop's fonts the descent
-    // is large enough that rows of ascents would cut the lower lines off.
-    wxClientDC dc(const_cast<CHistoryListBox *>(this));
-    dc.SetFont(GetFont());
-    int line = dc.GetCharHeight();
+    int line = LineHeight();
     int breaks = 0;
     const wxString &text = texts_[n];
     for (size_t at = text.find(kLineBreak); at != wxString::npos && breaks < kMaxExtraLines;

@@ -37,6 +37,8 @@ public:
     void OnCut();
     void OnDelete();
 
+    bool SetFont(const wxFont &font) override;
+
 protected:
     wxCoord OnMeasureItem(size_t n) const override;
     void OnDrawItem(wxDC &dc, const wxRect &rect, size_t n) const override;
@@ -47,6 +49,11 @@ private:
     wxString EntryFor(const ZynMsg &msg, const wxString &contactNick) const;
     void Refill();
 
+    int LineHeight() const;
+
     HistoryListModel model_;
     std::vector<wxString> texts_;
+    // Measured once for the font: a device context for each row measured cost about a
+    // millisecond apiece.
+    mutable int lineHeight_ = 0;
 };

@@ -21,6 +21,7 @@
 #include "ui/chat/rich_edit_ctrl_ex.h"
 #include "ui/chat/send_msg_dlg.h"
 #include "ui/widgets/button_st.h"
+#include "ui/widgets/menu_entries.h"
 
 namespace {
 
@@ -42,7 +43,6 @@ enum : int {
 };
 
 constexpr int kFirstQuickReply = 1000;
-constexpr size_t kQuickReplyShown = 20;
 constexpr int kGap = 4;
 
 }  // namespace
@@ -171,11 +171,8 @@ void CViewMsgDlg::OnQuickReplyMenu(wxCommandEvent &) {
     ZynOption &options = mainWindow()->GetLink().options;
     wxMenu menu;
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::string shown = lines[i].size() > kQuickReplyShown
-                                ? cutGbk(lines[i], kQuickReplyShown) + "..."
-                                : lines[i];
-        wxMenuItem *item =
-            menu.AppendCheckItem(kFirstQuickReply + static_cast<int>(i), textFromGbk(shown));
+        wxMenuItem *item = menu.AppendCheckItem(kFirstQuickReply + static_cast<int>(i),
+                                                textFromGbk(menuLineText(lines[i])));
         item->Check(lines[i] == options.quickReply);
     }
     const int settings = kFirstQuickReply + static_cast<int>(lines.size());

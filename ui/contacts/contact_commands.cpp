@@ -118,8 +118,11 @@ void ContactCommands::finish(const QID &qid, const ContactOutcome &outcome) {
 void ContactCommands::OnDelete(const ListClick &hit) {
     if (hit.hitType == HT_FOLDER) {
         deleteFolder(hit.hitIndex);
-    } else if (hit.hitType == HT_ITEM) {
-        if (ZynContact *contact = list_.getContact(hit.hitFolder, hit.hitIndex))
+    } else if (hit.hitType == HT_ITEM && hit.hitContact) {
+        // Found again by number, and only while it is still in the folder it was in.
+        const ItemPlace place = list_.findContactItem(*hit.hitContact);
+        if (place.folder != hit.hitFolder) return;
+        if (ZynContact *contact = list_.getContact(place.folder, place.index))
             run(*contact, contactDeleteOutcome(hit.hitFolder));
     }
 }

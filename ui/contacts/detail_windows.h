@@ -1,4 +1,5 @@
 #pragma once
 
-// Installs the details sheet into its window slot.
+// Installs the details sheets (anyone's, the own) and the find/add wizard into their
+// window slots.
 void InstallDetailWindows();

@@ -7,6 +7,7 @@
 #include "core/group.h"
 #include "core/link.h"
 #include "core/records.h"
+#include "ui/app/list_click.h"
 #include "ui/incoming/incoming_model.h"
 #include "ui/incoming/incoming_windows.h"
 #include "ui/incoming/pending_queue_model.h"
@@ -26,7 +27,7 @@ void PendingOpener::OpenContact(ZynContact &contact) {
             queue_.PutBack(std::move(msg));
         return;
     }
-    clickedContact = &contact;
+    listClick().contact = contact.qid;
     if (folder >= kBlacklistFolder) {
         windows_.openDetails(contact.qid);
         return;
@@ -36,7 +37,7 @@ void PendingOpener::OpenContact(ZynContact &contact) {
 }
 
 void PendingOpener::OnContactMessage() {
-    ZynContact *contact = clickedContact;
+    ZynContact *contact = listClick().findContact(link_);
     if (!contact) return;
     std::unique_ptr<ZynMsg> msg = queue_.TakePendingMsg(&contact->qid);
     if (link_.myInfo.status == STATUS_OFFLINE && !msg) return;

@@ -20,7 +20,8 @@ public:
 
     // A double click on the contact in the list's current folder.
     void OpenContact(ZynContact &contact);
-    // The message command on clickedContact: its send window in chat mode (with its
+    // A double click records the contact as the list's last click (ui/app/list_click.h).
+    // The message command on the clicked contact: its send window in chat mode (with its
     // pending text messages) or when nothing is pending, else its viewer.
     void OnContactMessage();
     void OpenGroupChat(ZynGroup &group);
@@ -30,8 +31,6 @@ public:
     // is gone leaves the queue (its history stays) and the next one opens. Nothing
     // pending: the main window shows.
     void OpenNextMsg();
-
-    ZynContact *clickedContact = nullptr;
 
 private:
     ZynLink &link_;

@@ -1,6 +1,7 @@
 #include "ui/incoming/pending_queue_model.h"
 
 #include <algorithm>
+#include <list>
 
 #include "core/link.h"
 #include "core/records.h"
@@ -112,6 +113,19 @@ void PendingQueue::RemoveContact(const QID &qid) {
 
 void PendingQueue::RemoveGroup(uint32_t groupId) {
     TakeGroupMsgs(groupId);
+}
+
+void PendingQueue::ForgetAll() {
+    const std::list<ItemMark> marks = list_.jumpList();
+    for (const ItemMark &mark : marks) {
+        if (mark.qid.isEmpty()) {
+            list_.jumpGroup(mark.groupId, false);
+        } else {
+            list_.jumpContact(mark.qid, false);
+        }
+    }
+    view_.stopTrayFlash();
+    view_.restoreSysMsgButton();
 }
 
 void PendingQueue::afterTaking(const ZynMsg &taken) {

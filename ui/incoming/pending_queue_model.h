@@ -57,6 +57,9 @@ public:
     // it (its history stays).
     void RemoveContact(const QID &qid);
     void RemoveGroup(uint32_t groupId);
+    // The user was unloaded and the link dropped every pending message: nothing jumps or
+    // flashes any more, and the system button has its picture back.
+    void ForgetAll();
 
 private:
     // Before a message enters: the flash and the jump of its item as they must then be.

@@ -131,6 +131,7 @@ void CZynDlg::OnInitDialog() {
     contactList_->model().findLinkContact = [this](const QID &qid) {
         return link_->findContact(qid);
     };
+    BindCommandButtons();
     LayoutControls();
     // Sized by the user or docked at an edge: list and buttons follow.
     Bind(wxEVT_SIZE, [this](wxSizeEvent &event) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/app/link_bridge.h"
+#include "ui/app/main_command_ids.h"
 #include "ui/app/main_window.h"
 #include "ui/desktop/desktop_parts.h"
 #include "ui/main/main_session_model.h"
@@ -37,7 +38,6 @@ enum : int {
     IDC_SEARCH = 1034,
     IDC_STATUS = 1083,
     IDC_ABOUT = 1096,
-    ID_MAIN_WEBCODE = 32841,
 };
 
 // The desktop behaviour of the main window (zyn_dlg_desktop.cpp).
@@ -86,6 +86,17 @@ public:
     // A contact that is deleted takes its pending messages and jumping item along.
     void RemovePendingMsgs(const QID &qid);
     IncomingParts &incoming() { return *incoming_; }
+
+    // The menus and the commands of the main window itself (zyn_dlg_menus.cpp); a menu
+    // shows at a point of the window (wxDefaultPosition: at the pointer) and runs the
+    // command chosen through the command routes.
+    void ShowMainMenu(const wxPoint &at = wxDefaultPosition);
+    void ShowStatusMenu(const wxPoint &at = wxDefaultPosition);
+    void OnSearch();
+    void OnMainChangeUser();
+    void OnMainRegWizard();
+    void OnStatusAway();
+    void OnAutoReply(int command);
 
     // MainWindow
     ZynLink &GetLink() override { return *link_; }
@@ -155,12 +166,16 @@ private:
     void onItemRenamed(int objType, int index, const std::string &text) override;
     void onItemDragged(int index, int folder) override;
     void onFolderChanging(int folder) override;
-    void onItemClick(int) override {}
+    void onItemClick(int index) override;
     void onItemDoubleClick(int index) override;
-    void onRightButtonDown(int, int) override {}
+    void onRightButtonDown(int type, int index) override;
 
     // TrayListener: handed to the desktop parts (zyn_dlg_desktop.cpp).
     void OnTrayNotify(int id, TrayMouse mouse) override;
+
+    // The buttons run their commands through the command routes.
+    void BindCommandButtons();
+    void RunChosen(int command);
 
     // The incoming parts on the bridge, and the system button.
     void MakeIncomingParts();

@@ -101,8 +101,15 @@ private:
         if (which.kind == PendingIcon::Face) picture = theApp->GetSmallFaceIcon(which.face, 0);
         return picture ? *picture : wxIcon();
     }
-    void ShowStatusMenu() override { dlg_.ShowMain(); }
-    void ShowMainMenu() override { dlg_.ShowMain(); }
+    // The window comes forward first: a menu needs a window on the screen to open from.
+    void ShowStatusMenu() override {
+        dlg_.ShowMain();
+        dlg_.ShowStatusMenu();
+    }
+    void ShowMainMenu() override {
+        dlg_.ShowMain();
+        dlg_.ShowMainMenu();
+    }
     void OpenNextMsg() override { OnHotKey(); }
 
     // IdleOwner

@@ -52,15 +52,6 @@ void CZynDlg::RemovePendingMsgs(const QID &qid) {
     incoming_->queue.RemoveContact(qid);
 }
 
-void CZynDlg::onItemDoubleClick(int index) {
-    ZynetModel &list = contactList_->model();
-    if (ZynContact *contact = list.getContact(list.getCurrentFolder(), index)) {
-        OpenContact(*contact);
-    } else if (ZynGroup *group = list.getGroup(index)) {
-        OpenGroupChat(*group);
-    }
-}
-
 void CZynDlg::startTrayFlash() {
     desktop_->startTrayFlash();
 }

@@ -8,7 +8,9 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "platform/gui/text_codec.h"
+#include "ui/app/list_click.h"
 #include "ui/app/zyn_app.h"
+#include "ui/incoming/incoming_parts.h"
 #include "ui/main/contact_events_model.h"
 #include "ui/main/notify_wnd.h"
 #include "ui/main/registration_hook.h"
@@ -61,6 +63,10 @@ void CZynDlg::releaseUser() {
     registrationHooks().unloadUser();
     desktop_->unloadUser();
     trayIcon_.destroy();
+    // The next user's commands must not reach what this one clicked, and nothing of
+    // this one's waiting messages goes on jumping or flashing.
+    listClick().clear();
+    if (incoming_) incoming_->queue.ForgetAll();
 }
 
 void CZynDlg::ShowStatusOnButton(const wxIcon &icon) {

@@ -4,8 +4,10 @@
 #include <wx/icon.h>
 #include <wx/image.h>
 
-#include "ui/widgets/pictures.h"
+#include "platform/gui/popup_menus.h"
+#include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
+#include "ui/widgets/pictures.h"
 
 namespace {
 
@@ -123,4 +125,67 @@ void CGfxPopupMenu::SetBanner(int) {}
 
 void CGfxPopupMenu::UpdateItems(const MenuCommandTable &table) {
     updateMenu(this, table);
+}
+
+wxBitmap CGfxPopupMenu::PictureOf(const MenuPicture &picture) {
+    wxImage image;
+    switch (picture.kind) {
+    case MenuPicture::None:
+        return wxBitmap();
+    case MenuPicture::Bitmap:
+        return BitmapFor(picture.id);
+    case MenuPicture::Icon: {
+        wxIcon icon = LoadIconResource(picture.id, 16);
+        if (!icon.IsOk()) return wxBitmap();
+        wxBitmap bitmap;
+        bitmap.CopyFromIcon(icon);
+        image = bitmap.ConvertToImage();
+        break;
+    }
+    case MenuPicture::Plugin:
+        // A plug-in's broken picture leaves its item without one.
+        if (picture.plugin) image = LoadPluginPicture(*picture.plugin);
+        break;
+    }
+    if (!image.IsOk()) return wxBitmap();
+    if (image.GetWidth() != 16 || image.GetHeight() != 16)
+        image = image.Scale(16, 16, wxIMAGE_QUALITY_HIGH);
+    return wxBitmap(image);
+}
+
+void CGfxPopupMenu::AppendEntries(const MenuEntries &entries) {
+    AppendEntriesTo(this, entries);
+}
+
+void CGfxPopupMenu::AppendEntriesTo(wxMenu *menu, const MenuEntries &entries) {
+    for (const MenuEntry &entry : entries) {
+        if (entry.isSeparator()) {
+            menu->AppendSeparator();
+            continue;
+        }
+        wxString text = entry.textId      ? StringFromId(entry.textId)
+                        : entry.text.empty() ? textFromGbk(entry.gbkText)
+                                           : wxString::FromUTF8(entry.text);
+        // A menu shows & as the mark of its access key.
+        text.Replace("&", "&&");
+        wxMenu *submenu = nullptr;
+        if (!entry.submenu.empty()) {
+            submenu = new wxMenu;
+            AppendEntriesTo(submenu, entry.submenu);
+        }
+        const int id = entry.command ? CommandToMenuId(entry.command) : wxID_ANY;
+        auto *item = new wxMenuItem(menu, id, text, wxEmptyString, wxITEM_NORMAL, submenu);
+        // GTK makes an item's picture when the item is inserted.
+        const wxBitmap bitmap = PictureOf(entry.picture);
+        if (bitmap.IsOk()) item->SetBitmap(bitmap);
+        menu->Append(item);
+        if (bitmap.IsOk()) showPictureAlways(item);
+        if (entry.greyed) item->Enable(false);
+    }
+}
+
+int ChooseFromMenu(wxWindow *owner, const MenuEntries &entries, const wxPoint &position) {
+    CGfxPopupMenu menu;
+    menu.AppendEntries(entries);
+    return popupMenus().choose(owner, menu, position);
 }

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/gui/menu_ids.h"
+#include "ui/widgets/menu_entries.h"
 
 class wxIcon;
 
@@ -66,6 +67,10 @@ public:
     void InsertBitmapItem(int commandId, int bitmapId, int textId, int position = -1);
     void SetBanner(int bitmapId);
 
+    // Appends what a menu model decided: items with their texts, pictures and greyed
+    // states, separators and submenus.
+    void AppendEntries(const MenuEntries &entries);
+
     // Greys every item (submenus included) whose command the table does not list;
     // items it lists are enabled and then given the state their update function sets.
     void UpdateItems(const MenuCommandTable &table);
@@ -76,6 +81,13 @@ public:
 private:
     const wxBitmap &BitmapFor(int bitmapId);
     void SetPicture(wxMenu *menu, wxMenuItem *item, const wxBitmap &bitmap);
+    void AppendEntriesTo(wxMenu *menu, const MenuEntries &entries);
+    wxBitmap PictureOf(const MenuPicture &picture);
 
     std::map<int, wxBitmap> bitmaps_;
 };
+
+// Shows the menu a model decided at position in owner's client coordinates (wxDefaultPosition:
+// at the pointer) through the installed pop-up menus; the command chosen, 0 when none.
+int ChooseFromMenu(wxWindow *owner, const MenuEntries &entries,
+                   const wxPoint &position = wxDefaultPosition);

@@ -466,14 +466,17 @@ void OutBarModel::keyDown(int keyCode) {
 }
 
 void OutBarModel::editItem() {
+    editObject(hitType(hotObj_), hitIndex(hotObj_));
+}
+
+void OutBarModel::editObject(int type, int index) {
     cancelEdit();
-    int index = hitIndex(hotObj_);
     std::string text;
-    if (hitType(hotObj_) == HT_FOLDER && folder(index)) {
+    if (type == HT_FOLDER && folder(index)) {
         editObj_ = OBJ_FOLDER;
         editFolder_ = folder(index);
         text = editFolder_->name;
-    } else if (hitType(hotObj_) == HT_ITEM && getItem(currentFolder_, index)) {
+    } else if (type == HT_ITEM && getItem(currentFolder_, index)) {
         editObj_ = OBJ_ITEM;
         editItem_ = getItem(currentFolder_, index);
         text = editItem_->text;

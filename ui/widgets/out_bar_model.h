@@ -192,6 +192,9 @@ public:
     int getCurrentFolder() const { return currentFolder_; }
     int getTopItem() const;
     void editItem();
+    // Renames in place the folder header (HT_FOLDER) or open folder's item (HT_ITEM) of
+    // that index; nothing for another object.
+    void editObject(int type, int index);
     void repaintInsideRect();
     void repaintAll();
 

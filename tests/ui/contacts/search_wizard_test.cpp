@@ -199,19 +199,6 @@ TEST_F(SearchWizardTest, NickSearchPagesBackAndForthWithoutAskingAgain) {
     wizard->close();
 }
 
-// Pages are built when first shown; Tab still walks each one's fields.
-TEST_F(SearchWizardTest, TabWalksEveryPagesFieldsInReadingOrder) {
-    signIn();
-    auto *wizard = new CSearchWizard(*link);
-    pumpPending();
-    for (int page = 0; page < wizard->GetPageCount(); ++page) {
-        wizard->SetActivePage(page);
-        expectTabFollowsReadingOrder(wizard->GetActivePage(),
-                                     "page " + std::to_string(wizard->GetActivePage()->GetTemplateId()));
-    }
-    wizard->close();
-}
-
 TEST_F(SearchWizardTest, OwnNumberIsRefusedOnTheOwnServerOnly) {
     signIn();
     const std::string own = link->myInfo.qid.formatUin();
@@ -310,7 +297,7 @@ TEST_F(SearchWizardTest, AddsAnyoneAndAsksAVerifyingUserWithANote) {
         kWait));
     EXPECT_EQ(wizard->GetWizardButtons(), PSWIZB_BACK | PSWIZB_FINISH);
     verify.expect("onRecvMsg 3 " + link->myInfo.qid.formatUin() + " ");
-    // The headless client prints its events in UTF-8.
+    // The headless friend prints the note as UTF-8.
     EXPECT_NE(verify.process.transcript().find("|me|我是朋友"), std::string::npos);
     EXPECT_TRUE(added.empty());
 

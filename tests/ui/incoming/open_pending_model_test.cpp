@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/incoming/incoming_fixture.h"
+#include "ui/app/list_click.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -13,7 +14,11 @@ using ::testing::UnorderedElementsAre;
 
 namespace {
 
-using OpenPendingTest = IncomingFixture;
+class OpenPendingTest : public IncomingFixture {
+protected:
+    // The list's last click outlives a test, as it outlives a menu.
+    void SetUp() override { listClick().clear(); }
+};
 
 TEST_F(OpenPendingTest, ADoubleClickOpensTheViewerOnTheOlderMessage) {
     ZynContact *peer = addContact(QID(10002), kFriendsFolder);
@@ -24,7 +29,7 @@ TEST_F(OpenPendingTest, ADoubleClickOpensTheViewerOnTheOlderMessage) {
     // The viewer takes them itself, oldest first.
     EXPECT_THAT(queued(), ElementsAre("10002 older", "10002 newer"));
     EXPECT_THAT(jumping(), ElementsAre("10002"));
-    EXPECT_EQ(opener.clickedContact, peer);
+    EXPECT_EQ(listClick().findContact(link), peer);
 }
 
 TEST_F(OpenPendingTest, ChatModeTakesEveryTextIntoTheSendWindow) {
@@ -48,7 +53,7 @@ TEST_F(OpenPendingTest, ChatModeLeavesOtherKindsQueuedForTheirOwnWindows) {
     incoming.onRecvMsg(message(200, QID(10002), "unknown"));
     incoming.onRecvMsg(message(MSG_AUTO_REPLY, QID(10002), "auto"));
     peer->flags |= CF_CHAT_MODE;
-    opener.clickedContact = peer;
+    listClick().contact = peer->qid;
     opener.OnContactMessage();
     EXPECT_THAT(windows.calls,
                 ElementsAre("send window 10002", "chat 10002 one", "chat 10002 auto"));
@@ -77,13 +82,25 @@ TEST_F(OpenPendingTest, TheMessageCommandWithNothingPending) {
     ZynContact *peer = addContact(QID(10002), kFriendsFolder);
     opener.OnContactMessage();
     EXPECT_THAT(windows.calls, IsEmpty());
-    opener.clickedContact = peer;
+    listClick().contact = peer->qid;
     link.myInfo.status = STATUS_OFFLINE;
     opener.OnContactMessage();
     EXPECT_THAT(windows.calls, IsEmpty());
     link.myInfo.status = STATUS_AWAY;
     opener.OnContactMessage();
     EXPECT_THAT(windows.calls, ElementsAre("send window 10002"));
+}
+
+// The click keeps the contact's number, not the contact: one deleted after the click is
+// not reached by the message command.
+TEST_F(OpenPendingTest, TheMessageCommandFindsNothingOfAContactDeletedAfterTheClick) {
+    ZynContact *peer = addContact(QID(10002), kFriendsFolder);
+    link.myInfo.status = STATUS_ONLINE;
+    listClick().contact = peer->qid;
+    list.removeContactItem(peer->qid);
+    link.contacts.clear();
+    opener.OnContactMessage();
+    EXPECT_THAT(windows.calls, IsEmpty());
 }
 
 struct RequestCase {
@@ -191,7 +208,7 @@ TEST_F(OpenPendingTest, TheNextMessageOpensByItsKindOrShowsTheMainWindow) {
     EXPECT_THAT(windows.calls, ElementsAre("sysmsg system"));
     opener.OpenNextMsg();
     EXPECT_EQ(windows.calls.back(), "viewer 10002");
-    EXPECT_EQ(opener.clickedContact, peer);
+    EXPECT_EQ(listClick().findContact(link), peer);
     const QID key(10002);
     queue.TakePendingMsg(&key);
     opener.OpenNextMsg();

@@ -46,6 +46,21 @@ TEST_F(PendingQueueTest, SystemMessagesStandFirstAndGiveTheButtonItsPictureBack)
     EXPECT_EQ(queue.TakePendingMsg(nullptr), nullptr);
 }
 
+// Another user signs in: the first user's waiting messages left with the link's user,
+// and nothing of them may go on jumping or flashing.
+TEST_F(PendingQueueTest, AfterTheUserIsUnloadedNothingJumpsOrFlashes) {
+    joinGroup(50);
+    addContact(QID(10002), kFriendsFolder);
+    queue.QueueMsg(groupMessage(50, QID(10002), "g1"));
+    queue.QueueMsg(message(MSG_TEXT, QID(10002), "own"));
+    queue.QueueMsg(message(MSG_ADDED, QID(10003), "added"));
+    EXPECT_THAT(jumping(), ElementsAre("g50", "10002"));
+    link.pendingMsgs.clear();
+    queue.ForgetAll();
+    EXPECT_THAT(jumping(), IsEmpty());
+    EXPECT_THAT(view.calls, ElementsAre("flash on", "flash off", "sys button"));
+}
+
 TEST_F(PendingQueueTest, AGroupJumpsOnceAndItsMessagesLeaveTogether) {
     joinGroup(50);
     addContact(QID(10002), kFriendsFolder);

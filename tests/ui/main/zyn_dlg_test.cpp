@@ -21,10 +21,12 @@
 #include "core/storage_journal.h"
 #include "core/udp_session.h"
 #include "core/user_files.h"
+#include "core/zyn_window.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_message_boxes.h"
+#include "tests/support/fake_popup_menus.h"
 #include "tests/support/fake_resolver.h"
 #include "tests/support/fake_sound_player.h"
 #include "tests/support/server_process.h"
@@ -35,6 +37,7 @@
 #include "tests/ui/program_folder.h"
 #include "ui/app/command_routes.h"
 #include "ui/app/list_click.h"
+#include "ui/app/main_command_ids.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/contacts/contact_command_ids.h"
@@ -128,7 +131,11 @@ protected:
 
     // The account as setting up an existing number on this computer leaves it.
     void seedAccount(uint32_t flags = OPT_ONLINE_NOTIFY | OPT_SOUND) {
-        std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
+        seedLocalAccount(uin, password, {alice.get(), bob.get()}, flags);
+    }
+    void seedLocalAccount(uint32_t number, const std::string &passwd,
+                          const std::vector<TestClient *> &friends, uint32_t flags) {
+        std::string folder(theApp->GetUserDir(QID(number)).fn_str());
         setDataDir(folder);
         ZynOption options;
         options.setAccountDefaults(program.path() + "/");
@@ -137,14 +144,14 @@ protected:
         options.port = server->port();
         ASSERT_TRUE(saveOptions(options));
         ZynUser user;
-        user.qid = QID(uin);
-        user.passwd = password;
+        user.qid = QID(number);
+        user.passwd = passwd;
         user.nick = "user";
         ASSERT_TRUE(saveUser(user));
         ZynetModel layout(realTimers());
         std::vector<std::unique_ptr<ZynContact>> contacts;
         for (int id : {104, 109, 551, 105, 106}) layout.addFolder(textToGbk(StringFromId(id)));
-        for (TestClient *peer : {alice.get(), bob.get()}) {
+        for (TestClient *peer : friends) {
             auto contact = std::make_unique<ZynContact>();
             contact->qid = QID(peer->uin);
             contact->nick = peer->name;
@@ -156,7 +163,7 @@ protected:
         }
         ASSERT_TRUE(saveFolders(layout));
         layout.removeAllFolders();
-        addAccount(QID(uin));
+        addAccount(QID(number));
     }
 
     ZynContact *listed(int index) { return main->contactList().model().getContact(0, index); }
@@ -326,8 +333,9 @@ TEST_F(MainWindowTest, AccountOpenInAnotherProgramIsRefusedWithABox) {
 
 TEST_F(MainWindowTest, ButtonsCarryTheirIconsAndTips) {
     main = new CZynDlg();
-    for (int id : {IDC_ABOUT, ID_MAIN_WEBCODE, IDC_SEARCH, IDC_WEBSITE, IDC_SYSMSG, IDC_MAIN_MENU,
-                   IDC_STATUS}) {
+    const int ids[] = {IDC_ABOUT,  ID_MAIN_WEBCODE, IDC_SEARCH, IDC_WEBSITE,
+                       IDC_SYSMSG, IDC_MAIN_MENU,   IDC_STATUS};
+    for (int id : ids) {
         SCOPED_TRACE(id);
         CButtonST *button = main->button(id);
         ASSERT_NE(button, nullptr);
@@ -650,6 +658,8 @@ protected:
         listClick().hitType = hitType;
         listClick().hitIndex = index;
         listClick().hitFolder = folder;
+        if (const ZynContact *contact = list().getContact(folder, index))
+            listClick().hitContact = contact->qid;
         EXPECT_TRUE(commandRoutes().run(ID_OUTBAR_DELETE));
     }
     void shot(int folder, const wxString &name) {
@@ -789,6 +799,22 @@ TEST_F(ContactCommandsTest, DeletingContactsTakesTheirMessagesAndKeepsTheFixedFo
     EXPECT_EQ(boxes.shown.size(), asked);
     EXPECT_EQ(link.findContact(strangerKey), nullptr);
 
+    // The list re-sorts while the menu is up: the delete reaches the contact pointed at,
+    // not the one that took its place.
+    const QID pointedKey(uin + 78), earlierKey(uin + 76);
+    ASSERT_NE(main->AddContact(pointedKey, 3), nullptr);
+    ASSERT_EQ(list().findContactItem(pointedKey).index, 0);
+    listClick() = ListClick{};
+    listClick().hitType = HT_ITEM;
+    listClick().hitIndex = 0;
+    listClick().hitFolder = 3;
+    listClick().hitContact = pointedKey;
+    ASSERT_NE(main->AddContact(earlierKey, 3), nullptr);
+    ASSERT_EQ(list().findContactItem(earlierKey).index, 0);
+    EXPECT_TRUE(commandRoutes().run(ID_OUTBAR_DELETE));
+    EXPECT_EQ(link.findContact(pointedKey), nullptr);
+    EXPECT_NE(link.findContact(earlierKey), nullptr);
+
     // The fixed folders stay, even empty; a user's own folder goes when empty.
     for (int folder : {1, 2}) {
         deleteUnder(HT_FOLDER, folder, folder);
@@ -806,7 +832,7 @@ TEST_F(ContactCommandsTest, DeletingContactsTakesTheirMessagesAndKeepsTheFixedFo
     EXPECT_EQ(list().getFolderCount(), 5);
 }
 
-TEST_F(ContactCommandsTest, RenamingAnItemStoresTheNick) {
+TEST_F(ContactCommandsTest, RenamingAnItemStoresTheNickAndAHeaderTheLayout) {
     const QID bobKey(bob->uin);
     const PixelRect item = itemRect(list(), bobKey);
     list().mouseMove((item.left + item.right) / 2, (item.top + item.bottom) / 2);
@@ -820,6 +846,83 @@ TEST_F(ContactCommandsTest, RenamingAnItemStoresTheNick) {
         std::find_if(stored.begin(), stored.end(), [&](const auto &c) { return c->qid == bobKey; });
     ASSERT_NE(it, stored.end());
     EXPECT_EQ((*it)->nick, nick);
+
+    const PixelRect header = list().getFolderRect(3);
+    list().mouseMove((header.left + header.right) / 2, (header.top + header.bottom) / 2);
+    list().editItem();
+    const std::string name = textToGbk(wxString::FromUTF8("路人"));
+    list().endEdit(name);
+    ZynetModel layout(realTimers());
+    ASSERT_TRUE(loadFolders(layout));
+    std::string storedName;
+    layout.getFolderName(3, storedName);
+    EXPECT_EQ(storedName, name);
+}
+
+// Changing the user from the main menu: the old user's windows, contacts and waiting
+// messages are gone before the new user's data loads, and the list shows the new user.
+TEST_F(MainWindowTest, ChangeUserFromTheMainMenu) {
+    FakePopupMenus menus;
+    main = new CZynDlg();
+    signInWith(password);
+    ASSERT_TRUE(main->DoLogin());
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && listed(0); }, 10s));
+    ZynLink &link = main->GetLink();
+    alice->send("msg " + std::to_string(uin) + " waiting");
+    ASSERT_TRUE(pumpUntil([&] { return link.pendingMsgs.size() == 1; }, 10s));
+    ASSERT_FALSE(main->contactList().model().jumpList().empty());
+    ASSERT_NE(windowSlots().viewDetail.open(QID(alice->uin)), nullptr);
+    ASSERT_NE(link.findWindow(WINDOW_VIEW_DETAIL), nullptr);
+
+    // Bob's account on this computer, with nobody in his list yet.
+    seedLocalAccount(bob->uin, bob->password, {}, 0);
+    setDataDir(std::string(theApp->GetUserDir(QID(uin)).fn_str()));
+    signInWith(bob->password, wxString(), wxString::Format("%u", bob->uin));
+    menus.answers = {ID_MAIN_CHANGEUSER};
+    click(main, CommandToMenuId(IDC_MAIN_MENU));
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && link.myInfo.qid.uin == bob->uin; }, 10s));
+    EXPECT_EQ(link.findWindow(WINDOW_VIEW_DETAIL), nullptr);
+    EXPECT_TRUE(link.pendingMsgs.empty());
+    EXPECT_TRUE(main->contactList().model().jumpList().empty());
+    EXPECT_EQ(link.findContact(QID(alice->uin)), nullptr);
+    EXPECT_EQ(main->contactList().model().getItemCount(0), 0);
+    EXPECT_EQ(main->GetTitle(), wxString::Format("%u", bob->uin));
+    alice->expect("onUserOffline " + std::to_string(uin));
+    pumpUntil([] { return false; }, 300ms);
+    saveWindowShot(main, "main_changed_user");
+}
+
+}  // namespace
+
+namespace {
+
+// The status button's menu against the server: away with a reply line, which a friend's
+// message then gets back; signing out and in again from the same menu.
+TEST_F(MainWindowTest, StatusMenuChangesTheStatusFriendsSee) {
+    FakePopupMenus menus;
+    main = new CZynDlg();
+    signInWith(password);
+    ASSERT_TRUE(main->DoLogin());
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && listed(0); }, 10s));
+    saveAutoReplies({"\xb9\xa4\xd7\xf7\xd6\xd0\xa3\xac\xc7\xeb\xce\xf0\xb4\xf2\xc8\xc5"});  // 工作中，请勿打扰
+    const std::string me = std::to_string(uin);
+
+    menus.answers = {ID_AUTOREPLY_FIRST};
+    click(main, IDC_STATUS);
+    alice->expect("onStatusChanged " + me + " " + std::to_string(STATUS_AWAY));
+    EXPECT_EQ(statusText(), wxString::FromUTF8("离开"));
+    alice->send("msg " + me + " are you there");
+    ASSERT_TRUE(pumpUntil([&] { return main->GetLink().pendingMsgs.size() == 1; }, 10s));
+    alice->expect("onRecvMsg " + std::to_string(MSG_AUTO_REPLY) + " " + me);
+
+    menus.answers = {ID_STATUS_OFFLINE};
+    click(main, IDC_STATUS);
+    alice->expect("onUserOffline " + me);
+    EXPECT_EQ(statusText(), wxString::FromUTF8("离线"));
+    menus.answers = {ID_STATUS_ONLINE};
+    click(main, IDC_STATUS);
+    ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s));
+    EXPECT_EQ(statusText(), wxString::FromUTF8("在线"));
 }
 
 }  // namespace

@@ -221,9 +221,13 @@ TEST_F(ZynetCtrlTest, RenameTypedIntoTheEdit) {
     EXPECT_EQ(edit->GetValue(), StringFromId(104));
     show();
     edit->SetFocus();
-    // Typed keys go wherever the focus is: on a loaded machine it arrives late.
+    // Typed keys go wherever the focus is: on a loaded machine it arrives late. With no
+    // window manager the X server gives them to the window under the pointer, which an
+    // earlier test may have left anywhere.
     ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() == edit; }));
     wxUIActionSimulator sim;
+    sim.MouseMove(edit->GetScreenRect().GetPosition() + wxPoint(4, 4));
+    pumpPending();
     sim.Text("Team");
     sim.Char(WXK_RETURN);
     ASSERT_TRUE(pumpUntil([&] { return !m.isEditing(); }));

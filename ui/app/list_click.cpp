@@ -1,6 +1,0 @@
-#include "ui/app/list_click.h"
-
-ListClick &listClick() {
-    static ListClick click;
-    return click;
-}
