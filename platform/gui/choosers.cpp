@@ -3,8 +3,8 @@
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/fontdlg.h>
 
+#include "platform/gui/font_dialog.h"
 #include "platform/gui/message_box.h"
 #include "platform/replaceable.h"
 
@@ -37,14 +37,9 @@ public:
     }
 
     std::optional<FontChoice> chooseFont(wxWindow *owner, const FontChoice &initial) override {
-        wxFontData data;
-        data.SetInitialFont(initial.font);
-        data.SetColour(initial.colour);
-        data.EnableEffects(true);
-        wxFontDialog dialog(owner, data);
+        FontDialog dialog(owner, initial);
         if (dialog.ShowModal() != wxID_OK) return {};
-        const wxFontData &chosen = dialog.GetFontData();
-        return FontChoice{chosen.GetChosenFont(), chosen.GetColour()};
+        return dialog.Chosen();
     }
 
     std::optional<wxColour> chooseColour(wxWindow *owner, const wxColour &initial) override {

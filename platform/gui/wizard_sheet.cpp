@@ -85,7 +85,16 @@ int WizardSheet::SetActivePage(int index) {
     if (active_ >= 0) pages_[active_]->Hide();
     active_ = index;
     PropertyPage *page = pages_[index];
-    page->InitialiseOnce();
+    if (!page->IsInitialised()) {
+        page->InitialiseOnce();
+        // wx took the page area's Tab order while this page had no controls and left it
+        // out, so Tab from its fields jumped to the buttons. A move in that order, to
+        // where the page already is, has wx take it again.
+        if (index + 1 < GetPageCount())
+            page->MoveBeforeInTabOrder(pages_[index + 1]);
+        else if (index > 0)
+            page->MoveAfterInTabOrder(pages_[index - 1]);
+    }
     SetTitle(page->GetPageTitle());
     page->Show();
     pageArea_->Layout();

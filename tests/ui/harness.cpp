@@ -13,9 +13,11 @@
 #include <wx/log.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <thread>
 
 #include "platform/gui/host_lookup.h"
+#include "platform/gui/tab_stops.h"
 #include "ui/app/zyn_app.h"
 
 namespace {
@@ -134,6 +136,78 @@ wxString saveWindowShot(wxWindow *window, const wxString &name) {
 void PrintTo(const wxColour &colour, std::ostream *out) {
     *out << "rgb(" << int(colour.Red()) << ", " << int(colour.Green()) << ", " << int(colour.Blue())
          << ")";
+}
+
+void pressKey(wxWindow *window, unsigned keyval, unsigned state) {
+    GtkWidget *top = gtk_widget_get_toplevel(wxGetTopLevelParent(window)->GetHandle());
+    GdkWindow *target = gtk_widget_get_window(top);
+    ASSERT_NE(target, nullptr) << "the window has no native window yet";
+    GdkDisplay *display = gdk_window_get_display(target);
+    GdkDevice *keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(display));
+    GdkKeymapKey *keys = nullptr;
+    gint count = 0;
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent *event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(target));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.state = state;
+        event->key.keyval = keyval;
+        event->key.hardware_keycode = count > 0 ? static_cast<guint16>(keys[0].keycode) : 0;
+        event->key.string = g_strdup("");
+        gdk_event_set_device(event, keyboard);
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    g_free(keys);
+    pumpPending();
+}
+
+wxWindow *focusedIn(wxWindow *scope) {
+    GtkWidget *focus = gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(scope->GetHandle())));
+    if (focus == nullptr) return nullptr;
+    // Down to the field: a panel or group box is looked into, a field's own inner
+    // windows (a list's) are the field.
+    std::function<wxWindow *(wxWindow *)> field = [&](wxWindow *window) -> wxWindow * {
+        for (wxWindow *child : window->GetChildren()) {
+            GtkWidget *own = child->GetHandle();
+            if (child->IsTopLevel() || own == nullptr) continue;
+            if (own != focus && !gtk_widget_is_ancestor(focus, own)) continue;
+            return !child->GetChildren().empty() && !child->AcceptsFocus() ? field(child) : child;
+        }
+        return nullptr;
+    };
+    return field(scope);
+}
+
+std::vector<int> tabWalk(wxWindow *start, int steps, bool backwards, wxWindow *scope) {
+    if (scope == nullptr) scope = wxGetTopLevelParent(start);
+    start->SetFocus();
+    pumpPending();
+    std::vector<int> ids;
+    for (int i = 0; i < steps; ++i) {
+        pressKey(start, backwards ? GDK_KEY_ISO_Left_Tab : GDK_KEY_Tab, backwards ? GDK_SHIFT_MASK : 0);
+        wxWindow *focused = focusedIn(scope);
+        ids.push_back(focused ? focused->GetId() : 0);
+    }
+    return ids;
+}
+
+std::vector<int> readingOrder(wxWindow *window) {
+    std::vector<int> ids;
+    for (wxWindow *field : FieldsInReadingOrder(window)) ids.push_back(field->GetId());
+    return ids;
+}
+
+void expectTabFollowsReadingOrder(wxWindow *window, const std::string &what) {
+    pumpPending();
+    const std::vector<int> expected = readingOrder(window);
+    if (expected.size() < 2) return;  // nowhere for Tab to go inside
+    std::vector<int> walked =
+        tabWalk(window->FindWindow(expected[0]), static_cast<int>(expected.size()) - 1, false, window);
+    walked.insert(walked.begin(), expected[0]);
+    EXPECT_EQ(walked, expected) << what;
 }
 
 wxString builtProgramDir() {

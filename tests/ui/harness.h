@@ -10,6 +10,8 @@
 #include <chrono>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 class wxBitmap;
 class wxImage;
@@ -67,6 +69,30 @@ Control *pageControl(Sheet &sheet, int id) {
 // Clicks the button with the id inside window as the user would; a test failure when
 // there is none.
 void click(wxWindow *window, int id);
+
+// A key pressed and let go in window's top-level window, handed to GTK as the X server
+// would hand it (to the widget with the window's focus, then GTK's own bindings such as
+// Tab's), without the X server: no window manager or input focus can take it.
+// keyval: a GDK key value (GDK_KEY_Tab); state: GDK modifier bits.
+void pressKey(wxWindow *window, unsigned keyval, unsigned state = 0);
+
+// The field inside scope (a panel or group box looked into) whose native widget holds
+// the keyboard focus of scope's window; nullptr when none inside scope has it.
+wxWindow *focusedIn(wxWindow *scope);
+
+// Gives start the focus, then presses Tab (Shift+Tab when backwards) steps times; the ids
+// of the fields inside scope (start's top-level window when none) that had the focus
+// after each press, 0 when none had it.
+std::vector<int> tabWalk(wxWindow *start, int steps, bool backwards = false,
+                         wxWindow *scope = nullptr);
+
+// The ids of the fields inside window that Tab should reach, in reading order
+// (FieldsInReadingOrder).
+std::vector<int> readingOrder(wxWindow *window);
+
+// Tab from the first field of window (a dialog or the shown page of a sheet) visits its
+// fields in reading order, at least two of them; what names the window in a failure.
+void expectTabFollowsReadingOrder(wxWindow *window, const std::string &what);
 
 // What window shows now, read from its own X window (with the caption strips and
 // frames the program draws itself); an invalid image when it has no X window.

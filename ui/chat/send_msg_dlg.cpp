@@ -70,7 +70,7 @@ CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
     input_->SetLimitChars(kMsgEditLimit);
     formatBar_->Resync();
     transcript_->SetAutoURLDetect(true);
-    if (contact != nullptr) receivers_->Fill(mainWindow()->GetLink(), contact->qid);
+    if (contact != nullptr) receivers_->Fill(mainWindow()->GetContactFolders(), contact->qid);
 
     Bind(wxEVT_CLOSE_WINDOW, &CSendMsgDlg::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CSendMsgDlg::OnCharHook, this);

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/gui/message_box.h"
+#include "platform/gui/tab_stops.h"
 #include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
 #include "ui/main/login_layout.h"
@@ -54,13 +55,16 @@ void CLoginDlg::BuildControls() {
     fields->AddStretchSpacer();
     fields->Add(boxes, wxSizerFlags().Expand().Border(wxTOP, 8));
 
+    // Made left to right, so that Tab past the fields follows the row as well.
+    wxButton *registration = NewEndButton(this, IDC_LOGIN_REGISTER, wxString::FromUTF8("注册向导"));
     auto *login = new wxButton(this, IDOK, wxString::FromUTF8("登录"));
     login->SetDefault();
     login->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnLogin(); });
-    wxSizer *buttons =
-        NewButtonRow(NewEndButton(this, IDC_LOGIN_REGISTER, wxString::FromUTF8("注册向导")),
-                     {login, NewEndButton(this, IDCANCEL, wxString::FromUTF8("取消"))});
+    wxButton *cancel = NewEndButton(this, IDCANCEL, wxString::FromUTF8("取消"));
+    wxSizer *buttons = NewButtonRow(registration, {login, cancel});
     LayOutLoginDialog(this, fields, buttons, wxSize(172, 99));
+    OneTabStopPerComboBox(this);
+    WalkTabInReadingOrder(this);
 
     // Typing in the field is no choice; only a pick from the list is.
     account_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent &) { OnAccountChosen(); });

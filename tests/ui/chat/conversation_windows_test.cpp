@@ -1,6 +1,8 @@
 #include <X11/keysym.h>
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dataview.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 
@@ -13,6 +15,7 @@
 #include "core/user_files.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/fake_message_boxes.h"
+#include "tests/support/fake_popup_menus.h"
 #include "tests/support/fake_screen.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/chat/stored_msgs.h"
@@ -25,6 +28,7 @@
 #include "ui/chat/closed_sends.h"
 #include "ui/chat/msg_edit.h"
 #include "ui/chat/receivers_tree.h"
+#include "ui/chat/rich_msg_view.h"
 #include "ui/chat/send_msg_dlg.h"
 #include "ui/chat/view_msg_dlg.h"
 #include "ui/widgets/pictures.h"
@@ -39,7 +43,15 @@ protected:
         main.link.myInfo.nick = "\xce\xd2";                               // "我"
         bob = addContact(QID(10002), "\xd0\xa1\xc3\xf7", STATUS_ONLINE);  // "小明"
         carol = addContact(QID(10003), "carol", STATUS_ONLINE);
-        addContact(QID(10004), "offline", STATUS_OFFLINE);
+        ZynContact *offline = addContact(QID(10004), "offline", STATUS_OFFLINE);
+        ZynContact *stranger = addContact(QID(10005), "stranger", STATUS_AWAY);
+        ZynContact *blocked = addContact(QID(10006), "blocked", STATUS_ONLINE);
+        // The contact list's folders, the first one renamed by the user.
+        main.folders = {{"\xcd\xac\xca\xc2", {bob, carol, offline}},  // "同事"
+                        {"web", {}},
+                        {"groups", {}},
+                        {"\xc4\xb0\xc9\xfa\xc8\xcb", {stranger}},  // "陌生人"
+                        {"blacklist", {blocked}}};
     }
     void TearDown() override {
         for (wxWindow *window : wxTopLevelWindows) window->Destroy();
@@ -94,6 +106,44 @@ TEST_F(ConversationWindowsTest, TheSendWindowInBothModesAndForEveryone) {
     EXPECT_FALSE(normal->FindWindow(1026)->IsEnabled());
     pumpPending();
     saveWindowShot(normal, "send_multi");
+
+    // The list's own folders by their names, no groups or blacklist, no offline
+    // contact; no check box on a folder, one on each contact.
+    wxDataViewModel *rows = tree->GetModel();
+    auto text = [rows](const wxDataViewItem &item) {
+        wxVariant value;
+        rows->GetValue(value, item, 1);
+        wxDataViewIconText shown;
+        shown << value;
+        return shown.GetText();
+    };
+    wxDataViewItemArray folders;
+    ASSERT_EQ(rows->GetChildren(wxDataViewItem(), folders), 3u);
+    const std::vector<std::vector<wxString>> expected = {
+        {wxString::FromUTF8("同事"), wxString::FromUTF8("小明 (10002)"), "carol (10003)"},
+        {"web"},
+        {wxString::FromUTF8("陌生人"), "stranger (10005)"}};
+    for (size_t i = 0; i < folders.size(); ++i) {
+        std::vector<wxString> shown{text(folders[i])};
+        EXPECT_FALSE(rows->HasValue(folders[i], 0)) << "a check box on folder " << i;
+        wxDataViewItemArray members;
+        rows->GetChildren(folders[i], members);
+        EXPECT_TRUE(members.empty() || tree->IsExpanded(folders[i])) << i;
+        for (const wxDataViewItem &member : members) {
+            EXPECT_TRUE(rows->HasValue(member, 0));
+            shown.push_back(text(member));
+        }
+        EXPECT_EQ(shown, expected[i]);
+    }
+    EXPECT_FALSE(gtk_tree_view_get_headers_visible(GTK_TREE_VIEW(tree->GtkGetTreeView())));
+    // A click on carol's box adds her; the folder's own row has nothing to tick.
+    wxDataViewItemArray colleagues;
+    rows->GetChildren(folders[0], colleagues);
+    rows->ChangeValue(true, colleagues[1], 0);
+    EXPECT_FALSE(rows->ChangeValue(true, folders[2], 0));
+    EXPECT_EQ(tree->Checked(), (std::vector<QID>{bob->qid, carol->qid}));
+    pumpPending();
+    saveWindowShot(normal, "send_multi_two_checked");
 
     auto *everyone = new CSendMsgDlg(nullptr, nullptr);
     EXPECT_EQ(everyone->GetTitle(), wxString::FromUTF8("系统消息"));
@@ -233,6 +283,125 @@ TEST_F(ConversationWindowsTest, RefusedSendsTellTheUserAndSendNothing) {
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].textId, 590);
     EXPECT_TRUE(window->FindWindow(1029)->IsEnabled());
+}
+
+// The foreground colour the transcript shows at a character: that of its tag of the
+// highest priority that sets one.
+wxColour colourAt(CRichMsgView *view, long pos) {
+    GtkTextView *text = GTK_TEXT_VIEW(view->GetConnectWidget());
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_offset(gtk_text_view_get_buffer(text), &at, static_cast<gint>(pos));
+    wxColour colour;
+    GSList *tags = gtk_text_iter_get_tags(&at);
+    for (GSList *tag = tags; tag != nullptr; tag = tag->next) {
+        gboolean set = FALSE;
+        GdkRGBA *rgba = nullptr;
+        g_object_get(tag->data, "foreground-set", &set, "foreground-rgba", &rgba, nullptr);
+        if (set && rgba != nullptr)
+            colour = wxColour(static_cast<unsigned char>(rgba->red * 255 + 0.5),
+                              static_cast<unsigned char>(rgba->green * 255 + 0.5),
+                              static_cast<unsigned char>(rgba->blue * 255 + 0.5));
+        if (rgba != nullptr) gdk_rgba_free(rgba);
+    }
+    g_slist_free(tags);
+    return colour;
+}
+
+// Entering chat mode shows the three newest stored messages, oldest first, under grey
+// headers; leaving it empties the transcript; with none stored it stays empty.
+TEST_F(ConversationWindowsTest, ChatModeShowsTheThreeNewestStoredMessagesInGrey) {
+    for (int i = 1; i <= 5; ++i) {
+        ZynMsg stored;
+        stored.flags = MSG_FLAG_INCOMING;
+        stored.qid = bob->qid;
+        stored.when = 1700000000 + i * 60;
+        stored.text = "stored " + std::to_string(i);
+        stored.fontName = "DejaVu Sans";
+        stored.fontSize = 10;
+        stored.fontColor = 0x0000FF;  // the body keeps its own red
+        ASSERT_TRUE(saveMsg(stored));
+    }
+    auto *window = new CSendMsgDlg(bob, nullptr);
+    click(window, 1053);
+    auto *transcript = dynamic_cast<CRichMsgView *>(window->FindWindow(1049));
+    ASSERT_NE(transcript, nullptr);
+    const wxString text = transcript->getTextWithCodes();
+    EXPECT_EQ(text.Find("stored 1"), wxNOT_FOUND);
+    EXPECT_EQ(text.Find("stored 2"), wxNOT_FOUND);
+    const int third = text.Find("stored 3");
+    const int fourth = text.Find("stored 4");
+    const int fifth = text.Find("stored 5");
+    ASSERT_NE(third, wxNOT_FOUND);
+    EXPECT_LT(third, fourth);
+    EXPECT_LT(fourth, fifth);
+    // Each body under a header with the sender's name, the header grey, the body not.
+    const wxString name = wxString::FromUTF8("小明");
+    int from = 0;
+    for (int body : {third, fourth, fifth}) {
+        const int header = text.find(name, from);
+        ASSERT_NE(header, wxNOT_FOUND);
+        EXPECT_LT(header, body);
+        EXPECT_EQ(colourAt(transcript, header), wxColour(0x80, 0x80, 0x80)) << body;
+        EXPECT_EQ(colourAt(transcript, body), wxColour(255, 0, 0)) << body;
+        from = body;
+    }
+    pumpPending();
+    saveWindowShot(window, "send_chat_mode_stored");
+
+    click(window, 1053);
+    EXPECT_TRUE(transcript->getTextWithCodes().empty());
+    auto *other = new CSendMsgDlg(carol, nullptr);
+    click(other, 1053);
+    EXPECT_TRUE(dynamic_cast<CRichMsgView *>(other->FindWindow(1049))->getTextWithCodes().empty());
+    click(other, 1053);
+}
+
+// The quick-reply menu: a line of 20 bytes whole, a longer one cut to 20 bytes (on a
+// character's boundary) and "...", the current text checked; a choice is stored and its
+// whole line sent.
+TEST_F(ConversationWindowsTest, TheQuickReplyMenuCutsLongLinesAndStoresAndSendsTheChoice) {
+    main.link.udpSession = std::make_unique<UdpSession>(&main.link, main.link.generator);
+    main.link.udpSession->connect("127.0.0.1", 9);
+    const std::string twenty = "12345678901234567890";
+    const std::string twentyOne = "123456789012345678901";
+    const std::string chinese = "a\xc4\xe3\xba\xc3\xc4\xe3\xba\xc3\xc4\xe3\xba\xc3\xc4\xe3"
+                                "\xba\xc3\xc4\xe3\xba\xc3";  // "a你好你好你好你好你好", 21 bytes
+    saveQuickReplies({twenty, twentyOne, chinese});
+    main.link.options.quickReply = twentyOne;
+    auto msg = std::make_unique<ZynMsg>();
+    msg->flags = MSG_FLAG_INCOMING;
+    msg->qid = bob->qid;
+    msg->text = "hello";
+    main.link.addPendingMsg(std::move(msg));
+    auto *viewer = new CViewMsgDlg(bob, nullptr);
+    viewer->Show();
+
+    FakePopupMenus menus;
+    menus.answers.push_back(1002);  // the Chinese line
+    click(viewer, 5);
+    ASSERT_EQ(menus.shown.size(), 1u);
+    const auto &items = menus.shown[0];
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].label, twenty);
+    EXPECT_FALSE(items[0].checked);
+    EXPECT_EQ(items[1].label, "12345678901234567890...");
+    EXPECT_TRUE(items[1].checked);
+    EXPECT_EQ(items[2].label, std::string(wxString::FromUTF8("a你好你好你好你好你...").utf8_str()));
+    EXPECT_EQ(items[3].label, std::string(StringFromId(166).utf8_str()));
+
+    // Stored, sent whole, and the viewer gone.
+    ZynOption stored;
+    ASSERT_TRUE(loadOptions(stored));
+    EXPECT_EQ(stored.quickReply, chinese);
+    EXPECT_EQ(main.link.findWindow(WINDOW_VIEW_MSG, &bob->qid), nullptr);
+    auto *reply = dynamic_cast<CSendMsgDlg *>(main.link.findWindow(WINDOW_SEND_MSG, &bob->qid));
+    ASSERT_NE(reply, nullptr);
+    main.link.onAck(reply->seq);
+    std::list<std::unique_ptr<ZynMsg>> sent;
+    loadMsgs(&bob->qid, sent, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front()->text, chinese);
+    main.link.udpSession.reset();
 }
 
 TEST_F(ConversationWindowsTest, ViewerShowsPendingMessagesOneByOne) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <wx/bmpcbox.h>
+#include <wx/checkbox.h>
 #include <wx/clipbrd.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -13,6 +17,7 @@
 
 #include "core/records.h"
 #include "platform/gui/colorref.h"
+#include "platform/gui/font_dialog.h"
 #include "platform/gui/menu_ids.h"
 #include "tests/support/fake_choosers.h"
 #include "tests/support/fake_popup_menus.h"
@@ -220,6 +225,65 @@ TEST_F(MsgEditTest, TheFontDialogSetsTheWholeFormat) {
     choosers.fonts.push_back(std::nullopt);
     edit->ChooseFont();
     EXPECT_EQ(edit->GetDefaultCharFormat(), format);
+}
+
+// The box's own font dialog, as GTK's has no colour or underline: preset from the box,
+// Tab through its fields in reading order, and what is chosen there becomes the format.
+TEST_F(MsgEditTest, TheFontDialogOffersColourAndUnderlineAndPresetsFromTheBox) {
+    CharFormat start;
+    start.mask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
+    start.faceName = "DejaVu Sans";
+    start.height = 12 * 20;
+    start.color = 0x008000;  // green
+    start.effects = CFE_UNDERLINE;
+    edit->SetDefaultCharFormat(start);
+    bool shown = false;
+    whenModalOf<FontDialog>([&](FontDialog &dialog) {
+        shown = true;
+        auto *faces = control<wxListBox>(&dialog, FontDialog::IDC_FONT_FACE);
+        auto *styles = control<wxListBox>(&dialog, FontDialog::IDC_FONT_STYLE);
+        auto *size = control<wxComboBox>(&dialog, FontDialog::IDC_FONT_SIZE);
+        auto *underline = control<wxCheckBox>(&dialog, FontDialog::IDC_FONT_UNDERLINE);
+        auto *colours = control<wxBitmapComboBox>(&dialog, FontDialog::IDC_FONT_COLOUR);
+        EXPECT_EQ(faces->GetStringSelection(), "DejaVu Sans");
+        EXPECT_EQ(styles->GetSelection(), FontDialog::STYLE_REGULAR);
+        EXPECT_EQ(size->GetValue(), "12");
+        EXPECT_TRUE(underline->GetValue());
+        EXPECT_EQ(colours->GetStringSelection(), wxString::FromUTF8("绿色"));
+        EXPECT_EQ(tabWalk(faces, 6), (std::vector<int>{FontDialog::IDC_FONT_STYLE,
+                                                       FontDialog::IDC_FONT_SIZE,
+                                                       FontDialog::IDC_FONT_STRIKEOUT,
+                                                       FontDialog::IDC_FONT_UNDERLINE,
+                                                       FontDialog::IDC_FONT_COLOUR, wxID_OK}));
+
+        faces->SetStringSelection("DejaVu Serif");
+        styles->SetSelection(FontDialog::STYLE_BOLD_ITALIC);
+        size->ChangeValue("18");
+        colours->SetStringSelection(wxString::FromUTF8("红色"));
+        wxCommandEvent picked(wxEVT_COMBOBOX, FontDialog::IDC_FONT_COLOUR);
+        picked.SetEventObject(colours);
+        colours->ProcessWindowEvent(picked);
+        pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        const wxWindow *sample = dialog.FindWindow(FontDialog::IDC_FONT_SAMPLE);
+        EXPECT_EQ(sample->GetForegroundColour(), wxColour(255, 0, 0));
+        EXPECT_TRUE(sample->GetFont().GetUnderlined());
+        saveWindowShot(&dialog, "font_dialog");
+        clickButton(&dialog, wxID_OK);
+    });
+    edit->ChooseFont();
+    EXPECT_TRUE(shown);
+    ZynMsg msg;
+    edit->GetFont(msg);
+    EXPECT_EQ(msg.fontName, "DejaVu Serif");
+    EXPECT_EQ(msg.fontSize, 18);
+    EXPECT_EQ(msg.fontStyle, 1 + 2 + 4);  // bold, italic, underlined
+    EXPECT_EQ(msg.fontColor, 0x0000FFu);   // red as 0x00BBGGRR
+
+    // Cancel changes nothing.
+    whenModalOf<FontDialog>([](FontDialog &dialog) { clickButton(&dialog, wxID_CANCEL); });
+    const CharFormat before = edit->GetDefaultCharFormat();
+    edit->ChooseFont();
+    EXPECT_EQ(edit->GetDefaultCharFormat(), before);
 }
 
 TEST_F(MsgEditTest, TheBarSendsTypedSizesAndFaces) {

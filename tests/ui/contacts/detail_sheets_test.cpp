@@ -96,14 +96,6 @@ TEST_F(DetailSheetsTest, StoredContactShowsFourReadOnlyTabsAndUpdatesOnAsk) {
     EXPECT_EQ(nick->GetValue(), wxString::FromUTF8("朋友"));
     EXPECT_FALSE(nick->IsEditable());
     EXPECT_EQ(control<wxBitmapComboBox>(*sheet, 0, IDC_PROFILE_FACE)->GetSelection(), 0);
-    // Tab walks the page in reading order.
-    std::vector<int> tabOrder;
-    for (wxWindow *child : sheet->GetPage(0)->GetChildren())
-        if (child->GetId() > 0 && child->GetId() < 2000) tabOrder.push_back(child->GetId());
-    EXPECT_EQ(tabOrder, (std::vector<int>{IDC_PROFILE_FACE, IDC_PROFILE_UIN, IDC_PROFILE_NICK,
-                                          IDC_PROFILE_AGE, IDC_PROFILE_GENDER, IDC_PROFILE_COUNTRY,
-                                          IDC_PROFILE_PROVINCE, IDC_PROFILE_CITY, IDC_DETAIL_MODIFY,
-                                          IDC_DETAIL_CLOSE}));
     auto *update = control<wxButton>(*sheet, 0, IDC_DETAIL_MODIFY);
     EXPECT_EQ(update->GetLabel(), wxString::FromUTF8("更新"));
     saveWindowShot(sheet, "view_detail_contact");
@@ -195,6 +187,24 @@ TEST_F(DetailSheetsTest, FriendPageSavesItsSettingsAndKeepsChatBits) {
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(registered(WINDOW_VIEW_DETAIL));  // the sheet stays open
     sheet->close();
+}
+
+// Tab walks every page of both sheets in reading order.
+TEST_F(DetailSheetsTest, TabWalksEveryPageInReadingOrder) {
+    ZynContact &contact = storedFriend(10002);
+    auto *view = new CViewDetailDlg(link, contact.qid, nullptr);
+    auto *own = new CModifyDetailDlg(link);
+    pumpPending();
+    for (PropertySheet *sheet : std::initializer_list<PropertySheet *>{view, own}) {
+        for (int page = 0; page < sheet->GetPageCount(); ++page) {
+            ASSERT_TRUE(sheet->SetActivePage(page));
+            expectTabFollowsReadingOrder(sheet->GetPage(page),
+                                         std::string(sheet->GetTitle().utf8_str()) + " page " +
+                                             std::to_string(page));
+        }
+    }
+    view->close();
+    own->close();
 }
 
 // Each fault is refused with its message before anything goes to the server.

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "platform/gui/screen.h"
 #include "tests/support/fake_screen.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/x_input.h"
@@ -40,6 +41,15 @@ struct DockedWindow {
         slider.reset();
         frame->Destroy();
         pumpPending();
+    }
+    // Drags the window by its grip to `to`, again when a window manager that has only
+    // just started lets the first drag go by; true once it docked.
+    bool dragToDock(XInput &pointer, wxPoint to) {
+        for (int attempt = 0; attempt < 3 && slider->side() == DOCK_NONE; ++attempt) {
+            pointer.drag(actual().GetPosition() + wxPoint(100, 20), to);
+            pumpUntil([] { return false; }, 200ms);
+        }
+        return slider->side() != DOCK_NONE;
     }
     // Where the X server has the window now.
     wxRect actual() const { return wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetSize()); }
@@ -112,11 +122,10 @@ TEST(DockSlider, DraggedToTheScreenEdgeUnderAWindowManagerDocksSlidesAndComesBac
     // Wherever the window manager put it, once it is on the screen.
     ASSERT_TRUE(pumpUntil([&] { return window.frame->IsShownOnScreen() && window.actual().x >= 0; }, 5s));
     pumpUntil([] { return false; }, 200ms);
-    const wxPoint grip = window.actual().GetPosition() + wxPoint(100, 20);
     const wxRect area = screen().workArea();
 
     // Grabbed on a free spot, dragged until the cursor nears the left edge.
-    pointer.drag(grip, {area.x + 5, grip.y + 10});
+    window.dragToDock(pointer, {area.x + 5, area.y + 500});
     ASSERT_EQ(window.slider->side(), DOCK_LEFT);
     EXPECT_TRUE(pumpUntil([&] {
         return window.actual() == wxRect(area.x, area.y, 200, area.height);
@@ -146,6 +155,76 @@ TEST(DockSlider, DraggedToTheScreenEdgeUnderAWindowManagerDocksSlidesAndComesBac
     EXPECT_EQ(window.slider->side(), DOCK_NONE);
     EXPECT_TRUE(pumpUntil([&] { return window.actual().GetSize() == wxSize(200, 400); }));
     EXPECT_FALSE(window.slider->autoHideTimer().isRunning());
+}
+
+// The part of the screen that shows the window's colour, as a rectangle around it.
+wxRect areaShowing(const wxImage &screen, const wxColour &colour) {
+    wxRect found;
+    for (int y = 0; y < screen.GetHeight(); ++y)
+        for (int x = 0; x < screen.GetWidth(); ++x)
+            if (screen.GetRed(x, y) == colour.Red() && screen.GetGreen(x, y) == colour.Green() &&
+                screen.GetBlue(x, y) == colour.Blue())
+                found = found.IsEmpty() ? wxRect(x, y, 1, 1) : found.Union(wxRect(x, y, 1, 1));
+    return found;
+}
+
+// At each edge, wherever the window manager lets the slid window stay (or puts it back
+// later), what stays visible is a thin strip, and any pixel of it brings the window in.
+TEST(DockSlider, AtEveryEdgeUnderAWindowManagerWhatStaysVisibleIsAThinStripThatBringsItBack) {
+    OpenboxRun openbox;
+    if (!openbox.running()) GTEST_SKIP() << "openbox is not installed";
+    XInput pointer;
+    ASSERT_NE(pointer.display(), nullptr);
+    const wxRect area = screen().workArea();
+    const struct {
+        const char *name;
+        DockSide side;
+        wxPoint dragTo;      // where the cursor takes the grip
+        wxPoint awayFrom;    // a spot far from the docked window
+    } edges[] = {
+        {"left", DOCK_LEFT, {area.x + 3, area.y + 500}, {area.x + 800, area.y + 500}},
+        {"right", DOCK_RIGHT, {area.GetRight() - 3, area.y + 500}, {area.x + 300, area.y + 500}},
+        {"top", DOCK_TOP, {area.x + 600, area.y + 3}, {area.x + 600, area.y + 800}},
+    };
+    for (const auto &edge : edges) {
+        SCOPED_TRACE(edge.name);
+        DockedWindow window;
+        ASSERT_TRUE(pumpUntil([&] { return window.frame->IsShownOnScreen() && window.actual().x >= 0; }, 5s));
+        ASSERT_TRUE(window.placedAt({400, 300}));
+        pumpUntil([] { return false; }, 200ms);
+        const wxColour colour = window.frame->GetBackgroundColour();
+        window.dragToDock(pointer, edge.dragTo);
+        if (window.slider->side() != edge.side) {
+            ADD_FAILURE() << "not docked: " << window.slider->side() << " at " << window.actual().x << "," << window.actual().y;
+            continue;
+        }
+        const wxRect docked = areaShowing(pointer.screen(), colour);
+
+        pointer.moveTo(edge.awayFrom.x, edge.awayFrom.y);
+        ASSERT_TRUE(pumpUntil([&] { return window.slider->slidAway(); }));
+        // Time for a window manager that puts the window back late.
+        pumpUntil([] { return false; }, 1500ms);
+        const wxImage slid = pointer.screen();
+        saveBitmapShot(wxBitmap(slid), wxString("window_slid_openbox_") + edge.name);
+        const wxRect strip = areaShowing(slid, colour);
+        ASSERT_FALSE(strip.IsEmpty()) << "nothing left to touch";
+        const int thickness = edge.side == DOCK_TOP ? strip.height : strip.width;
+        EXPECT_LE(thickness, 24) << "hardly hidden";
+        EXPECT_TRUE(window.slider->slidAway());
+
+        // The pixel of the strip farthest from the screen edge brings it back.
+        const wxPoint inner = edge.side == DOCK_TOP    ? wxPoint(strip.x + strip.width / 2, strip.GetBottom())
+                              : edge.side == DOCK_LEFT ? wxPoint(strip.GetRight(), strip.y + strip.height / 2)
+                                                       : wxPoint(strip.x, strip.y + strip.height / 2);
+        pointer.moveTo(inner.x, inner.y);
+        EXPECT_TRUE(pumpUntil([&] { return !window.slider->slidAway(); })) << inner.x << "," << inner.y;
+        wxRect back;
+        EXPECT_TRUE(pumpUntil([&] { return (back = areaShowing(pointer.screen(), colour)) == docked; }))
+            << "docked " << docked.x << "," << docked.y << " " << docked.width << "x" << docked.height
+            << ", back " << back.x << "," << back.y << " " << back.width << "x" << back.height;
+        // Away from the edge again, and the next edge starts undocked.
+        pointer.drag(window.actual().GetPosition() + wxPoint(100, 20), {640, 500});
+    }
 }
 
 TEST(DockSlider, WhereTheWindowManagerRefusesTheSlideTheWindowShrinksToAStrip) {

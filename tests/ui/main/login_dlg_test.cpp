@@ -110,6 +110,21 @@ TEST_F(LoginDlgTest, OpensOnTheLastAccountAndSignsInATypedOne) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// One Tab from the number reaches the password: the list's drop-down button is no stop.
+TEST_F(LoginDlgTest, TabWalksTheFieldsInReadingOrder) {
+    seedAccount(10001, 0, "secret");
+    CLoginDlg dlg(nullptr);
+    whenModal(&dlg, [&] {
+        EXPECT_EQ(tabWalk(dlg.FindWindow(IDC_LOGIN_UIN), 1), std::vector<int>{IDC_LOGIN_PASSWORD});
+        EXPECT_EQ(readingOrder(&dlg),
+                  (std::vector<int>{IDC_LOGIN_UIN, IDC_LOGIN_PASSWORD, IDC_LOGIN_REMEMBER,
+                                    IDC_LOGIN_INVISIBLE, IDC_LOGIN_REGISTER, IDOK, IDCANCEL}));
+        expectTabFollowsReadingOrder(&dlg, "login dialog");
+        click(&dlg, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.ShowModal(), IDCANCEL);
+}
+
 TEST_F(LoginDlgTest, RefusesATextWithoutANumberAndStaysOpen) {
     seedAccount(10001, 0, "secret");
     CLoginDlg dlg(nullptr);

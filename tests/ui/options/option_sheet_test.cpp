@@ -125,6 +125,16 @@ TEST_F(OptionSheetTest, AnOptionsRecordThatCannotBeSavedKeepsTheSheetOpenAndChan
     EXPECT_EQ(storedRecord(), recordOf(link.options));
 }
 
+TEST_F(OptionSheetTest, TabWalksEveryPageInReadingOrder) {
+    runSheet(0, [](CSysOptionDlg &sheet) {
+        for (int page = 0; page < sheet.GetPageCount(); ++page) {
+            turnTo(sheet, page);
+            expectTabFollowsReadingOrder(sheet.GetPage(page), "page " + std::to_string(page));
+        }
+        sheet.PressCancel();
+    });
+}
+
 TEST_F(OptionSheetTest, EveryPageShot) {
     writeFile("autoreply.txt",
               "\xce\xd2\xb2\xbb\xd4\xda\xa3\xac\xc9\xd4\xba\xf3\xbb\xd8\xb8\xb4\n");

@@ -277,3 +277,14 @@ TEST_F(RegWizardTest, ASucceededProxyTestShowsOneBoxEvenWhenTheProxyHangsUp) {
     EXPECT_EQ(boxes.shown[0].captionId, 211);
     closeWizard(wizard);
 }
+
+// Pages are built when first shown; Tab still walks each one's fields, never jumping
+// to the wizard's buttons from the middle of a page.
+TEST_F(RegWizardTest, TabWalksEveryPagesFieldsInReadingOrder) {
+    CRegWizard *wizard = openWizard();
+    for (int page : {REG_PAGE_MODE, REG_PAGE_BASIC, REG_PAGE_COMM, REG_PAGE_MISC, REG_PAGE_NETWORK}) {
+        wizard->SetActivePage(wizard->FindPageIndex(page));
+        expectTabFollowsReadingOrder(wizard->GetActivePage(), "page " + std::to_string(page));
+    }
+    closeWizard(wizard);
+}
