@@ -39,3 +39,65 @@ std::span<const TalvoPicture> talvoPictures();
 // The entry of a picture; for an icon, `size` picks the image of that width (0: the
 // largest). nullptr when there is none.
 const TalvoPicture *talvoFindPicture(PictureKind kind, int id, int size = 0);
+
+// The pictures by name, as the windows ask for them.
+enum : int {
+    // Icons.
+    IDI_PROGRAM = 128,
+    IDI_FIND_FRIENDS = 149,
+    IDI_SYSTEM_MSGS = 153,
+    IDI_CONVERSATION = 176,
+    IDI_ABOUT = 181,
+    IDI_BLANK = 189,
+    IDI_FOLDER = 209,
+    IDI_HOME_PAGE = 237,
+    IDI_GROUP = 244,
+    IDI_WEB_CODE = 256,
+    IDI_MSGMGR = 500,
+
+    // Bitmaps.
+    IDB_STATUS_INVISIBLE = 161,
+    IDB_STATUS_ONLINE = 163,
+    IDB_STATUS_OFFLINE = 164,
+    IDB_STATUS_AWAY = 165,
+    IDB_RENAME = 167,
+    IDB_SETTINGS = 168,
+    IDB_ONLINE_ONLY = 169,
+    IDB_DETAILS = 170,
+    IDB_REG_WIZARD = 172,
+    IDB_CHANGE_USER = 173,
+    IDB_LARGE_ICONS = 174,
+    IDB_SMALL_ICONS = 175,
+    IDB_REMOVE_FROM_FOLDER = 176,
+    IDB_BACK_COLOUR = 177,
+    IDB_TEXT_COLOUR = 178,
+    IDB_EXIT = 180,
+    IDB_DELETE_FOLDER = 181,
+    IDB_MSGMGR = 182,
+    IDB_MENU_BANNER = 191,
+    IDB_HELP = 193,
+    IDB_CUT = 194,
+    IDB_COPY = 195,
+    IDB_DELETE = 196,
+    IDB_FIND_PEOPLE = 199,
+    IDB_ARCHIVE = 212,
+    IDB_FRIEND_MGR = 213,
+    IDB_CHOSEN = 225,
+    IDB_NOT_CHOSEN = 226,
+    IDB_FONT_TYPES = 231,
+    IDB_FORMAT_BUTTONS = 233,
+    IDB_EMOTICONS = 235,
+    IDB_CREATE_GROUP = 245,
+    IDB_WEB_STATUS_ON = 258,
+    IDB_WEB_STATUS_OFF = 259,
+    // Asked for by the contact menus, though the program folder has no such bitmaps:
+    // send a message, the home page, send mail.
+    IDB_SEND_MSG = 166,
+    IDB_HOME_PAGE = 179,
+    IDB_SEND_MAIL = 187,
+
+    // Cursors.
+    IDC_CURSOR_NO_DROP = 129,
+    IDC_CURSOR_HAND = 130,
+    IDC_CURSOR_DRAG = 131,
+};

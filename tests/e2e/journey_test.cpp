@@ -23,15 +23,17 @@
 #include "tests/e2e/accessible_tree.h"
 #include "tests/e2e/program_desktop.h"
 #include "tests/support/server_process.h"
-#include "ui/chat/send_msg_layout.h"
-#include "ui/chat/view_msg_dlg.h"
+#include "ui/chat/chat_control_ids.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/detail_pages.h"
 #include "ui/contacts/search_add_dlg.h"
 #include "ui/contacts/search_pages.h"
 #include "ui/contacts/search_result_dlg.h"
 #include "ui/contacts/sys_msg_dlg.h"
 #include "ui/history/msg_mgr_ids.h"
+#include "ui/main/main_control_ids.h"
 #include "ui/main/zyn_dlg.h"
+#include "ui/register/reg_control_ids.h"
 #include "ui/register/reg_mode_dlg.h"
 #include "ui/register/reg_profile_pages.h"
 #include "ui/widgets/out_bar_model.h"
@@ -213,7 +215,7 @@ struct FaceMessage {
 void expectShownOnce(const Accessible &viewer, const FaceMessage &message) {
     Accessible body;
     ASSERT_TRUE(waitUntil([&] {
-        body = textBelow(Person::control(viewer, CViewMsgDlg::IDC_BODY));
+        body = textBelow(Person::control(viewer, IDC_VIEW_BODY));
         return body && occurrences(body.text(), message.words) == 1;
     })) << "the viewer shows: "
         << body.text();
@@ -387,7 +389,7 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
         b->clickMainButton(IDC_SYSMSG);
         return bool(request = b->waitForWindowFor("系统消息", 5s));
     })) << "no request behind the system button";
-    ASSERT_TRUE(Person::waitForControl(request, CSysMsgDlg::IDC_ACCEPT).act());
+    ASSERT_TRUE(Person::waitForControl(request, IDC_SYSMSG_ACCEPT).act());
     b->desktop.screenshot("05-request-accepted");
     ASSERT_TRUE(a->seesFirstContactAs(kOnlineFace, "05-b-on-the-list"))
         << "B does not show online on A's list";
@@ -402,10 +404,9 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
     }
     Accessible sending = a->waitForWindow("发送讯息");
     ASSERT_TRUE(sending) << "a double click on B opens no send window";
-    ASSERT_TRUE(
-        textBelow(Person::waitForControl(sending, SendMsgLayout::IDC_INPUT)).setText(toB.text()));
+    ASSERT_TRUE(textBelow(Person::waitForControl(sending, IDC_SEND_INPUT)).setText(toB.text()));
     a->desktop.screenshot("06-a-writes");
-    ASSERT_TRUE(Person::control(sending, SendMsgLayout::IDC_SEND).act());
+    ASSERT_TRUE(Person::control(sending, IDC_SEND_MSG).act());
     Accessible viewer;
     ASSERT_TRUE(waitUntil([&] { return bool(viewer = b->openNextMessage()); }))
         << "B's hot key shows no message";
@@ -414,9 +415,8 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
     ASSERT_TRUE(Person::control(viewer, wxID_OK).act());
     Accessible answering = b->waitForWindow("发送讯息");
     ASSERT_TRUE(answering) << "the viewer's reply opens no send window";
-    ASSERT_TRUE(
-        textBelow(Person::waitForControl(answering, SendMsgLayout::IDC_INPUT)).setText(toA.text()));
-    ASSERT_TRUE(Person::control(answering, SendMsgLayout::IDC_SEND).act());
+    ASSERT_TRUE(textBelow(Person::waitForControl(answering, IDC_SEND_INPUT)).setText(toA.text()));
+    ASSERT_TRUE(Person::control(answering, IDC_SEND_MSG).act());
     ASSERT_TRUE(waitUntil([&] { return bool(viewer = a->openNextMessage()); }))
         << "A's hot key shows no message";
     ASSERT_NO_FATAL_FAILURE(expectShownOnce(viewer, toA));

@@ -9,6 +9,7 @@
 #include "platform/gui/colorref.h"
 #include "platform/gui/popup_menus.h"
 #include "platform/gui/text_codec.h"
+#include "res/pictures.h"
 #include "ui/app/main_window.h"
 #include "ui/app/zyn_app.h"
 #include "ui/widgets/gfx_popup_menu.h"
@@ -121,9 +122,9 @@ void CHistoryListBox::OnRButtonDown(wxMouseEvent &event) {
     if (entry == wxNOT_FOUND) return;
     SetSelection(entry);
     CGfxPopupMenu menu;
-    menu.InsertBitmapItem(ID_RECORD_COPY, 195, wxString::FromUTF8("复制记录"));
-    menu.InsertBitmapItem(ID_RECORD_CUT, 194, wxString::FromUTF8("剪切记录"));
-    menu.InsertBitmapItem(ID_RECORD_DELETE, 196, wxString::FromUTF8("删除记录"));
+    menu.InsertBitmapItem(ID_RECORD_COPY, IDB_COPY, wxString::FromUTF8("复制记录"));
+    menu.InsertBitmapItem(ID_RECORD_CUT, IDB_CUT, wxString::FromUTF8("剪切记录"));
+    menu.InsertBitmapItem(ID_RECORD_DELETE, IDB_DELETE, wxString::FromUTF8("删除记录"));
     switch (popupMenus().choose(this, menu, event.GetPosition())) {
         case ID_RECORD_COPY:
             OnCopy();

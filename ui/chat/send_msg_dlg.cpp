@@ -13,6 +13,8 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/screen.h"
 #include "platform/gui/text_codec.h"
+#include "res/pictures.h"
+#include "res/strings.h"
 #include "ui/app/main_window.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
@@ -33,11 +35,6 @@ constexpr int kBlinkMs = 300;
 // The transcript's least height when the screen is short.
 constexpr int kMinTranscriptHeight = 80;
 constexpr int kTranscriptHistory = 3;
-// The text form of a message holds at most 1024 bytes.
-constexpr int kTooLongTextId = 590;
-// Window icons: a contact's window, the window to everyone.
-constexpr int kContactIcon = 176;
-constexpr int kEveryoneIcon = 153;
 
 // One format for every send window: a new window starts with the font of the last one
 // closed.
@@ -53,7 +50,7 @@ QID keyOf(const ZynContact *contact) {
 }  // namespace
 
 CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
-    : CMyDlg(owner, 143, contact != nullptr ? wxString::FromUTF8("发送讯息") : StringFromId(178)),
+    : CMyDlg(owner, 143, contact != nullptr ? wxString::FromUTF8("发送讯息") : StringFromId(IDS_SYSTEM_MSGS)),
       ZynWindow(WINDOW_SEND_MSG, contact != nullptr ? &contact->qid : nullptr),
       contact(contact),
       route_(std::make_unique<LinkSendRoute>(
@@ -62,7 +59,7 @@ CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
       model_(std::make_unique<SendMsgModel>(*route_, systemClock(), keyOf(contact),
                                             contact == nullptr)),
       blinkTimer_([this] { Blink(); }) {
-    wxIconBundle icons = LoadIconBundle(contact != nullptr ? kContactIcon : kEveryoneIcon);
+    wxIconBundle icons = LoadIconBundle(contact != nullptr ? IDI_CONVERSATION : IDI_SYSTEM_MSGS);
     if (!icons.IsEmpty()) SetIcons(icons);
     SendMsgLayout(*this).Build();
     // By its mask: before any window closed it is empty and the box keeps its own font.
@@ -90,7 +87,7 @@ void CSendMsgDlg::Relayout() {
     transcript_->Show(ChatMode());
     history_->Show(historyShown);
     GetSizer()->Show(receiversBox_, multiSend, true);
-    chatButton_->SetLabel(StringFromId(ChatMode() ? 128 : 129));
+    chatButton_->SetLabel(StringFromId(ChatMode() ? IDS_NORMAL_MODE : IDS_CHAT_MODE));
     multiButton_->SetLabel(StringFromId(multiSend ? 529 : 530));
     historyButton_->Enable(!multiSend);
     chatButton_->Enable(!multiSend);
@@ -141,13 +138,13 @@ bool CSendMsgDlg::Send(const wxString &text, bool fromInput) {
         case SendRefusal::Busy:
             return false;
         case SendRefusal::Empty:
-            MessageBoxById(122, 202, this, MB_OK);
+            MessageBoxById(IDS_EMPTY_MSG, IDS_ERROR, this, MB_OK);
             return false;
         case SendRefusal::TooLong:
-            MessageBoxById(kTooLongTextId, 202, this, MB_OK | MB_ICONERROR);
+            MessageBoxById(IDS_MSG_TOO_LONG, IDS_ERROR, this, MB_OK | MB_ICONERROR);
             return false;
         case SendRefusal::NoReceiver:
-            MessageBoxById(531, 202, this, MB_OK | MB_ICONERROR);
+            MessageBoxById(IDS_NO_RECEIVER, IDS_ERROR, this, MB_OK | MB_ICONERROR);
             return false;
         case SendRefusal::None:
             break;

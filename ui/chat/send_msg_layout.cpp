@@ -8,7 +8,9 @@
 
 #include "core/link.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
+#include "ui/chat/chat_control_ids.h"
 #include "ui/chat/contact_text.h"
 #include "ui/chat/format_bar.h"
 #include "ui/chat/history_list_box.h"
@@ -32,13 +34,13 @@ wxString address(const ZynContact *contact) {
 void SendMsgLayout::Build() {
     CSendMsgDlg &w = window_;
     auto *left = new wxBoxSizer(wxVERTICAL);
-    w.transcript_ = new CRichMsgView(&w, IDC_TRANSCRIPT, wxDefaultPosition,
+    w.transcript_ = new CRichMsgView(&w, IDC_SEND_TRANSCRIPT, wxDefaultPosition,
                                      w.ConvertDialogToPixels(wxSize(250, 110)), wxTE_READONLY);
     left->Add(w.transcript_, 1, wxEXPAND | wxALL, kGap);
     left->Add(Header(), 0, wxEXPAND | wxLEFT | wxRIGHT, kGap);
 
-    w.input_ =
-        new CMsgEdit(&w, IDC_INPUT, wxDefaultPosition, w.ConvertDialogToPixels(wxSize(250, 70)));
+    w.input_ = new CMsgEdit(&w, IDC_SEND_INPUT, wxDefaultPosition,
+                            w.ConvertDialogToPixels(wxSize(250, 70)));
     w.formatBar_ = new CFormatBar(&w);
     w.formatBar_->SetOwner(w.input_);
     w.input_->formatBar = w.formatBar_;
@@ -47,7 +49,7 @@ void SendMsgLayout::Build() {
     left->Add(w.input_, 0, wxEXPAND | wxLEFT | wxRIGHT, kGap);
     left->Add(Buttons(), 0, wxEXPAND | wxALL, kGap);
 
-    w.history_ = new CHistoryListBox(&w, IDC_HISTORY_LIST);
+    w.history_ = new CHistoryListBox(&w, IDC_CHAT_HISTORY_LIST);
     w.history_->SetMinSize(w.ConvertDialogToPixels(wxSize(250, 80)));
     w.history_->Bind(wxEVT_LISTBOX_DCLICK, &CSendMsgDlg::OnHistoryDblClk, &w);
     left->Add(w.history_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGap);
@@ -68,19 +70,20 @@ wxSizer *SendMsgLayout::Header() {
         grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxStaticText(parent, id, text), 1, wxALIGN_CENTER_VERTICAL);
     };
-    field("Talvo#", IDC_NUMBER,
-          contact ? wxString::Format("%u", contact->qid.uin) : StringFromId(537));
-    field(wxString::FromUTF8("昵称:"), IDC_NICK, contact ? textFromGbk(contact->nick) : wxString());
-    field("Email:", IDC_EMAIL, contact ? textFromGbk(contact->email) : wxString());
-    field(wxString::FromUTF8("地址:"), IDC_ADDRESS, address(contact));
+    field("Talvo#", IDC_CHAT_NUMBER,
+          contact ? wxString::Format("%u", contact->qid.uin) : StringFromId(IDS_EVERYONE));
+    field(wxString::FromUTF8("昵称:"), IDC_CHAT_NICK,
+          contact ? textFromGbk(contact->nick) : wxString());
+    field("Email:", IDC_CHAT_EMAIL, contact ? textFromGbk(contact->email) : wxString());
+    field(wxString::FromUTF8("地址:"), IDC_SEND_ADDRESS, address(contact));
     grid->AddGrowableCol(1);
     grid->AddGrowableCol(3);
 
     auto *modes = new wxBoxSizer(wxVERTICAL);
     w.enterSends_ =
-        new wxRadioButton(parent, IDC_ENTER_SENDS, wxString::FromUTF8("按回车键发送消息"),
+        new wxRadioButton(parent, IDC_SEND_ENTER_SENDS, wxString::FromUTF8("按回车键发送消息"),
                           wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    auto *ctrlEnter = new wxRadioButton(parent, IDC_CTRL_ENTER_SENDS,
+    auto *ctrlEnter = new wxRadioButton(parent, IDC_SEND_CTRL_ENTER_SENDS,
                                         wxString::FromUTF8("按Ctrl+回车键发送消息"));
     bool enterSends = contact != nullptr && (contact->flags & CF_ENTER_SENDS);
     (enterSends ? w.enterSends_ : ctrlEnter)->SetValue(true);
@@ -89,14 +92,14 @@ wxSizer *SendMsgLayout::Header() {
     modes->Add(w.enterSends_);
     modes->Add(ctrlEnter, 0, wxTOP, kGap);
 
-    w.face_ = new CButtonST(parent, IDC_FACE);
+    w.face_ = new CButtonST(parent, IDC_SEND_FACE);
     if (theApp) {
         if (const wxIcon *icon = theApp->largeFaceIcons.GetIcon(FacePicture(contact ? contact->face : 0, 0))) {
             w.face_->SetIcon(*icon);
         }
     }
     w.face_->Bind(wxEVT_BUTTON, &CSendMsgDlg::OnFace, &w);
-    w.multiButton_ = new wxButton(parent, IDC_MULTI_SEND, StringFromId(530));
+    w.multiButton_ = new wxButton(parent, IDC_SEND_MULTI, StringFromId(IDS_MULTI_SEND));
     w.multiButton_->Bind(wxEVT_BUTTON, &CSendMsgDlg::OnMultiSend, &w);
     w.multiButton_->Show(contact != nullptr);
 
@@ -110,13 +113,13 @@ wxSizer *SendMsgLayout::Header() {
 wxSizer *SendMsgLayout::Buttons() {
     CSendMsgDlg &w = window_;
     auto *row = new wxBoxSizer(wxHORIZONTAL);
-    w.historyButton_ = new wxButton(&w, IDC_HISTORY, wxString::FromUTF8("聊天记录(&H)"));
+    w.historyButton_ = new wxButton(&w, IDC_CHAT_HISTORY, wxString::FromUTF8("聊天记录(&H)"));
     w.historyButton_->Bind(wxEVT_BUTTON, &CSendMsgDlg::OnHistory, &w);
-    w.chatButton_ = new wxButton(&w, IDC_CHAT_MODE, StringFromId(129));
+    w.chatButton_ = new wxButton(&w, IDC_SEND_CHAT_MODE, StringFromId(IDS_CHAT_MODE));
     w.chatButton_->Bind(wxEVT_BUTTON, &CSendMsgDlg::OnChatMode, &w);
     auto *cancel = new wxButton(&w, wxID_CANCEL, wxString::FromUTF8("取消发送(&C)"));
     cancel->Bind(wxEVT_BUTTON, &CSendMsgDlg::OnCancel, &w);
-    w.send_ = new wxButton(&w, IDC_SEND, wxString::FromUTF8("送讯息(&S)"));
+    w.send_ = new wxButton(&w, IDC_SEND_MSG, wxString::FromUTF8("送讯息(&S)"));
     w.send_->Bind(wxEVT_BUTTON, &CSendMsgDlg::OnSend, &w);
     bool everyone = w.contact == nullptr;
     w.historyButton_->Show(!everyone);
@@ -133,7 +136,7 @@ wxSizer *SendMsgLayout::Receivers() {
     CSendMsgDlg &w = window_;
     auto *box = new wxStaticBoxSizer(wxVERTICAL, &w, wxString::FromUTF8("选择接收人"));
     w.receiversBox_ = box;
-    w.receivers_ = new ReceiversTree(box->GetStaticBox(), IDC_RECEIVERS,
+    w.receivers_ = new ReceiversTree(box->GetStaticBox(), IDC_SEND_RECEIVERS,
                                      w.ConvertDialogToPixels(wxSize(100, 200)));
     box->Add(w.receivers_, 1, wxEXPAND | wxALL, kGap);
     return box;

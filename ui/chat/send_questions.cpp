@@ -5,14 +5,13 @@
 #include "core/link.h"
 #include "core/zyn_window.h"
 #include "platform/gui/message_box.h"
+#include "res/strings.h"
 #include "ui/app/main_window.h"
 #include "ui/app/zyn_app.h"
 
 namespace {
 
-constexpr int kResendQuestionText = 147;
 constexpr int kMultiSendFailedText = 532;
-constexpr int kSorryCaption = 148;
 
 // A model is alive while a holder in the registry holds it.
 SendHolder *holderOf(const SendMsgModel *model, uint64_t serial) {
@@ -31,10 +30,10 @@ void ask(SendMsgModel *model, uint64_t serial, SendUpdate update) {
     SendHolder *holder = holderOf(model, serial);
     if (holder == nullptr) return;
     if (update == SendUpdate::MultiSendFailed) {
-        MessageBoxById(kMultiSendFailedText, kSorryCaption, holder->boxOwner(),
+        MessageBoxById(kMultiSendFailedText, IDS_SORRY, holder->boxOwner(),
                        MB_OK | MB_ICONERROR);
     } else {
-        const int answer = MessageBoxById(kResendQuestionText, kSorryCaption, holder->boxOwner(),
+        const int answer = MessageBoxById(IDS_RESEND_ASK, IDS_SORRY, holder->boxOwner(),
                                           MB_YESNO | MB_ICONERROR);
         if (holderOf(model, serial) == nullptr) return;
         if (answer == IDYES) {

@@ -6,18 +6,14 @@
 #include "core/records.h"
 #include "platform/gui/dialog_end.h"
 #include "platform/gui/message_box.h"
+#include "res/strings.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
-#include "ui/widgets/local_time.h"
+#include "ui/chat/chat_control_ids.h"
 #include "ui/widgets/list_ctrl_ex.h"
+#include "ui/widgets/local_time.h"
 
 namespace {
-
-enum : int {
-    IDC_SYS_LIST = 1026,
-    IDC_DELETE = 1042,
-    IDC_DELETE_ALL = 1043,
-};
 
 constexpr int kButtonMargin = 5;
 
@@ -36,8 +32,8 @@ CSysHistoryDlg::CSysHistoryDlg(wxWindow *owner)
                             widths[column]);
     }
     list_->SetTextSource([this](long row, int column) { return CellText(row, column); });
-    delete_ = new wxButton(this, IDC_DELETE, wxString::FromUTF8("删除"), wxPoint(5, 0));
-    deleteAll_ = new wxButton(this, IDC_DELETE_ALL, wxString::FromUTF8("删除全部"),
+    delete_ = new wxButton(this, IDC_SYS_DELETE, wxString::FromUTF8("删除"), wxPoint(5, 0));
+    deleteAll_ = new wxButton(this, IDC_SYS_DELETE_ALL, wxString::FromUTF8("删除全部"),
                               wxPoint(10 + delete_->GetSize().x, 0));
     close_ = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("关闭"));
 
@@ -90,7 +86,7 @@ void CSysHistoryDlg::OnDblClk(wxListEvent &) {
 void CSysHistoryDlg::OnDelete(wxCommandEvent &) {
     long row = list_->GetSelectedItem();
     if (row < 0) {
-        MessageBoxById(163, 202, this, MB_OK);
+        MessageBoxById(IDS_CHOOSE_RECORD, IDS_ERROR, this, MB_OK);
         return;
     }
     rows_.remove(static_cast<size_t>(row));
@@ -99,7 +95,7 @@ void CSysHistoryDlg::OnDelete(wxCommandEvent &) {
 }
 
 void CSysHistoryDlg::OnDeleteAll(wxCommandEvent &) {
-    if (MessageBoxById(164, 165, this, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (MessageBoxById(IDS_DELETE_SYS_MSGS_ASK, IDS_WARNING, this, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     rows_.removeAll();
     list_->SetItemCount(0);
     list_->RefreshItems();

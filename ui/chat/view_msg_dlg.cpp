@@ -13,9 +13,11 @@
 #include "platform/gui/dialog_end.h"
 #include "platform/gui/popup_menus.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/main_window.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
+#include "ui/chat/chat_control_ids.h"
 #include "ui/chat/contact_text.h"
 #include "ui/chat/history_list_box.h"
 #include "ui/chat/rich_edit_ctrl_ex.h"
@@ -37,13 +39,13 @@ CViewMsgDlg::CViewMsgDlg(ZynContact *contact, wxWindow *owner)
       model_(*mainWindow(), contact->qid, windowSlots().sessionRequest) {
     auto *top = new wxBoxSizer(wxVERTICAL);
     top->Add(MakeHeader(), 0, wxEXPAND | wxALL, kGap);
-    body_ = new CRichEditCtrlEx(this, IDC_BODY, wxDefaultPosition,
+    body_ = new CRichEditCtrlEx(this, IDC_VIEW_BODY, wxDefaultPosition,
                                 wxDLG_UNIT(this, wxSize(250, 120)), wxTE_READONLY);
     body_->SetAutoURLDetect(true);
     body_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     top->Add(body_, 1, wxEXPAND | wxLEFT | wxRIGHT, kGap);
     top->Add(MakeButtons(), 0, wxEXPAND | wxALL, kGap);
-    history_ = new CHistoryListBox(this, IDC_HISTORY_LIST);
+    history_ = new CHistoryListBox(this, IDC_CHAT_HISTORY_LIST);
     history_->SetMinSize(wxDLG_UNIT(this, wxSize(250, 90)));
     top->Add(history_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGap);
     history_->Hide();
@@ -61,17 +63,17 @@ wxSizer *CViewMsgDlg::MakeHeader() {
         grid->Add(value, 1, wxALIGN_CENTER_VERTICAL | wxEXPAND);
         return value;
     };
-    field(wxString::FromUTF8("昵称:"), IDC_NICK, textFromGbk(contact->nick));
-    field("Email:", IDC_EMAIL, textFromGbk(contact->email));
-    field("Talvo:", IDC_NUMBER, wxString::Format("%u", contact->qid.uin));
-    date_ = field(wxString::FromUTF8("日期:"), IDC_DATE, "");
-    field("IP:", IDC_IP, DottedIp(contact->ip));
-    time_ = field(wxString::FromUTF8("时间:"), IDC_TIME, "");
-    field(wxString::FromUTF8("端口:"), IDC_PORT, wxString::Format("%u", contact->port));
+    field(wxString::FromUTF8("昵称:"), IDC_CHAT_NICK, textFromGbk(contact->nick));
+    field("Email:", IDC_CHAT_EMAIL, textFromGbk(contact->email));
+    field("Talvo:", IDC_CHAT_NUMBER, wxString::Format("%u", contact->qid.uin));
+    date_ = field(wxString::FromUTF8("日期:"), IDC_VIEW_DATE, "");
+    field("IP:", IDC_VIEW_IP, DottedIp(contact->ip));
+    time_ = field(wxString::FromUTF8("时间:"), IDC_VIEW_TIME, "");
+    field(wxString::FromUTF8("端口:"), IDC_VIEW_PORT, wxString::Format("%u", contact->port));
     grid->AddGrowableCol(1);
     grid->AddGrowableCol(3);
 
-    face_ = new CButtonST(this, IDC_FACE);
+    face_ = new CButtonST(this, IDC_VIEW_FACE);
     if (theApp) {
         if (const wxIcon *icon = theApp->largeFaceIcons.GetIcon(FacePicture(contact->face, 0)))
             face_->SetIcon(*icon);
@@ -97,12 +99,12 @@ wxSizer *CViewMsgDlg::MakeButtons() {
         return made;
     };
     button(wxID_OK, wxString::FromUTF8("(&R)回讯息"), &CViewMsgDlg::OnReply)->SetDefault();
-    button(IDC_HISTORY, wxString::FromUTF8("(&H)聊天记录"), &CViewMsgDlg::OnHistory);
-    button(IDC_QUICK_REPLY, wxString::FromUTF8("(&S)快捷回复"), &CViewMsgDlg::OnQuickReply);
-    quickMenu_ = button(IDC_QUICK_MENU, "&V", &CViewMsgDlg::OnQuickReplyMenu, wxBU_EXACTFIT);
+    button(IDC_CHAT_HISTORY, wxString::FromUTF8("(&H)聊天记录"), &CViewMsgDlg::OnHistory);
+    button(IDC_VIEW_QUICK_REPLY, wxString::FromUTF8("(&S)快捷回复"), &CViewMsgDlg::OnQuickReply);
+    quickMenu_ = button(IDC_VIEW_QUICK_MENU, "&V", &CViewMsgDlg::OnQuickReplyMenu, wxBU_EXACTFIT);
     row->AddStretchSpacer();
     button(wxID_CANCEL, wxString::FromUTF8("关闭"), &CViewMsgDlg::OnCancel);
-    next_ = button(IDC_NEXT, wxString::FromUTF8("下一条>>"), &CViewMsgDlg::OnNext);
+    next_ = button(IDC_VIEW_NEXT, wxString::FromUTF8("下一条>>"), &CViewMsgDlg::OnNext);
     next_->Disable();
     return row;
 }
@@ -159,7 +161,7 @@ void CViewMsgDlg::OnQuickReplyMenu(wxCommandEvent &) {
         item->Check(lines[i] == options.quickReply);
     }
     const int settings = kFirstQuickReply + static_cast<int>(lines.size());
-    menu.Append(settings, StringFromId(166));
+    menu.Append(settings, StringFromId(IDS_QUICK_REPLY_SETTINGS));
     wxPoint below = quickMenu_->GetPosition() + wxPoint(0, quickMenu_->GetSize().y);
     const QID key = qid;
     const ZynWindow *self = this;

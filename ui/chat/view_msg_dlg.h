@@ -19,24 +19,6 @@ class wxStaticText;
 // contact's history and details.
 class CViewMsgDlg : public CMyDlg, public ZynWindow, public PendingViewer {
 public:
-    // The viewer's controls, as tools and tests find them.
-    enum : int {
-        IDC_NUMBER = 1000,
-        IDC_PORT = 1001,
-        IDC_BODY = 1004,
-        IDC_FACE = 1006,
-        IDC_NICK = 1007,
-        IDC_IP = 1023,
-        IDC_HISTORY = 1026,
-        IDC_EMAIL = 1028,
-        IDC_DATE = 1029,
-        IDC_TIME = 1030,
-        IDC_HISTORY_LIST = 1046,
-        IDC_NEXT = 1048,
-        IDC_QUICK_REPLY = 7,
-        IDC_QUICK_MENU = 5,
-    };
-
     CViewMsgDlg(ZynContact *contact, wxWindow *owner);
 
     // Another message of the contact was queued while the viewer is open.

@@ -14,6 +14,7 @@
 #include "ui/app/main_window.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/user_header.h"
 #include "ui/widgets/busy_face.h"
 #include "ui/widgets/button_st.h"
@@ -21,9 +22,6 @@
 namespace {
 
 enum : int {
-    IDC_BODY = 1004,
-    IDC_FACE = 1105,
-    IDC_DELETE = 1199,
     kTimerId = 1001,
 };
 
@@ -71,13 +69,13 @@ CDelFriendDlg::CDelFriendDlg(const QID &qid, wxWindow *owner, LateFriendRemoval 
     top->Add(MakeHeader(), 0, wxEXPAND | wxALL, kGap);
     top->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("消息内容")), 0, wxLEFT | wxRIGHT,
              kGap);
-    body_ = new wxTextCtrl(this, IDC_BODY, wxString(), wxDefaultPosition,
+    body_ = new wxTextCtrl(this, IDC_DELFRIEND_BODY, wxString(), wxDefaultPosition,
                            wxDLG_UNIT(this, wxSize(180, 36)),
                            wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
     top->Add(body_, 1, wxEXPAND | wxLEFT | wxRIGHT, kGap);
     auto *buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    delete_ = new wxButton(this, IDC_DELETE, wxString::FromUTF8("删除"));
+    delete_ = new wxButton(this, IDC_DELFRIEND_DELETE, wxString::FromUTF8("删除"));
     delete_->Bind(wxEVT_BUTTON, &CDelFriendDlg::OnDelete, this);
     buttons->Add(delete_, 0, wxRIGHT, kGap);
     auto *back = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("返回"));
@@ -101,7 +99,7 @@ wxSizer *CDelFriendDlg::MakeHeader() {
     const ZynContact *contact = mainWindow()->GetLink().findContact(qid);
     UserHeader header =
         MakeUserHeader(this, wxString::FromUTF8("用户信息"), qid,
-                       contact ? textFromGbk(contact->nick) : wxString(), IDC_FACE, true);
+                       contact ? textFromGbk(contact->nick) : wxString(), IDC_DELFRIEND_FACE, true);
     face_ = header.face;
     if (contact) ShowFacePicture(*face_, contact->face, 0);
     face_->Bind(wxEVT_BUTTON, &CDelFriendDlg::OnDetails, this);

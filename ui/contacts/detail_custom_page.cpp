@@ -13,6 +13,7 @@
 #include "platform/gui/text_codec.h"
 #include "platform/sound.h"
 #include "ui/app/zyn_app.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/widgets/gbk_limited_text.h"
 #include "ui/widgets/profile_fields_model.h"
 

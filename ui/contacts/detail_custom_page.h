@@ -9,17 +9,6 @@ class wxChoice;
 class wxTextCtrl;
 class ZynContact;
 
-enum : int {
-    IDC_CUSTOM_ITEMS = 1313,
-    IDC_CUSTOM_GREETING = 1092,
-    IDC_CUSTOM_OWN_SOUNDS = 1327,
-    IDC_CUSTOM_SOUND_EVENT = 1317,
-    IDC_CUSTOM_SOUND_FILE = 1066,
-    IDC_CUSTOM_BROWSE = 1314,
-    IDC_CUSTOM_PLAY = 1316,
-    IDC_CUSTOM_SAVE = 1060,
-};
-
 // The per-friend settings of a stored contact. Saving writes them into the contact and
 // its stored record; the server hears nothing of them.
 class CDetailCustomDlg : public CDetailPage {

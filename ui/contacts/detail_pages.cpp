@@ -14,14 +14,14 @@
 #include "core/gbk_text.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/widgets/pictures.h"
 #include "ui/widgets/profile_fields_model.h"
 #include "ui/widgets/profile_layout.h"
 
 namespace {
-
-constexpr int kErrorCaption = 202;
 
 void setText(wxWindow *page, int id, const std::string &bytes) {
     if (auto *edit = dynamic_cast<wxTextEntry *>(page->FindWindow(id)))
@@ -345,7 +345,7 @@ bool CDetailAuthDlg::validate(bool save, const std::string &currentPassword) {
     change.confirm = textToGbk(passwords_[2]->GetValue());
     int fault = checkPasswordChange(change, currentPassword);
     if (fault != 0) {
-        MessageBoxById(fault, kErrorCaption, wxGetTopLevelParent(this), MB_OK | MB_ICONSTOP);
+        MessageBoxById(fault, IDS_ERROR, wxGetTopLevelParent(this), MB_OK | MB_ICONSTOP);
         passwords_[fault == kWrongPasswordText ? 0 : 1]->SetFocus();
         return false;
     }

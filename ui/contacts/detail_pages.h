@@ -14,18 +14,6 @@ class wxComboBox;
 class wxRadioButton;
 class wxTextCtrl;
 
-enum : int {
-    IDC_DETAIL_MODIFY = 1042,
-    IDC_DETAIL_CLOSE = 2,
-    IDC_AUTH_CHANGE = 1078,
-    IDC_AUTH_OLD = 1031,
-    IDC_AUTH_NEW = 1002,
-    IDC_AUTH_CONFIRM = 1046,
-    IDC_AUTH_ANYONE = 1065,
-    IDC_AUTH_VERIFY = 1068,
-    IDC_AUTH_NOBODY = 1069,
-};
-
 // What the pages ask of the sheet they are on.
 class DetailSheet {
 public:

@@ -3,35 +3,36 @@
 #include <cctype>
 
 #include "core/plugin.h"
+#include "res/pictures.h"
 #include "ui/contacts/contact_command_ids.h"
 
 namespace {
 
 MenuEntries FriendMenu() {
-    return {menuItem(ID_CONTACT_MESSAGE, "收发讯息", 166),
+    return {menuItem(ID_CONTACT_MESSAGE, "收发讯息", IDB_SEND_MSG),
             menuSeparator(),
-            menuItem(ID_CONTACT_SENDMAIL, "发送邮件", 187),
-            menuItem(ID_CONTACT_HOMEPAGE, "个人主页", 179),
-            menuItem(ID_CONTACT_HISTORY, "聊天记录", 182),
-            menuItem(ID_CONTACT_DETAIL, "查看资料", 170)};
+            menuItem(ID_CONTACT_SENDMAIL, "发送邮件", IDB_SEND_MAIL),
+            menuItem(ID_CONTACT_HOMEPAGE, "个人主页", IDB_HOME_PAGE),
+            menuItem(ID_CONTACT_HISTORY, "聊天记录", IDB_MSGMGR),
+            menuItem(ID_CONTACT_DETAIL, "查看资料", IDB_DETAILS)};
 }
 
 MenuEntries StrangerMenu() {
-    return {menuItem(ID_CONTACT_MESSAGE, "收发讯息", 166),
-            menuItem(ID_CONTACT_ADDFRIEND, "加为好友", 199),
-            menuItem(ID_CONTACT_HISTORY, "聊天记录", 182),
-            menuItem(ID_CONTACT_DETAIL, "查看资料", 170)};
+    return {menuItem(ID_CONTACT_MESSAGE, "收发讯息", IDB_SEND_MSG),
+            menuItem(ID_CONTACT_ADDFRIEND, "加为好友", IDB_FIND_PEOPLE),
+            menuItem(ID_CONTACT_HISTORY, "聊天记录", IDB_MSGMGR),
+            menuItem(ID_CONTACT_DETAIL, "查看资料", IDB_DETAILS)};
 }
 
 MenuEntries GroupMenu() {
-    return {menuItem(ID_GROUP_MESSAGE, "发群组消息", 166),
-            menuItem(ID_GROUP_INFO, "查看群组资料", 170), menuSeparator(),
-            menuItem(ID_GROUP_QUIT, "退出该群", 180)};
+    return {menuItem(ID_GROUP_MESSAGE, "发群组消息", IDB_SEND_MSG),
+            menuItem(ID_GROUP_INFO, "查看群组资料", IDB_DETAILS), menuSeparator(),
+            menuItem(ID_GROUP_QUIT, "退出该群", IDB_EXIT)};
 }
 
 MenuEntries BlacklistMenu() {
-    return {menuItem(ID_CONTACT_DETAIL, "查看资料", 170),
-            menuItem(ID_CONTACT_HISTORY, "聊天记录", 182)};
+    return {menuItem(ID_CONTACT_DETAIL, "查看资料", IDB_DETAILS),
+            menuItem(ID_CONTACT_HISTORY, "聊天记录", IDB_MSGMGR)};
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/contacts/list_menu_model.h"
 
+#include "res/pictures.h"
+#include "res/strings.h"
 #include "ui/contacts/contact_command_ids.h"
 #include "ui/contacts/contact_commands_model.h"
 
@@ -26,24 +28,25 @@ void GreyWhatCannotRun(MenuEntries &menu, const ListMenuFacts &facts) {
 MenuEntries ListMenu(const ListMenuFacts &facts) {
     MenuEntries menu;
     if (facts.folder == kGroupsFolder) {
-        menu.push_back(menuItemById(ID_GROUP_SEARCH, 552, 199));
-        menu.push_back(menuItemById(ID_GROUP_CREATE, 553, 245));
+        menu.push_back(menuItemById(ID_GROUP_SEARCH, IDS_FIND_GROUP, IDB_FIND_PEOPLE));
+        menu.push_back(menuItemById(ID_GROUP_CREATE, IDS_CREATE_GROUP, IDB_CREATE_GROUP));
         menu.push_back(menuSeparator());
     }
-    menu.push_back(menuItem(ID_OUTBAR_SMALLICON, "小图标", 175));
-    menu.push_back(menuItem(ID_OUTBAR_LARGEICON, "大图标", 174));
-    menu.push_back(menuItem(ID_OUTBAR_TEXTCOLOR, "改变字体颜色", 178));
-    menu.push_back(menuItem(ID_OUTBAR_BKCOLOR, "改变背景颜色", 177));
+    menu.push_back(menuItem(ID_OUTBAR_SMALLICON, "小图标", IDB_SMALL_ICONS));
+    menu.push_back(menuItem(ID_OUTBAR_LARGEICON, "大图标", IDB_LARGE_ICONS));
+    menu.push_back(menuItem(ID_OUTBAR_TEXTCOLOR, "改变字体颜色", IDB_TEXT_COLOUR));
+    menu.push_back(menuItem(ID_OUTBAR_BKCOLOR, "改变背景颜色", IDB_BACK_COLOUR));
     menu.push_back(menuSeparator());
-    menu.push_back(menuItemById(ID_OUTBAR_ONLINEONLY, facts.onlineOnly ? 146 : 145, 169));
+    menu.push_back(menuItemById(ID_OUTBAR_ONLINEONLY, facts.onlineOnly ? IDS_SHOW_EVERYONE : IDS_ONLINE_ONLY,
+                                        IDB_ONLINE_ONLY));
     if (facts.hitType == 2) {
         menu.push_back(menuSeparator());
-        menu.push_back(menuItemById(ID_OUTBAR_DELETE, 118, 176));
-        menu.push_back(menuItemById(ID_OUTBAR_RENAME, 119, 167));
+        menu.push_back(menuItemById(ID_OUTBAR_DELETE, IDS_REMOVE_FROM_FOLDER, IDB_REMOVE_FROM_FOLDER));
+        menu.push_back(menuItemById(ID_OUTBAR_RENAME, IDS_RENAME_CONTACT, IDB_RENAME));
     } else if (facts.hitType == 1 && facts.hitIndex == kGroupsFolder) {
         menu.push_back(menuSeparator());
-        menu.push_back(menuItemById(ID_OUTBAR_DELETE, 120, 181));
-        menu.push_back(menuItemById(ID_OUTBAR_RENAME, 121, 167));
+        menu.push_back(menuItemById(ID_OUTBAR_DELETE, IDS_DELETE_FOLDER, IDB_DELETE_FOLDER));
+        menu.push_back(menuItemById(ID_OUTBAR_RENAME, IDS_RENAME_FOLDER, IDB_RENAME));
     }
     GreyWhatCannotRun(menu, facts);
     return menu;

@@ -1,13 +1,15 @@
 #include "ui/contacts/main_menu_model.h"
 
 #include "core/records.h"
+#include "res/pictures.h"
 #include "ui/app/main_command_ids.h"
 
 namespace {
 
-constexpr int kSysMsgIcon = 153;
-constexpr int kChosenPicture = 165;
-constexpr int kOtherPicture = 164;
+// The away menu marks the chosen reply with the away picture, the others as offline.
+constexpr int kChosenPicture = IDB_STATUS_AWAY;
+constexpr int kOtherPicture = IDB_STATUS_OFFLINE;
+
 
 MenuEntry Submenu(std::string text, int bitmapId, MenuEntries items) {
     MenuEntry entry = menuItem(0, std::move(text), bitmapId);
@@ -19,22 +21,22 @@ MenuEntry Submenu(std::string text, int bitmapId, MenuEntries items) {
 
 MenuEntries MainMenu(uint32_t ownUin) {
     MenuEntry webCode = menuItem(ID_MAIN_WEBCODE, "获取代码");
-    webCode.picture = MenuPicture::icon(256);
+    webCode.picture = MenuPicture::icon(IDI_WEB_CODE);
     MenuEntries menu = {webCode, menuSeparator(),
-                        Submenu("档案管理", 212,
-                                {menuItem(ID_MAIN_MSGMGR, "消息管理器", 182),
-                                 menuItem(ID_MAIN_FRIENDMGR, "好友管理器", 213)})};
+                        Submenu("档案管理", IDB_ARCHIVE,
+                                {menuItem(ID_MAIN_MSGMGR, "消息管理器", IDB_MSGMGR),
+                                 menuItem(ID_MAIN_FRIENDMGR, "好友管理器", IDB_FRIEND_MGR)})};
     if (ownUin == SYSTEM_UIN) {
         MenuEntry broadcast = menuItem(ID_MAIN_BROADCAST, "系统广播");
-        broadcast.picture = MenuPicture::icon(kSysMsgIcon);
+        broadcast.picture = MenuPicture::icon(IDI_SYSTEM_MSGS);
         menu.push_back(broadcast);
     }
     for (MenuEntry entry :
-         {menuSeparator(), menuItem(ID_MAIN_CHANGEUSER, "更改用户", 173),
-          menuItem(ID_MAIN_REGWIZARD, "注册向导", 172), menuSeparator(),
-          menuItem(ID_MAIN_MYDETAIL, "个人设定", 170), menuItem(ID_MAIN_OPTIONS, "系统参数", 168),
-          menuSeparator(), menuItem(ID_HELP, "帮助", 193), menuSeparator(),
-          menuItem(ID_APP_EXIT, "退出", 180)}) {
+         {menuSeparator(), menuItem(ID_MAIN_CHANGEUSER, "更改用户", IDB_CHANGE_USER),
+          menuItem(ID_MAIN_REGWIZARD, "注册向导", IDB_REG_WIZARD), menuSeparator(),
+          menuItem(ID_MAIN_MYDETAIL, "个人设定", IDB_DETAILS), menuItem(ID_MAIN_OPTIONS, "系统参数", IDB_SETTINGS),
+          menuSeparator(), menuItem(ID_HELP, "帮助", IDB_HELP), menuSeparator(),
+          menuItem(ID_APP_EXIT, "退出", IDB_EXIT)}) {
         menu.push_back(entry);
     }
     return menu;
@@ -54,11 +56,11 @@ MenuEntries StatusMenu(const StatusMenuFacts &facts) {
     away.push_back(
         menuItem(ID_STATUS_AWAY, "无回复消息", facts.autoReplyOn ? kOtherPicture : kChosenPicture));
     away.push_back(menuSeparator());
-    away.push_back(menuItem(ID_STATUS_AWAY_CUSTOM, "自定义...", 168));
-    return {menuItem(ID_STATUS_ONLINE, "上线", 163),    menuSeparator(),
-            Submenu("离开", 165, std::move(away)),      menuSeparator(),
-            menuItem(ID_STATUS_INVISIBLE, "隐身", 161), menuSeparator(),
-            menuItem(ID_STATUS_OFFLINE, "离线", 164)};
+    away.push_back(menuItem(ID_STATUS_AWAY_CUSTOM, "自定义...", IDB_SETTINGS));
+    return {menuItem(ID_STATUS_ONLINE, "上线", IDB_STATUS_ONLINE),    menuSeparator(),
+            Submenu("离开", IDB_STATUS_AWAY, std::move(away)),      menuSeparator(),
+            menuItem(ID_STATUS_INVISIBLE, "隐身", IDB_STATUS_INVISIBLE), menuSeparator(),
+            menuItem(ID_STATUS_OFFLINE, "离线", IDB_STATUS_OFFLINE)};
 }
 
 bool ChooseAutoReply(ZynOption &options, const std::vector<std::string> &replies, int command) {

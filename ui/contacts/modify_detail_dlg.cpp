@@ -8,6 +8,7 @@
 #include "core/user_files.h"
 #include "platform/gui/dialog_end.h"
 #include "platform/gui/message_box.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
 #include "ui/contacts/modify_detail_model.h"
 
@@ -16,8 +17,6 @@ namespace {
 constexpr int kCaptionText = 138;
 constexpr int kChangedText = 210;
 constexpr int kSuccessCaption = 211;
-constexpr int kTimeoutText = 157;
-constexpr int kSorryCaption = 148;
 constexpr int kPluginSettingsText = 631;
 constexpr int kPasswordTimeoutText = 632;
 constexpr int kProfilePendingText = 633;
@@ -95,7 +94,7 @@ bool CModifyDetailDlg::confirmPluginSettings() {
 
 void CModifyDetailDlg::submit() {
     if (ownProfilePending(dataDir())) {
-        MessageBoxById(kProfilePendingText, kSorryCaption, this, MB_OK | MB_ICONINFORMATION);
+        MessageBoxById(kProfilePendingText, IDS_SORRY, this, MB_OK | MB_ICONINFORMATION);
         return;
     }
     ZynUser record = link_.myInfo;
@@ -127,14 +126,14 @@ void CModifyDetailDlg::onSendError(uint32_t) {
     // Out of the registry while the box is up, so that nothing closes the sheet under it.
     unregister();
     if (!sent_.change) {
-        MessageBoxById(kTimeoutText, kSorryCaption, this, MB_OK | MB_ICONSTOP);
+        MessageBoxById(IDS_SERVER_TIMED_OUT, IDS_SORRY, this, MB_OK | MB_ICONSTOP);
         close();
         return;
     }
     // The change may have reached the server with only its answer lost: then neither
     // password signs in until this computer learns the new one. Sending it again
     // settles it either way.
-    if (MessageBoxById(kPasswordTimeoutText, kSorryCaption, this, MB_YESNO | MB_ICONSTOP) ==
+    if (MessageBoxById(kPasswordTimeoutText, IDS_SORRY, this, MB_YESNO | MB_ICONSTOP) ==
             IDYES &&
         link_.udpSession) {
         reenter();

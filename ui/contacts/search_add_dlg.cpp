@@ -9,7 +9,9 @@
 #include "core/link.h"
 #include "core/udp_session.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/search_result_dlg.h"
 #include "ui/contacts/search_wizard.h"
 #include "ui/widgets/anim_face.h"
@@ -17,7 +19,6 @@
 
 namespace {
 
-constexpr int kTimeoutText = 150;
 constexpr int kSentText = 153;
 constexpr int kRefusedText = 154;
 constexpr int kAcceptedText = 155;
@@ -138,7 +139,7 @@ void CSearchAddDlg::onAck() {
 
 void CSearchAddDlg::onTimeout() {
     face_->Stop();
-    message_->SetLabel(StringFromId(kTimeoutText));
+    message_->SetLabel(StringFromId(IDS_TIMED_OUT));
     note_->Enable();
     send_->Enable();
     wizard_.SetWizardButtons(PSWIZB_BACK);

@@ -7,16 +7,6 @@
 class CAnimFace;
 class wxButton;
 
-enum : int {
-    IDC_ADD_FACE = 1105,
-    IDC_ADD_UIN = 1000,
-    IDC_ADD_NICK = 1007,
-    IDC_ADD_LOCATION = 1025,
-    IDC_ADD_MESSAGE = 1082,
-    IDC_ADD_NOTE = 1066,
-    IDC_ADD_SEND = 1042,
-};
-
 // Adds the user chosen on the result page; one who requires it gets an authorisation
 // request with the note typed here.
 class CSearchAddDlg : public CSearchPage {

@@ -12,14 +12,15 @@
 #include "core/udp_session.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/search_wizard.h"
 #include "ui/widgets/gbk_limited_text.h"
 #include "ui/widgets/profile_fields_model.h"
 
 namespace {
 
-constexpr int kErrorCaption = 202;
 constexpr int kUnknownText = 203;
 constexpr int kBadUinText = 544;
 constexpr int kReadingServersText = 541;
@@ -106,7 +107,7 @@ int CSearchUINDlg::OnWizardNext() {
     auto *edit = dynamic_cast<wxTextCtrl *>(FindWindow(IDC_SEARCH_UIN_TEXT));
     QID parsed;
     if (!edit || !parsed.parse(textToGbk(edit->GetValue()))) {
-        MessageBoxById(kBadUinText, kErrorCaption, &wizard_, MB_OK);
+        MessageBoxById(kBadUinText, IDS_ERROR, &wizard_, MB_OK);
         return kStay;
     }
     qid_ = parsed;
@@ -151,9 +152,9 @@ CSearchServerDlg::CSearchServerDlg(CSearchWizard &wizard)
 void CSearchServerDlg::OnInitPage() {
     list_ = new wxListCtrl(this, IDC_SEARCH_SERVERS, wxDefaultPosition, wxDefaultSize,
                            wxLC_REPORT | wxLC_SINGLE_SEL);
-    list_->InsertColumn(0, StringFromId(542), wxLIST_FORMAT_LEFT, 120);
-    list_->InsertColumn(1, StringFromId(547), wxLIST_FORMAT_LEFT, 80);
-    list_->InsertColumn(2, StringFromId(543), wxLIST_FORMAT_LEFT, 240);
+    list_->InsertColumn(0, StringFromId(IDS_SERVER_COLUMN), wxLIST_FORMAT_LEFT, 120);
+    list_->InsertColumn(1, StringFromId(IDS_MEMBERS_COLUMN), wxLIST_FORMAT_LEFT, 80);
+    list_->InsertColumn(2, StringFromId(IDS_DESCRIPTION_COLUMN), wxLIST_FORMAT_LEFT, 240);
     status_ = new wxStaticText(this, IDC_SEARCH_STATUS, StringFromId(kReadingServersText));
     auto *column = new wxBoxSizer(wxVERTICAL);
     column->Add(list_, wxSizerFlags(1).Expand());

@@ -13,19 +13,6 @@ class wxStaticText;
 class wxTextCtrl;
 struct ServerInfo;
 
-enum : int {
-    IDC_SEARCH_ONLINE = 1065,
-    IDC_SEARCH_UIN = 1069,
-    IDC_SEARCH_CUSTOM = 1067,
-    IDC_SEARCH_REMOTE = 1068,
-    IDC_SEARCH_ONLINE_COUNT = 1123,
-    IDC_SEARCH_UIN_TEXT = 1000,
-    IDC_SEARCH_NICK = 1007,
-    IDC_SEARCH_EMAIL = 1028,
-    IDC_SEARCH_SERVERS = 1114,
-    IDC_SEARCH_STATUS = 1083,
-};
-
 // A page of the find wizard: its buttons when it becomes active, and where Next and
 // Back lead.
 class CSearchPage : public PropertyPage {

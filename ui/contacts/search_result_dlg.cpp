@@ -9,14 +9,15 @@
 #include "core/udp_session.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/search_wizard.h"
 #include "ui/widgets/pictures.h"
 
 namespace {
 
-constexpr int kErrorCaption = 202;
 constexpr int kChooseUserText = 162;
 constexpr int kSelfAddText = 213;
 constexpr int kOnlineTitleText = 215;
@@ -24,7 +25,6 @@ constexpr int kPageText = 216;
 constexpr int kSearchingText = 217;
 constexpr int kAllText = 218;
 constexpr int kNoMatchText = 538;
-constexpr int kTimeoutText = 150;
 constexpr int kFailureCaption = 152;
 
 }  // namespace
@@ -37,9 +37,9 @@ void CSearchResultDlg::OnInitPage() {
                            wxLC_REPORT | wxLC_SINGLE_SEL);
     if (theApp && theApp->smallFaceList)
         list_->SetImageList(theApp->smallFaceList.get(), wxIMAGE_LIST_SMALL);
-    list_->InsertColumn(0, StringFromId(124), wxLIST_FORMAT_LEFT, 90);
-    list_->InsertColumn(1, StringFromId(125), wxLIST_FORMAT_CENTRE, 90);
-    list_->InsertColumn(2, StringFromId(126), wxLIST_FORMAT_CENTRE, 120);
+    list_->InsertColumn(0, StringFromId(IDS_UIN_COLUMN), wxLIST_FORMAT_LEFT, 90);
+    list_->InsertColumn(1, StringFromId(IDS_NICK_COLUMN), wxLIST_FORMAT_CENTRE, 90);
+    list_->InsertColumn(2, StringFromId(IDS_PLACE_COLUMN), wxLIST_FORMAT_CENTRE, 120);
     list_->Bind(wxEVT_LIST_COL_CLICK, &CSearchResultDlg::OnColumnClick, this);
     list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent &) { onDetails(); });
     status_ = new wxStaticText(this, IDC_SEARCH_STATUS, wxString());
@@ -88,11 +88,11 @@ int CSearchResultDlg::OnWizardBack() {
 int CSearchResultDlg::OnWizardNext() {
     const SearchResult *chosen = selected();
     if (!chosen) {
-        MessageBoxById(kChooseUserText, kErrorCaption, &wizard_, MB_OK);
+        MessageBoxById(kChooseUserText, IDS_ERROR, &wizard_, MB_OK);
         return kStay;
     }
     if (isOwnAccount(wizard_.link().myInfo.qid, chosen->uin, wizard_.qid.domain)) {
-        MessageBoxById(kSelfAddText, kErrorCaption, &wizard_, MB_OK);
+        MessageBoxById(kSelfAddText, IDS_ERROR, &wizard_, MB_OK);
         return kStay;
     }
     wizard_.qid.uin = chosen->uin;
@@ -196,7 +196,7 @@ void CSearchResultDlg::onDetails() {
 }
 
 void CSearchResultDlg::onTimeout() {
-    MessageBoxById(kTimeoutText, kFailureCaption, &wizard_, MB_OK);
+    MessageBoxById(IDS_TIMED_OUT, kFailureCaption, &wizard_, MB_OK);
 }
 
 const SearchResult *CSearchResultDlg::selected() const {

@@ -8,14 +8,6 @@
 class wxButton;
 class wxListEvent;
 
-enum : int {
-    IDC_RESULT_LIST = 1030,
-    IDC_RESULT_PREVIOUS = 1046,
-    IDC_RESULT_NEXT = 1045,
-    IDC_RESULT_DETAILS = 1042,
-    IDC_RESULT_ALL = 1047,
-};
-
 // The users found, a page per server answer; browsed back and forth without asking
 // again, sorted by a click on a column.
 class CSearchResultDlg : public CSearchPage {

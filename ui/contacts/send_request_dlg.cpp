@@ -10,6 +10,7 @@
 #include "platform/gui/text_codec.h"
 #include "ui/app/main_window.h"
 #include "ui/app/zyn_app.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/user_header.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/gbk_limited_text.h"
@@ -17,9 +18,6 @@
 namespace {
 
 enum : int {
-    IDC_NOTE = 301,
-    IDC_FACE = 1006,
-    IDC_STATUS = 1010,
     kBlinkTimer = 1001,
     kDirectTimer = 1002,
 };
@@ -61,11 +59,11 @@ void CSendRequestDlg::Build() {
     auto *noteRow = new wxBoxSizer(wxHORIZONTAL);
     noteRow->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("附言:")), 0,
                  wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
-    note_ = new GbkLimitedText(this, IDC_NOTE, model_.noteLimit(), textFromGbk(model_.note()),
+    note_ = new GbkLimitedText(this, IDC_REQUEST_NOTE, model_.noteLimit(), textFromGbk(model_.note()),
                                wxDefaultPosition, wxDLG_UNIT(this, wxSize(200, -1)));
     noteRow->Add(note_, 1, wxALIGN_CENTER_VERTICAL);
     top->Add(noteRow, 0, wxEXPAND | wxLEFT | wxRIGHT, kGap);
-    status_ = new wxStaticText(this, IDC_STATUS, wxString());
+    status_ = new wxStaticText(this, IDC_REQUEST_STATUS, wxString());
     status_->SetForegroundColour(*wxRED);
     top->Add(status_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kGap);
 
@@ -98,7 +96,7 @@ void CSendRequestDlg::Build() {
 wxSizer *CSendRequestDlg::MakeHeader() {
     UserHeader header =
         MakeUserHeader(this, wxString::FromUTF8("送给"), qid,
-                       contact_ ? textFromGbk(contact_->nick) : wxString(), IDC_FACE, false);
+                       contact_ ? textFromGbk(contact_->nick) : wxString(), IDC_REQUEST_FACE, false);
     face_ = header.face;
     return header.sizer;
 }

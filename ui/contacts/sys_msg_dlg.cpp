@@ -14,6 +14,7 @@
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/chat/rich_edit_ctrl_ex.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/user_header.h"
 #include "ui/widgets/busy_face.h"
 #include "ui/widgets/button_st.h"
@@ -46,7 +47,7 @@ CSysMsgDlg::CSysMsgDlg(const QID &qid, std::unique_ptr<ZynMsg> msg, wxWindow *ow
     top->Add(MakeHeader(), 0, wxEXPAND | wxALL, kGap);
     top->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("消息内容")), 0, wxLEFT | wxRIGHT,
              kGap);
-    body_ = new CRichEditCtrlEx(this, IDC_BODY, wxDefaultPosition,
+    body_ = new CRichEditCtrlEx(this, IDC_SYSMSG_BODY, wxDefaultPosition,
                                 wxDLG_UNIT(this, wxSize(250, 80)), wxTE_READONLY);
     body_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     body_->SetAutoURLDetect(true);
@@ -73,7 +74,7 @@ CSysMsgDlg::~CSysMsgDlg() = default;
 
 wxSizer *CSysMsgDlg::MakeHeader() {
     UserHeader header =
-        MakeUserHeader(this, wxString::FromUTF8("来自"), qid, wxString(), IDC_FACE, true);
+        MakeUserHeader(this, wxString::FromUTF8("来自"), qid, wxString(), IDC_SYSMSG_FACE, true);
     nick_ = header.nick;
     face_ = header.face;
     face_->Bind(wxEVT_BUTTON, &CSysMsgDlg::OnFace, this);
@@ -89,9 +90,9 @@ wxSizer *CSysMsgDlg::MakeButtons() {
         row->Add(made, 0, wxRIGHT, kGap);
         return made;
     };
-    accept_ = button(IDC_ACCEPT, "通过验证", &CSysMsgDlg::OnAccept);
-    refuse_ = button(IDC_REFUSE, "拒绝请求", &CSysMsgDlg::OnRefuse);
-    add_ = button(IDC_ADD, "加为好友", &CSysMsgDlg::OnAdd);
+    accept_ = button(IDC_SYSMSG_ACCEPT, "通过验证", &CSysMsgDlg::OnAccept);
+    refuse_ = button(IDC_SYSMSG_REFUSE, "拒绝请求", &CSysMsgDlg::OnRefuse);
+    add_ = button(IDC_SYSMSG_ADD, "加为好友", &CSysMsgDlg::OnAdd);
     row->AddStretchSpacer();
     button(wxID_CANCEL, "返回", &CSysMsgDlg::OnClose);
     return row;
@@ -99,13 +100,13 @@ wxSizer *CSysMsgDlg::MakeButtons() {
 
 wxSizer *CSysMsgDlg::MakeRequestArea() {
     requestArea_ =
-        new wxStaticBoxSizer(new wxStaticBox(this, IDC_REQUEST_FRAME, wxString()), wxHORIZONTAL);
+        new wxStaticBoxSizer(new wxStaticBox(this, IDC_SYSMSG_REQUEST_FRAME, wxString()), wxHORIZONTAL);
     wxWindow *frame = requestArea_->GetStaticBox();
     note_ =
-        new GbkLimitedText(frame, IDC_NOTE, SysMsgModel::reasonLimit(), wxString(),
+        new GbkLimitedText(frame, IDC_SYSMSG_NOTE, SysMsgModel::reasonLimit(), wxString(),
                            wxDefaultPosition, wxDLG_UNIT(this, wxSize(200, 30)), wxTE_MULTILINE);
     requestArea_->Add(note_, 1, wxEXPAND | wxALL, kGap);
-    auto *send = new wxButton(frame, IDC_SEND_REQUEST, wxString::FromUTF8("发送请求"));
+    auto *send = new wxButton(frame, IDC_SYSMSG_SEND_REQUEST, wxString::FromUTF8("发送请求"));
     send->Bind(wxEVT_BUTTON, &CSysMsgDlg::OnSendRequest, this);
     requestArea_->Add(send, 0, wxALIGN_BOTTOM | wxALL, kGap);
     return requestArea_;

@@ -24,18 +24,6 @@ class wxStaticText;
 // request the user may ask for. Modeless; it deletes itself when closed.
 class CSysMsgDlg : public CMyDlg, public ZynWindow, public AddFriendReplies {
 public:
-    // The window's controls, as tools and tests find them.
-    enum : int {
-        IDC_BODY = 1004,
-        IDC_SEND_REQUEST = 1042,
-        IDC_REQUEST_FRAME = 1047,
-        IDC_NOTE = 1066,
-        IDC_ADD = 1084,
-        IDC_REFUSE = 1097,
-        IDC_ACCEPT = 1098,
-        IDC_FACE = 1105,
-    };
-
     // Shows a copy of msg.
     CSysMsgDlg(const ZynMsg &msg, wxWindow *owner);
     // Add-friend mode: the add request goes out at once.

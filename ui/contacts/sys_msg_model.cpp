@@ -6,13 +6,13 @@
 #include "core/db_stream.h"
 #include "core/gbk_text.h"
 #include "core/records.h"
+#include "res/strings.h"
 #include "ui/contacts/contact_requests.h"
 
 namespace {
 
 constexpr int kSubmittingAdd = 168;
 constexpr int kSent = 539;
-constexpr int kTimedOut = 150;
 constexpr int kAdded = 540;
 constexpr int kAddRefused = 154;
 constexpr int kAuthNeeded = 156;
@@ -110,7 +110,7 @@ void SysMsgModel::OnAck() {
 }
 
 void SysMsgModel::OnSendError() {
-    body_ = kTimedOut;
+    body_ = IDS_TIMED_OUT;
     waiting_ = false;
     failed_ = true;
     action_ = kNoAction;

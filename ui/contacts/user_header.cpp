@@ -5,12 +5,11 @@
 #include <wx/stattext.h>
 
 #include "ui/app/zyn_app.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/pictures.h"
 
 namespace {
-
-enum : int { IDC_NUMBER = 1000, IDC_NICK = 1007 };
 
 constexpr int kGap = 4;
 constexpr int kFaceButtonSize = 40;
@@ -29,8 +28,8 @@ UserHeader MakeUserHeader(wxWindow *parent, const wxString &title, const QID &qi
         grid->Add(value, 0, wxALIGN_CENTER_VERTICAL);
         return value;
     };
-    field("Talvo#:", IDC_NUMBER, wxString::Format("%u", qid.uin));
-    wxStaticText *nickText = field("昵称:", IDC_NICK, nick);
+    field("Talvo#:", IDC_USER_NUMBER, wxString::Format("%u", qid.uin));
+    wxStaticText *nickText = field("昵称:", IDC_USER_NICK, nick);
     box->Add(grid, 1, wxALIGN_CENTER_VERTICAL | wxALL, kGap);
     if (opensDetails) {
         box->Add(new wxStaticText(frame, wxID_ANY, wxString::FromUTF8("用户详细资料->")), 0,

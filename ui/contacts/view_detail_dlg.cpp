@@ -4,6 +4,7 @@
 #include "core/udp_session.h"
 #include "platform/gui/dialog_end.h"
 #include "platform/gui/message_box.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
 #include "ui/contacts/detail_custom_page.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 constexpr int kCaptionText = 123;
 constexpr int kUpdateText = 136;
-constexpr int kTimeoutText = 157;
-constexpr int kSorryCaption = 148;
 constexpr int kSheetId = 5020;
 
 }  // namespace
@@ -71,7 +70,7 @@ void CViewDetailDlg::onSendError(uint32_t) {
     seq = 0;
     // The sheet leaves the registry first: nothing may reach it while the box is up.
     unregister();
-    MessageBoxById(kTimeoutText, kSorryCaption, this, MB_OK | MB_ICONSTOP);
+    MessageBoxById(IDS_SERVER_TIMED_OUT, IDS_SORRY, this, MB_OK | MB_ICONSTOP);
     close();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/records.h"
 #include "platform/gui/message_box.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
 
 MsgHotKey::MsgHotKey(std::function<void()> pressed) : pressed_(std::move(pressed)) {}
@@ -27,7 +28,7 @@ bool MsgHotKey::Register(const ZynOption &options, wxWindow *owner) {
     uint32_t virtualKey = 0;
     KeyOf(options, modifiers, virtualKey);
     if (hotKeys().registerHotKey(kHotKeyId, modifiers, virtualKey, *this)) return true;
-    MessageBoxById(198, -1, owner, MB_OK | MB_ICONWARNING);
+    MessageBoxById(IDS_HOT_KEY_TAKEN, -1, owner, MB_OK | MB_ICONWARNING);
     return false;
 }
 

@@ -7,13 +7,14 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/popup_menus.h"
 #include "platform/gui/text_codec.h"
+#include "res/pictures.h"
 #include "ui/desktop/skin_loader.h"
 #include "ui/widgets/gfx_popup_menu.h"
 
 namespace {
 
-constexpr int kChosenPicture = 225;
-constexpr int kOtherPicture = 226;
+constexpr int kChosenPicture = IDB_CHOSEN;
+constexpr int kOtherPicture = IDB_NOT_CHOSEN;
 constexpr int kPlainLookText = 533;
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/udp_session.h"
 #include "platform/gui/dialog_end.h"
 #include "platform/gui/text_codec.h"
+#include "ui/groups/group_control_ids.h"
 #include "ui/widgets/gbk_limited_text.h"
 
 namespace {

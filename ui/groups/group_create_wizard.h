@@ -11,11 +11,6 @@ class CGroupCreateFinishPage;
 class GbkLimitedText;
 class ZynLink;
 
-enum : int {
-    IDC_GROUP_NAME = 1137,
-    IDC_GROUP_PASSWORD = 1002,
-};
-
 // The wizard that makes a group at the server: a type, a name and a password, then the
 // request. Modeless; the main window opens at most one and hands it the create reply.
 class CGroupCreateWizard : public WizardSheet, public ZynWindow, public GroupCreateReplies {

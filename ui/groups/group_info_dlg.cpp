@@ -12,20 +12,19 @@
 #include "core/link.h"
 #include "platform/gui/dialog_end.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
+#include "ui/groups/group_control_ids.h"
 #include "ui/groups/group_wizard_pages.h"
 
 namespace {
 
-constexpr int kSheetCaption = 556;
 constexpr int kChanged = 559;
-constexpr int kNumberColumn = 124;
-constexpr int kNickColumn = 125;
 
 }  // namespace
 
 CGroupInfoDlg::CGroupInfoDlg(ZynGroup *group, ZynLink &link)
-    : PropertySheet(nullptr, wxID_ANY, StringFromId(kSheetCaption), false,
+    : PropertySheet(nullptr, wxID_ANY, StringFromId(IDS_GROUP_INFO), false,
                     wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
       groupId(group->id) {
     AddPage(new CGroupBasicPage(*group));
@@ -72,8 +71,8 @@ void CGroupMembersPage::OnInitPage() {
                                 wxLC_REPORT | wxLC_SINGLE_SEL);
     if (theApp && theApp->smallFaceList)
         list->SetImageList(theApp->smallFaceList.get(), wxIMAGE_LIST_SMALL);
-    list->InsertColumn(0, StringFromId(kNumberColumn), wxLIST_FORMAT_LEFT, 90);
-    list->InsertColumn(1, StringFromId(kNickColumn), wxLIST_FORMAT_CENTRE, 120);
+    list->InsertColumn(0, StringFromId(IDS_UIN_COLUMN), wxLIST_FORMAT_LEFT, 90);
+    list->InsertColumn(1, StringFromId(IDS_NICK_COLUMN), wxLIST_FORMAT_CENTRE, 120);
     for (const Row &row : rows_) {
         long item = list->InsertItem(list->GetItemCount(), wxString::Format("%u", row.uin),
                                      FacePicture(row.face, 0));

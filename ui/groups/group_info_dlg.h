@@ -10,16 +10,6 @@ class ZynGroup;
 class ZynLink;
 class wxRadioButton;
 
-enum : int {
-    IDC_GROUP_INFO_NUMBER = 1131,
-    IDC_GROUP_INFO_NAME = 1137,
-    IDC_GROUP_MEMBERS = 1125,
-    IDC_GROUP_MSG_PROMPT = 1140,
-    IDC_GROUP_MSG_POPUP = 1074,
-    IDC_GROUP_MSG_BLOCK = 1075,
-    IDC_GROUP_MSG_CHANGE = 1060,
-};
-
 // The information sheet of a joined group: its number and name, its members in slot
 // order, and how its messages reach the user. A snapshot of the group as it was opened,
 // except the message option, which it sets. It keeps the group's number, not the group,

@@ -10,23 +10,22 @@
 #include "platform/gui/dialog_end.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "res/pictures.h"
+#include "res/strings.h"
 #include "ui/app/main_window.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/chat/format_bar.h"
 #include "ui/chat/msg_edit.h"
 #include "ui/chat/rich_msg_view.h"
+#include "ui/groups/group_control_ids.h"
 #include "ui/widgets/button_st.h"
 
 namespace {
 
 constexpr int kTemplateId = 250;
-constexpr int kGroupIconId = 244;
 constexpr int kInfoIconSize = 32;
 constexpr int kGap = 4;
-constexpr int kEmptyMsgId = 122;
-constexpr int kTooLongId = 590;
-constexpr int kResendId = 147;
 
 }  // namespace
 
@@ -53,11 +52,11 @@ CGroupMsgDlg::~CGroupMsgDlg() = default;
 
 void CGroupMsgDlg::Build() {
     info_ = new CButtonST(this, IDC_GROUP_INFO);
-    info_->LoadIcons(kInfoIconSize, kGroupIconId);
+    info_->LoadIcons(kInfoIconSize, IDI_GROUP);
     // Sized for the icon it now holds.
     info_->InvalidateBestSize();
     info_->SetInitialSize();
-    info_->SetTooltipText(556);
+    info_->SetTooltipText(IDS_GROUP_INFO);
     info_->Bind(wxEVT_BUTTON, &CGroupMsgDlg::OnInfo, this);
     transcript_ = new CRichMsgView(this, IDC_GROUP_TRANSCRIPT, wxDefaultPosition,
                                    ConvertDialogToPixels(wxSize(250, 130)), wxTE_READONLY);
@@ -102,10 +101,10 @@ void CGroupMsgDlg::Send() {
         case GroupSendRefusal::Busy:
             return;
         case GroupSendRefusal::Empty:
-            MessageBoxById(kEmptyMsgId, 202, this, MB_OK);
+            MessageBoxById(IDS_EMPTY_MSG, IDS_ERROR, this, MB_OK);
             return;
         case GroupSendRefusal::TooLong:
-            MessageBoxById(kTooLongId, 202, this, MB_OK | MB_ICONERROR);
+            MessageBoxById(IDS_MSG_TOO_LONG, IDS_ERROR, this, MB_OK | MB_ICONERROR);
             return;
         case GroupSendRefusal::None:
             break;
@@ -138,7 +137,7 @@ bool CGroupMsgDlg::StillOpen() const {
 
 void CGroupMsgDlg::onSendError() {
     if (!model_.waiting()) return;
-    int answer = MessageBoxById(kResendId, 148, this, MB_YESNO | MB_ICONERROR);
+    int answer = MessageBoxById(IDS_RESEND_ASK, IDS_SORRY, this, MB_YESNO | MB_ICONERROR);
     if (!StillOpen()) return;
     if (answer == IDYES) {
         model_.resend();

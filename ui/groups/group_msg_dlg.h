@@ -14,13 +14,6 @@ class CRichMsgView;
 class ZynGroup;
 class wxButton;
 
-enum : int {
-    IDC_GROUP_INFO = 1128,
-    IDC_GROUP_TRANSCRIPT = 1049,
-    IDC_GROUP_INPUT = 1052,
-    IDC_GROUP_SEND = 1029,
-};
-
 // The chat window of one joined group: its transcript and an input box whose texts go
 // to the group through the server. The own message joins the transcript once the
 // server has acknowledged it. Leaving the group closes the window (the registry's

@@ -12,14 +12,15 @@
 #include "core/udp_session.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
+#include "ui/groups/group_control_ids.h"
 #include "ui/groups/group_search_wizard.h"
 #include "ui/widgets/gbk_limited_text.h"
 #include "ui/widgets/list_ctrl_ex.h"
 
 namespace {
 
-constexpr int kTimedOut = 150;
 // Columns of the result list: string, width, format.
 struct Column {
     int stringId;
@@ -27,9 +28,9 @@ struct Column {
     int format;
 };
 constexpr Column kResultColumns[] = {
-    {550, 60, wxLIST_FORMAT_LEFT},
-    {554, 90, wxLIST_FORMAT_CENTRE},
-    {547, 40, wxLIST_FORMAT_CENTRE},
+    {IDS_GROUP_NUMBER_COLUMN, 60, wxLIST_FORMAT_LEFT},
+    {IDS_GROUP_NAME_COLUMN, 90, wxLIST_FORMAT_CENTRE},
+    {IDS_MEMBERS_COLUMN, 40, wxLIST_FORMAT_CENTRE},
 };
 
 }  // namespace
@@ -81,8 +82,8 @@ int CGroupSearchModePage::OnWizardNext() {
             MessageBoxRequest request;
             request.owner = &wizard_;
             request.text = wxString::FromUTF8("请输入正确的群号码：1 到 4294967295 之间的数字。");
-            request.caption = StringFromId(148);
-            request.captionId = 148;
+            request.caption = StringFromId(IDS_SORRY);
+            request.captionId = IDS_SORRY;
             request.type = MB_OK | MB_ICONERROR;
             messageBoxes().show(request);
             number_->SetFocus();
@@ -177,7 +178,7 @@ void CGroupSearchResultPage::OnTimeout() {
     if (!results_.onTimeout()) return;
     wizard_.seq = 0;
     refresh_->Enable();
-    MessageBoxWithAppTitle(kTimedOut, &wizard_);
+    MessageBoxWithAppTitle(IDS_TIMED_OUT, &wizard_);
 }
 
 const GroupInfo *CGroupSearchResultPage::GetSelectedGroup() const {

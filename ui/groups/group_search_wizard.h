@@ -20,15 +20,6 @@ class wxButton;
 class wxRadioButton;
 class wxTextCtrl;
 
-enum : int {
-    IDC_GROUP_SHOW_LIST = 1123,
-    IDC_GROUP_BY_NUMBER = 1130,
-    IDC_GROUP_NUMBER = 1131,
-    IDC_GROUP_RESULTS = 1030,
-    IDC_GROUP_REFRESH = 1133,
-    IDC_GROUP_ENTER_PASSWORD = 1002,
-};
-
 // The wizard that finds a group, by its number or in the list of a type, and enters it.
 // Modeless; the main window opens at most one and hands it the list, search and enter
 // replies, which only the page that asked takes.

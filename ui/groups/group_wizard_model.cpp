@@ -1,5 +1,7 @@
 #include "ui/groups/group_wizard_model.h"
 
+#include "res/strings.h"
+
 namespace {
 
 constexpr int kCreating = 564;
@@ -7,7 +9,6 @@ constexpr int kEntering = 563;
 constexpr int kNoPlugin = 565;
 constexpr int kCreated = 548;
 constexpr int kCreateFailed = 549;
-constexpr int kTimedOut = 150;
 constexpr int kEntered = 555;
 constexpr int kEnterFailed = 558;
 
@@ -50,7 +51,7 @@ FinishDisplay enterReplied(uint32_t groupId, uint16_t code) {
 }
 
 FinishDisplay finishTimedOut() {
-    return {kTimedOut, false, 0, GROUP_BUTTONS_BACK_ONLY, false};
+    return {IDS_TIMED_OUT, false, 0, GROUP_BUTTONS_BACK_ONLY, false};
 }
 
 int searchModeNext(bool byNumber) {

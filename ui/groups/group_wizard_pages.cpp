@@ -9,8 +9,10 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "platform/gui/wizard_sheet.h"
+#include "res/strings.h"
 #include "ui/app/main_window.h"
 #include "ui/app/zyn_app.h"
+#include "ui/groups/group_control_ids.h"
 #include "ui/widgets/anim_face.h"
 #include "ui/widgets/list_ctrl_ex.h"
 #include "ui/widgets/owned_window.h"
@@ -20,7 +22,6 @@ namespace {
 constexpr int kTypeColumn = 545;
 constexpr int kPluginColumn = 546;
 constexpr int kColumnWidth = 120;
-constexpr int kChooseRecord = 163;
 
 }  // namespace
 
@@ -63,7 +64,7 @@ long GroupTypePage::Chosen() const {
 int GroupTypePage::OnWizardNext() {
     long row = Chosen();
     if (row < 0) {
-        MessageBoxById(kChooseRecord, 148, &wizard_, MB_OK);
+        MessageBoxById(IDS_CHOOSE_RECORD, IDS_SORRY, &wizard_, MB_OK);
         return kStay;
     }
     TakeChoice(row);

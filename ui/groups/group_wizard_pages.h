@@ -11,12 +11,6 @@ class wxStaticText;
 class wxTopLevelWindow;
 class wxWindow;
 
-enum : int {
-    IDC_GROUP_TYPE_LIST = 1136,
-    IDC_GROUP_BUSY_FACE = 1105,
-    IDC_GROUP_STATUS = 1083,
-};
-
 // The group-type list of either wizard: one row per entry of the link's catalogue, in
 // index order (the index is the type on the wire). Next needs a chosen row.
 class GroupTypePage : public PropertyPage {

@@ -2,6 +2,7 @@
 
 #include "platform/gui/choosers.h"
 #include "platform/gui/message_box.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
 #include "ui/history/msg_export_model.h"
 #include "ui/history/msg_mgr_ids.h"

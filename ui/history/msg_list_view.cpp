@@ -2,13 +2,13 @@
 
 #include "core/records.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
-#include "ui/widgets/local_time.h"
 #include "ui/history/msg_export_model.h"
 #include "ui/history/msg_mgr_ids.h"
 #include "ui/history/msg_settings_model.h"
 #include "ui/history/msg_view.h"
-#include "ui/history/pane_colour.h"
+#include "ui/widgets/local_time.h"
 
 namespace {
 
@@ -22,11 +22,10 @@ constexpr Column kColumns[] = {
 }  // namespace
 
 CMsgListView::CMsgListView(wxWindow *parent, const ZynLink &link)
-    : wxListView(parent, IDC_MSG_LIST, wxDefaultPosition, wxDefaultSize,
-                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
-      link_(link),
-      textColour_(MsgMgrSettings::kDefaultColour),
-      backColour_(MsgMgrSettings::kDefaultColour) {
+    : MsgPane(&MsgMgrSettings::listText, &MsgMgrSettings::listBack, parent, IDC_MSG_LIST,
+              wxDefaultPosition, wxDefaultSize,
+              wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
+      link_(link) {
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
         AppendColumn(StringFromId(kColumns[i].header), wxLIST_FORMAT_LEFT, kColumns[i].width);
     }
@@ -93,7 +92,7 @@ wxString CMsgListView::OnGetItemText(long item, long column) const {
 }
 
 wxItemAttr *CMsgListView::OnGetItemAttr(long) const {
-    rowLook_ = wxItemAttr(PaneColour(textColour_), PaneColour(backColour_), wxNullFont);
+    rowLook_ = wxItemAttr(PaneColour(textColour()), PaneColour(backColour()), wxNullFont);
     return &rowLook_;
 }
 
@@ -105,28 +104,5 @@ void CMsgListView::OnItemSelected(wxListEvent &event) {
 }
 
 void CMsgListView::OnContextMenu(wxContextMenuEvent &) {
-    SetFocus();
-    if (popupMenu) popupMenu();
-}
-
-void CMsgListView::SaveColors(MsgMgrSettings &settings) const {
-    settings.listText = textColour_;
-    settings.listBack = backColour_;
-}
-
-void CMsgListView::LoadColors(const MsgMgrSettings &settings) {
-    SetTextColourRef(settings.listText);
-    SetBackColourRef(settings.listBack);
-}
-
-void CMsgListView::SetTextColourRef(uint32_t colour) {
-    textColour_ = colour;
-    wxListView::SetTextColour(PaneColour(colour));
-    Refresh();
-}
-
-void CMsgListView::SetBackColourRef(uint32_t colour) {
-    backColour_ = colour;
-    SetBackgroundColour(PaneColour(colour));
-    Refresh();
+    ShowMenu();
 }

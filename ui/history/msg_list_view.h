@@ -3,26 +3,23 @@
 #include <wx/listctrl.h>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "ui/history/msg_list_model.h"
+#include "ui/history/msg_pane.h"
 
 class CMsgView;
-class MsgMgrSettings;
 class TextExport;
 class ZynLink;
 struct ExportTexts;
 
 // The upper right pane: the messages of the owner chosen in the tree, oldest first. A
 // virtual list: a row's texts are made only when the row is drawn.
-class CMsgListView : public wxListView {
+class CMsgListView : public MsgPane<wxListView> {
 public:
     CMsgListView(wxWindow *parent, const ZynLink &link);
 
     void SetView(CMsgView *view) { view_ = view; }
-    // Shows the pane's menu; set by the frame, which routes its commands.
-    std::function<void()> popupMenu;
 
     // Every stored message of owner, row 0 (the oldest) selected; nullptr empties it.
     void ShowMsgs(const MsgOwner *owner);
@@ -36,11 +33,6 @@ public:
     // The selected rows as records, each with its own sender.
     void ExportSelected(TextExport &file, const ExportTexts &texts) const;
 
-    void SaveColors(MsgMgrSettings &settings) const;
-    void LoadColors(const MsgMgrSettings &settings);
-    void SetTextColourRef(uint32_t colour);
-    void SetBackColourRef(uint32_t colour);
-
 protected:
     wxString OnGetItemText(long item, long column) const override;
     wxItemAttr *OnGetItemAttr(long item) const override;
@@ -52,7 +44,5 @@ private:
     const ZynLink &link_;
     MsgListModel rows_;
     CMsgView *view_ = nullptr;
-    uint32_t textColour_;
-    uint32_t backColour_;
     mutable wxItemAttr rowLook_;
 };

@@ -8,6 +8,7 @@
 #include "platform/gui/colorref.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
 #include "ui/history/msg_export_model.h"
 #include "ui/history/msg_file_choice.h"

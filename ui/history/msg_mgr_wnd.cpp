@@ -8,6 +8,7 @@
 #include "platform/gui/menu_ids.h"
 #include "platform/gui/popup_menus.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
 #include "ui/history/msg_list_view.h"
 #include "ui/history/msg_mgr_ids.h"

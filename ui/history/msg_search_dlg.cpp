@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
 #include "ui/history/msg_mgr_ids.h"
 

@@ -3,13 +3,13 @@
 #include "core/user_files.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
 #include "ui/history/msg_export_model.h"
 #include "ui/history/msg_file_choice.h"
 #include "ui/history/msg_list_view.h"
 #include "ui/history/msg_mgr_ids.h"
 #include "ui/history/msg_settings_model.h"
-#include "ui/history/pane_colour.h"
 
 namespace {
 
@@ -27,11 +27,10 @@ void ReportBackup(BackupResult result, wxWindow *owner) {
 }  // namespace
 
 CMsgTreeView::CMsgTreeView(wxWindow *parent, MsgTreeNode root)
-    : wxTreeCtrl(parent, IDC_MSG_TREE, wxDefaultPosition, wxDefaultSize,
-                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE),
-      root_(std::move(root)),
-      textColour_(MsgMgrSettings::kDefaultColour),
-      backColour_(MsgMgrSettings::kDefaultColour) {
+    : MsgPane(&MsgMgrSettings::treeText, &MsgMgrSettings::treeBack, parent, IDC_MSG_TREE,
+              wxDefaultPosition, wxDefaultSize,
+              wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE),
+      root_(std::move(root)) {
     if (theApp && theApp->smallFaceList) SetImageList(theApp->smallFaceList.get());
     wxTreeItemId rootItem =
         AddRoot(textFromGbk(root_.text), root_.image, root_.selectedImage, new NodeData(root_));
@@ -123,30 +122,7 @@ void CMsgTreeView::OnRightDown(wxMouseEvent &event) {
         Unselect();
         if (list_) list_->ShowMsgs(nullptr);
     }
-    SetFocus();
-    if (popupMenu) popupMenu();
-}
-
-void CMsgTreeView::SaveColors(MsgMgrSettings &settings) const {
-    settings.treeText = textColour_;
-    settings.treeBack = backColour_;
-}
-
-void CMsgTreeView::LoadColors(const MsgMgrSettings &settings) {
-    SetTextColourRef(settings.treeText);
-    SetBackColourRef(settings.treeBack);
-}
-
-void CMsgTreeView::SetTextColourRef(uint32_t colour) {
-    textColour_ = colour;
-    SetForegroundColour(PaneColour(colour));
-    Refresh();
-}
-
-void CMsgTreeView::SetBackColourRef(uint32_t colour) {
-    backColour_ = colour;
-    SetBackgroundColour(PaneColour(colour));
-    Refresh();
+    ShowMenu();
 }
 
 void CMsgTreeView::OnImport() {

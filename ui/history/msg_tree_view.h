@@ -3,24 +3,21 @@
 #include <wx/treectrl.h>
 
 #include <cstdint>
-#include <functional>
 
+#include "ui/history/msg_pane.h"
 #include "ui/history/msg_tree_model.h"
 
 class CMsgListView;
-class MsgMgrSettings;
 
 // The left pane of the message manager: the user, the contact-list folders with their
 // contacts, the stored keys of nobody on the list, and the system messages. Built once
 // when the manager opens; selecting a node lists its owner's messages.
-class CMsgTreeView : public wxTreeCtrl {
+class CMsgTreeView : public MsgPane<wxTreeCtrl> {
 public:
     CMsgTreeView(wxWindow *parent, MsgTreeNode root);
     ~CMsgTreeView() override;
 
     void SetList(CMsgListView *list) { list_ = list; }
-    // Shows the pane's menu; set by the frame, which routes its commands.
-    std::function<void()> popupMenu;
 
     // nullptr expands the root; otherwise the contact's node is selected and its
     // ancestors expanded, when there is one.
@@ -31,11 +28,6 @@ public:
     const MsgOwner *GetSelectedOwner() const;
     wxTreeItemId ItemOf(const MsgTreeNode *node) const;
     const MsgTreeNode &root() const { return root_; }
-
-    void SaveColors(MsgMgrSettings &settings) const;
-    void LoadColors(const MsgMgrSettings &settings);
-    void SetTextColourRef(uint32_t colour);
-    void SetBackColourRef(uint32_t colour);
 
     void OnInternalIdle() override;
 
@@ -53,7 +45,5 @@ private:
 
     MsgTreeNode root_;
     CMsgListView *list_ = nullptr;
-    uint32_t textColour_;
-    uint32_t backColour_;
     bool idle_ = false;
 };

@@ -5,11 +5,11 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "res/pictures.h"
 #include "ui/widgets/pictures.h"
 
 namespace {
 
-constexpr int kProgramIcon = 128;
 constexpr int kGap = 8;
 
 }  // namespace
@@ -18,7 +18,7 @@ CAboutDlg::CAboutDlg() : CMyDlg(nullptr, 178, wxString::FromUTF8("关于Talvo"))
     auto *top = new wxBoxSizer(wxVERTICAL);
     auto *row = new wxBoxSizer(wxHORIZONTAL);
     auto *picture = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap);
-    picture->SetIcon(LoadIconResource(kProgramIcon, 32));
+    picture->SetIcon(LoadIconResource(IDI_PROGRAM, 32));
     row->Add(picture, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap * 2);
     row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("Talvo 1.1.0.2 版")), 0,
              wxALIGN_CENTER_VERTICAL);

@@ -8,6 +8,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "ui/main/login_layout.h"
+#include "ui/main/main_control_ids.h"
 
 namespace {
 

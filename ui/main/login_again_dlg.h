@@ -7,11 +7,6 @@
 
 class wxTextCtrl;
 
-enum : int {
-    IDC_LOGIN_AGAIN_UIN = 1000,
-    IDC_LOGIN_AGAIN_PASSWORD = 1002,
-};
-
 // Asks for the password again after a typed one did not match the stored one. It
 // checks nothing itself: ShowModal gives IDOK with password(), or IDCANCEL.
 class CLoginAgainDlg : public CMyDlg {

@@ -12,6 +12,7 @@
 #include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
 #include "ui/main/login_layout.h"
+#include "ui/main/main_control_ids.h"
 
 namespace {
 

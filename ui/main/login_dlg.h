@@ -3,21 +3,12 @@
 #include <string>
 
 #include "ui/main/login_model.h"
+#include "ui/main/main_control_ids.h"
 #include "ui/widgets/my_dlg.h"
 
 class wxCheckBox;
 class wxComboBox;
 class wxTextCtrl;
-
-// Control ids of the login dialog, and its result that asks for the registration
-// wizard.
-enum : int {
-    IDC_LOGIN_UIN = 1063,
-    IDC_LOGIN_PASSWORD = 1002,
-    IDC_LOGIN_REMEMBER = 1003,
-    IDC_LOGIN_INVISIBLE = 1004,
-    IDC_LOGIN_REGISTER = 1007,
-};
 
 // The sign-in dialog: an account chosen from the recent ones or typed, its password,
 // and the remember and invisible boxes. ShowModal gives IDOK (then qid() and

@@ -16,6 +16,7 @@
 #include "ui/app/zyn_app.h"
 #include "ui/contacts/contact_command_ids.h"
 #include "ui/main/about_dlg.h"
+#include "ui/main/main_control_ids.h"
 #include "ui/main/web_code.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"

@@ -12,12 +12,15 @@
 #include "platform/gui/host_lookup.h"
 #include "platform/gui/menu_ids.h"
 #include "platform/gui/message_box.h"
+#include "res/pictures.h"
+#include "res/strings.h"
 #include "ui/app/history_notice_model.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/contacts/contact_commands.h"
 #include "ui/incoming/incoming_parts.h"
 #include "ui/main/contact_events_model.h"
+#include "ui/main/main_control_ids.h"
 #include "ui/main/plugin_folder_model.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/pictures.h"
@@ -31,7 +34,6 @@ constexpr int kOpenWidth = 180;
 constexpr int kOpenHeight = 480;
 constexpr int kSmallIcon = 16;
 constexpr int kHistoryNotWrittenText = 592;
-constexpr int kErrorCaption = 202;
 
 struct ButtonSpec {
     int id;
@@ -43,13 +45,13 @@ struct ButtonSpec {
 };
 
 constexpr ButtonSpec kButtons[] = {
-    {IDC_ABOUT, 0, 14, 14, "", 181, 208, nullptr},
-    {ID_MAIN_WEBCODE, 16, 14, 14, "", 256, -1, "获取网页代码"},
-    {IDC_SEARCH, 32, 29, 14, "", 149, 179, nullptr},
-    {IDC_WEBSITE, 0, 14, 14, "", 237, 536, nullptr},
-    {IDC_SYSMSG, 16, 46, 14, "消 息", -1, 178, nullptr},
-    {IDC_MAIN_MENU, 0, 39, 14, "Talvo", 0, 180, nullptr},
-    {IDC_STATUS, 41, 21, 14, "离线", 0, 181, nullptr},
+    {IDC_ABOUT, 0, 14, 14, "", IDI_ABOUT, IDS_ABOUT, nullptr},
+    {ID_MAIN_WEBCODE, 16, 14, 14, "", IDI_WEB_CODE, -1, "获取网页代码"},
+    {IDC_SEARCH, 32, 29, 14, "", IDI_FIND_FRIENDS, IDS_FIND_FRIENDS, nullptr},
+    {IDC_WEBSITE, 0, 14, 14, "", IDI_HOME_PAGE, IDS_HOME_PAGE, nullptr},
+    {IDC_SYSMSG, 16, 46, 14, "消 息", -1, IDS_SYSTEM_MSGS, nullptr},
+    {IDC_MAIN_MENU, 0, 39, 14, "Talvo", 0, IDS_MAIN_MENU, nullptr},
+    {IDC_STATUS, 41, 21, 14, "离线", 0, IDS_CHANGE_STATUS, nullptr},
 };
 
 }  // namespace
@@ -58,8 +60,8 @@ CZynDlg::CZynDlg()
     : CCaptionBtnDlg(2, nullptr, IDD_ZYN_DIALOG, wxString::FromUTF8("Talvo"), wxDefaultSize),
       link_(std::make_unique<ZynLink>(theApp->linkBridge)),
       desktop_(MakeDesktopParts(*this)) {
-    blankIcon = LoadIconResource(189, kSmallIcon);
-    sysMsgIcon = LoadIconResource(153, kSmallIcon);
+    blankIcon = LoadIconResource(IDI_BLANK, kSmallIcon);
+    sysMsgIcon = LoadIconResource(IDI_SYSTEM_MSGS, kSmallIcon);
     LoadStatusIcons();
     OnInitDialog();
     session_ = std::make_unique<MainSession>(*link_, contactList_->model(), *this, realTimers());
@@ -83,7 +85,7 @@ CZynDlg::CZynDlg()
     setMainWindow(this);
     historyNotice().setShow([this] {
         CallAfter([this] {
-            MessageBoxById(kHistoryNotWrittenText, kErrorCaption, this, MB_OK | MB_ICONERROR);
+            MessageBoxById(kHistoryNotWrittenText, IDS_ERROR, this, MB_OK | MB_ICONERROR);
         });
     });
 }

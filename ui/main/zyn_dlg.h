@@ -27,19 +27,6 @@ class IncomingParts;
 class ZynetCtrl;
 class wxToolTip;
 
-// Ids of the main window and its children.
-enum : int {
-    IDD_ZYN_DIALOG = 102,
-    IDC_MAIN_MENU = 1000,
-    IDC_CONTACT_LIST = 1001,
-    IDC_SYSMSG = 1002,
-    TRAY_ICON_ID = 1004,
-    IDC_WEBSITE = 1020,
-    IDC_SEARCH = 1034,
-    IDC_STATUS = 1083,
-    IDC_ABOUT = 1096,
-};
-
 // The desktop behaviour of the main window (zyn_dlg_desktop.cpp).
 std::unique_ptr<DesktopParts> MakeDesktopParts(CZynDlg &dlg);
 

@@ -8,6 +8,7 @@
 #include "ui/app/zyn_app.h"
 #include "ui/desktop/dock_slider.h"
 #include "ui/desktop/idle_watch.h"
+#include "ui/main/main_control_ids.h"
 #include "ui/main/main_tool_tip.h"
 #include "ui/desktop/msg_hot_key.h"
 #include "ui/incoming/pending_queue_model.h"

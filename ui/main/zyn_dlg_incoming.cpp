@@ -6,6 +6,7 @@
 #include "core/records.h"
 #include "ui/app/zyn_app.h"
 #include "ui/incoming/incoming_parts.h"
+#include "ui/main/main_control_ids.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/zynet_ctrl.h"

@@ -17,6 +17,7 @@
 #include "ui/contacts/item_menu_model.h"
 #include "ui/contacts/list_menu_model.h"
 #include "ui/contacts/main_menu_model.h"
+#include "ui/main/main_control_ids.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/gfx_popup_menu.h"

@@ -11,6 +11,7 @@
 #include "ui/desktop/desktop_parts.h"
 #include "ui/main/login_again_dlg.h"
 #include "ui/main/login_dlg.h"
+#include "ui/main/main_control_ids.h"
 #include "ui/main/registration_hook.h"
 #include "ui/main/zyn_dlg.h"
 

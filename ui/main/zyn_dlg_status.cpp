@@ -12,6 +12,7 @@
 #include "ui/app/zyn_app.h"
 #include "ui/incoming/incoming_parts.h"
 #include "ui/main/contact_events_model.h"
+#include "ui/main/main_control_ids.h"
 #include "ui/main/notify_wnd.h"
 #include "ui/main/registration_hook.h"
 #include "ui/main/zyn_dlg.h"

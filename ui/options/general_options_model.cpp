@@ -1,5 +1,7 @@
 #include "ui/options/general_options_model.h"
 
+#include "ui/options/option_control_ids.h"
+
 const std::vector<OptionBox> &optionBoxes() {
     static const std::vector<OptionBox> boxes = {
         {1067, "总在最前面", OPT_ALWAYS_ON_TOP, 0, true},

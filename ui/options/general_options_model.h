@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "ui/options/option_control_ids.h"
 
 // The general page's check boxes: control id, label (UTF-8), the option bit it shows,
 // the group box it sits in, and whether the user may change it.
@@ -14,13 +15,6 @@ struct OptionBox {
     uint32_t bit;
     int group;  // 0 window style, 1 general, 2 hot key
     bool enabled;
-};
-
-enum : int {
-    IDC_OPT_USE_HOTKEY = 1260,
-    IDC_OPT_DEFAULT_HOTKEY = 1066,
-    IDC_OPT_CUSTOM_HOTKEY = 1052,
-    IDC_OPT_HOTKEY = 1129,
 };
 
 // Every box of the page in the order the page shows them.

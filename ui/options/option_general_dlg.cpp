@@ -8,6 +8,7 @@
 
 #include "ui/app/zyn_app.h"
 #include "ui/options/hot_key_ctrl.h"
+#include "ui/options/option_control_ids.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "core/records.h"
 #include "platform/gui/text_codec.h"
+#include "ui/options/option_control_ids.h"
 #include "ui/widgets/proxy_panel.h"
 
 COptionNetworkDlg::COptionNetworkDlg(ZynOption &options)

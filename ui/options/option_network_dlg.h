@@ -9,12 +9,6 @@ class ProxyPanel;
 class ZynOption;
 class wxTextCtrl;
 
-enum : int {
-    IDC_OPT_SERVER_HOST = 1066,
-    IDC_OPT_SERVER_PORT = 1001,
-    IDC_OPT_CONNECTION_TYPE = 1098,
-};
-
 // The options sheet's network page: the proxy settings with their test. The server
 // the account uses is carried through unchanged in hidden fields. Both proxy records
 // stay in the page while the type switches; the options take them only on OK.

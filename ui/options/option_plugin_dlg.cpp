@@ -10,14 +10,15 @@
 #include "core/plugin.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
+#include "ui/options/option_control_ids.h"
 #include "ui/options/plugin_options_model.h"
 #include "ui/widgets/pictures.h"
 
 namespace {
 
 constexpr int kNotWrittenText = 642;
-constexpr int kErrorCaption = 202;
 
 }  // namespace
 
@@ -74,7 +75,7 @@ void COptionPluginDlg::OnSettings() {
     const ToolPlugin *plugin = Selected();
     if (!plugin || !plugin->configure) return;
     if (!configurePlugin(*plugin, link_.profile))
-        MessageBoxById(kNotWrittenText, kErrorCaption, wxGetTopLevelParent(this),
+        MessageBoxById(kNotWrittenText, IDS_ERROR, wxGetTopLevelParent(this),
                        MB_OK | MB_ICONSTOP);
 }
 

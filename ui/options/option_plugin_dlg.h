@@ -10,12 +10,6 @@ class ZynLink;
 class wxImageList;
 class wxListCtrl;
 
-enum : int {
-    IDC_OPT_PLUGIN_LIST = 1097,
-    IDC_OPT_PLUGIN_SETTINGS = 1095,
-    IDC_OPT_PLUGIN_ABOUT = 1096,
-};
-
 // The options sheet's plug-in page: the tool plug-ins with their pictures, each one's
 // settings (kept in the account's plug-in profile at once) and about box. Takes no part
 // in the sheet's OK.

@@ -15,6 +15,7 @@
 #include "core/user_files.h"
 #include "platform/gui/text_codec.h"
 #include "ui/options/idle_action_model.h"
+#include "ui/options/option_control_ids.h"
 #include "ui/widgets/gbk_limited_text.h"
 #include "ui/widgets/int_field.h"
 #include "ui/widgets/int_field_model.h"

@@ -15,22 +15,6 @@ class wxChoice;
 class wxSizer;
 class wxTextCtrl;
 
-enum : int {
-    IDC_OPT_AUTO_STATUS = 1229,
-    IDC_OPT_AUTO_BACK = 1228,
-    IDC_OPT_IDLE_MINUTES = 1088,
-    IDC_OPT_IDLE_ACTION = 1193,
-    IDC_OPT_AUTO_REPLY = 1083,
-    IDC_OPT_AUTO_REPLY_LIST = 1191,
-    IDC_OPT_AUTO_REPLY_TEXT = 1066,
-    IDC_OPT_AUTO_REPLY_ADD = 1031,
-    IDC_OPT_AUTO_REPLY_DELETE = 1042,
-    IDC_OPT_QUICK_REPLY_LIST = 1192,
-    IDC_OPT_QUICK_REPLY_TEXT = 1067,
-    IDC_OPT_QUICK_REPLY_ADD = 1032,
-    IDC_OPT_QUICK_REPLY_DELETE = 1043,
-};
-
 // One reply list on the page: its numbered choice, its edit and its two buttons over
 // a ReplyListModel.
 class ReplyListControls {

@@ -13,12 +13,13 @@
 #include "platform/gui/choosers.h"
 #include "platform/gui/message_box.h"
 #include "platform/sound.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
+#include "ui/options/option_control_ids.h"
 
 namespace {
 
 constexpr int kCannotPlayText = 643;
-constexpr int kSorryCaption = 148;
 
 // File names are the file system's bytes, not code page 936 texts.
 wxString shownName(const std::string &file) {
@@ -111,7 +112,7 @@ void COptionSoundDlg::OnBrowse() {
 void COptionSoundDlg::OnPlay() {
     const wxString file = file_->GetValue();
     if (!wxFileName::FileExists(file) || !soundPlayer().play(storedName(file)))
-        MessageBoxById(kCannotPlayText, kSorryCaption, wxGetTopLevelParent(this),
+        MessageBoxById(kCannotPlayText, IDS_SORRY, wxGetTopLevelParent(this),
                        MB_OK | MB_ICONEXCLAMATION);
 }
 

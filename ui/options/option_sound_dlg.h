@@ -10,15 +10,6 @@ class wxChoice;
 class wxRadioButton;
 class wxTextCtrl;
 
-enum : int {
-    IDC_OPT_SOUND_ON = 1065,
-    IDC_OPT_SOUND_OFF = 1051,
-    IDC_OPT_SOUND_EVENT = 1061,
-    IDC_OPT_SOUND_FILE = 1066,
-    IDC_OPT_SOUND_BROWSE = 1314,
-    IDC_OPT_SOUND_PLAY = 1316,
-};
-
 // The options sheet's sound page: sounds on or off, and the wave file of each of the
 // four events.
 class COptionSoundDlg : public PropertyPage {

@@ -3,6 +3,7 @@
 #include "core/link.h"
 #include "core/user_files.h"
 #include "platform/gui/message_box.h"
+#include "res/strings.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/options/option_general_dlg.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kCaption = 158;
 constexpr int kNotSavedText = 640;
-constexpr int kErrorCaption = 202;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ CSysOptionDlg::CSysOptionDlg(wxWindow *parent, ZynLink &link)
 
 bool CSysOptionDlg::OnSheetOK() {
     if (!saveOptions(edited_)) {
-        MessageBoxById(kNotSavedText, kErrorCaption, this, MB_OK | MB_ICONSTOP);
+        MessageBoxById(kNotSavedText, IDS_ERROR, this, MB_OK | MB_ICONSTOP);
         return false;
     }
     link_.options = edited_;

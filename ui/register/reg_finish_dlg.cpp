@@ -9,6 +9,7 @@
 #include "core/udp_session.h"
 #include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
+#include "ui/register/reg_control_ids.h"
 #include "ui/register/reg_wizard.h"
 #include "ui/widgets/anim_face.h"
 

@@ -12,12 +12,6 @@ class CRegWizard;
 class wxStaticBox;
 class wxStaticText;
 
-enum : int {
-    IDC_REG_FINISH_BOX = 1083,
-    IDC_REG_FINISH_TEXT = 1082,
-    IDC_REG_FINISH_FACE = 1105,
-};
-
 // The last page: connects to the server and registers the new number, or logs in with
 // the existing one and downloads its contact lists, showing how it goes. The main
 // window hands it the connection's outcome and the server's answers.

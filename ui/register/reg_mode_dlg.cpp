@@ -10,14 +10,10 @@
 
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
+#include "ui/register/reg_control_ids.h"
 #include "ui/register/reg_wizard.h"
-
-namespace {
-
-constexpr int kErrorCaption = 202;
-
-}  // namespace
 
 CRegModeDlg::CRegModeDlg(CRegWizard &wizard)
     : PropertyPage(REG_PAGE_MODE, wxString::FromUTF8("Talvo注册向导")), wizard_(wizard) {}
@@ -85,8 +81,8 @@ int CRegModeDlg::OnWizardNext() {
             MessageBoxRequest request;
             request.owner = &wizard_;
             request.text = wxString::FromUTF8("请输入用户号!");
-            request.caption = StringFromId(kErrorCaption);
-            request.captionId = kErrorCaption;
+            request.caption = StringFromId(IDS_ERROR);
+            request.captionId = IDS_ERROR;
             request.type = MB_OK | MB_ICONSTOP;
             messageBoxes().show(request);
             uin_->SetFocus();

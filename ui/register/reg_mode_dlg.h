@@ -6,15 +6,6 @@ class CRegWizard;
 class wxRadioButton;
 class wxTextCtrl;
 
-enum : int {
-    IDC_REG_NEW_NUMBER = 1044,
-    IDC_REG_EXISTING_NUMBER = 1043,
-    IDC_REG_UIN = 1000,
-    IDC_REG_UIN_LABEL = 1064,
-    IDC_REG_MODE_PASSWORD = 1002,
-    IDC_REG_MODE_PASSWORD_LABEL = 1065,
-};
-
 // The first page: a new number, or an existing number with its password.
 class CRegModeDlg : public PropertyPage {
 public:

@@ -8,6 +8,7 @@
 
 #include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
+#include "ui/register/reg_control_ids.h"
 #include "ui/register/reg_wizard.h"
 #include "ui/widgets/int_field_model.h"
 #include "ui/widgets/proxy_panel.h"

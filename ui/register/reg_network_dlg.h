@@ -7,11 +7,6 @@ class ProxyPanel;
 class wxComboBox;
 class wxTextCtrl;
 
-enum : int {
-    IDC_REG_SERVER_HOST = 1066,
-    IDC_REG_SERVER_PORT = 1001,
-};
-
 // The network page: the proxy settings (shared with the options' network page). The
 // server is fixed for the wizard: the first line of data/host.txt and port 8000, in
 // controls that stay hidden.

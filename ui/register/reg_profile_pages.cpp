@@ -9,7 +9,9 @@
 
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/zyn_app.h"
+#include "ui/register/reg_control_ids.h"
 #include "ui/register/reg_wizard.h"
 #include "ui/widgets/profile_layout.h"
 
@@ -17,7 +19,6 @@ namespace {
 
 constexpr int kMissingText = 107;
 constexpr int kMismatchText = 108;
-constexpr int kErrorCaption = 202;
 
 std::string textOf(wxWindow *page, int id) {
     auto *edit = dynamic_cast<wxTextEntry *>(page->FindWindow(id));
@@ -104,10 +105,10 @@ int CRegBasicDlg::OnWizardNext() {
     if (!ReadFields()) return kStay;
     switch (checkBasic(wizard_.profile())) {
         case BasicCheck::Missing:
-            MessageBoxById(kMissingText, kErrorCaption, &wizard_, MB_OK);
+            MessageBoxById(kMissingText, IDS_ERROR, &wizard_, MB_OK);
             return kStay;
         case BasicCheck::Mismatch:
-            MessageBoxById(kMismatchText, kErrorCaption, &wizard_, MB_OK);
+            MessageBoxById(kMismatchText, IDS_ERROR, &wizard_, MB_OK);
             return kStay;
         case BasicCheck::Ok:
             break;

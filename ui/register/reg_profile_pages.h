@@ -8,12 +8,6 @@ class wxBitmapComboBox;
 class wxChoice;
 class wxComboBox;
 
-// The profile fields' ids are the shared ones (ui/widgets/profile_fields_model.h).
-enum : int {
-    IDC_REG_PASSWORD = 1002,
-    IDC_REG_CONFIRM = 1046,
-};
-
 // The profile pages of a new number. Each keeps its values in the wizard's profile
 // when it is left, so they stay when the user goes back and forth.
 class CRegProfilePage : public PropertyPage {

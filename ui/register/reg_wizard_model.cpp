@@ -1,5 +1,7 @@
 #include "ui/register/reg_wizard_model.h"
 
+#include "res/strings.h"
+
 namespace {
 
 constexpr int kWaitTitle = 110;       // "请等待"
@@ -7,7 +9,6 @@ constexpr int kWaitText = 111;        // "正在注册Talvo号"
 constexpr int kNewNumberText = 113;   // "您的Talvo号是%s，按完成以完成注册。"
 constexpr int kServerErrorText = 114;
 constexpr int kWrongPassword = 117;
-constexpr int kTimedOutText = 150;
 constexpr int kDoneTitle = 151;
 constexpr int kFailedTitle = 152;
 constexpr int kNoSuchUser = 177;
@@ -152,7 +153,7 @@ int RegWizardModel::textId() const {
         case RegDisplay::LoginRefused:
             return loginError_ == kErrorWrongPassword ? kWrongPassword : kNoSuchUser;
         case RegDisplay::Failed:
-            return kTimedOutText;
+            return IDS_TIMED_OUT;
         case RegDisplay::Downloaded:
             return kDownloadedText;
         default:

@@ -24,6 +24,7 @@
 #include "tests/ui/x_input.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
+#include "ui/chat/chat_control_ids.h"
 #include "ui/chat/chat_windows.h"
 #include "ui/chat/closed_sends.h"
 #include "ui/chat/msg_edit.h"
@@ -68,7 +69,7 @@ protected:
         return contact;
     }
     static CMsgEdit *input(wxWindow *window) {
-        return dynamic_cast<CMsgEdit *>(window->FindWindow(1052));
+        return dynamic_cast<CMsgEdit *>(window->FindWindow(IDC_SEND_INPUT));
     }
     TempFolder folder;
     FakeMainWindow main;
@@ -79,16 +80,18 @@ protected:
 
 TEST_F(ConversationWindowsTest, TheSendWindowInBothModesAndForEveryone) {
     auto *normal = new CSendMsgDlg(bob, nullptr);
-    EXPECT_FALSE(normal->FindWindow(1049)->IsShown());
-    EXPECT_EQ(normal->FindWindow(1053)->GetLabel(), wxString::FromUTF8("对话模式(&T)"));
+    EXPECT_FALSE(normal->FindWindow(IDC_SEND_TRANSCRIPT)->IsShown());
+    EXPECT_EQ(normal->FindWindow(IDC_SEND_CHAT_MODE)->GetLabel(),
+              wxString::FromUTF8("对话模式(&T)"));
     input(normal)->setText(wxString::FromUTF8("你好 /:)"));
     pumpPending();
     saveWindowShot(normal, "send_normal");
 
-    click(normal, 1053);
+    click(normal, IDC_SEND_CHAT_MODE);
     EXPECT_TRUE(bob->flags & CF_CHAT_MODE);
-    EXPECT_TRUE(normal->FindWindow(1049)->IsShown());
-    EXPECT_EQ(normal->FindWindow(1053)->GetLabel(), wxString::FromUTF8("普通模式(&T)"));
+    EXPECT_TRUE(normal->FindWindow(IDC_SEND_TRANSCRIPT)->IsShown());
+    EXPECT_EQ(normal->FindWindow(IDC_SEND_CHAT_MODE)->GetLabel(),
+              wxString::FromUTF8("普通模式(&T)"));
     ZynMsg received;
     received.flags = MSG_FLAG_INCOMING;
     received.qid = bob->qid;
@@ -98,12 +101,12 @@ TEST_F(ConversationWindowsTest, TheSendWindowInBothModesAndForEveryone) {
     pumpPending();
     saveWindowShot(normal, "send_chat_mode");
 
-    click(normal, 1090);  // multi-send leaves chat mode for good
+    click(normal, IDC_SEND_MULTI);  // multi-send leaves chat mode for good
     EXPECT_FALSE(bob->flags & CF_CHAT_MODE);
-    auto *tree = dynamic_cast<ReceiversTree *>(normal->FindWindow(1091));
+    auto *tree = dynamic_cast<ReceiversTree *>(normal->FindWindow(IDC_SEND_RECEIVERS));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->Checked(), std::vector<QID>{bob->qid});
-    EXPECT_FALSE(normal->FindWindow(1026)->IsEnabled());
+    EXPECT_FALSE(normal->FindWindow(IDC_CHAT_HISTORY)->IsEnabled());
     pumpPending();
     saveWindowShot(normal, "send_multi");
 
@@ -147,9 +150,9 @@ TEST_F(ConversationWindowsTest, TheSendWindowInBothModesAndForEveryone) {
 
     auto *everyone = new CSendMsgDlg(nullptr, nullptr);
     EXPECT_EQ(everyone->GetTitle(), wxString::FromUTF8("系统消息"));
-    EXPECT_EQ(everyone->FindWindow(1000)->GetLabel(), wxString::FromUTF8("所有人"));
-    EXPECT_FALSE(everyone->FindWindow(1090)->IsShown());
-    EXPECT_FALSE(everyone->FindWindow(1026)->IsShown());
+    EXPECT_EQ(everyone->FindWindow(IDC_CHAT_NUMBER)->GetLabel(), wxString::FromUTF8("所有人"));
+    EXPECT_FALSE(everyone->FindWindow(IDC_SEND_MULTI)->IsShown());
+    EXPECT_FALSE(everyone->FindWindow(IDC_CHAT_HISTORY)->IsShown());
     pumpPending();
     saveWindowShot(everyone, "send_everyone");
 }
@@ -188,8 +191,8 @@ TEST_F(ConversationWindowsTest, ANewSendWindowStartsWithTheFontOfTheLastOneClose
 TEST_F(ConversationWindowsTest, ChatModeKeepsTheInputBoxSmallAndTheWindowOnTheScreen) {
     bob->flags |= CF_CHAT_MODE;
     auto *window = new CSendMsgDlg(bob, nullptr);
-    click(window, 1026);  // the history
-    wxWindow *transcript = window->FindWindow(1049);
+    click(window, IDC_CHAT_HISTORY);  // the history
+    wxWindow *transcript = window->FindWindow(IDC_SEND_TRANSCRIPT);
     wxWindow *box = input(window);
     ASSERT_TRUE(transcript->IsShown());
     EXPECT_GT(transcript->GetSize().y, box->GetSize().y);
@@ -201,9 +204,9 @@ TEST_F(ConversationWindowsTest, ChatModeKeepsTheInputBoxSmallAndTheWindowOnTheSc
 
     FakeScreen shortScreen(wxSize(1280, tall - 60), wxRect(0, 0, 1280, tall - 100));
     window = new CSendMsgDlg(bob, nullptr);
-    click(window, 1026);
+    click(window, IDC_CHAT_HISTORY);
     EXPECT_LE(window->GetSize().y, tall - 100);
-    EXPECT_GT(window->FindWindow(1049)->GetSize().y, 0);
+    EXPECT_GT(window->FindWindow(IDC_SEND_TRANSCRIPT)->GetSize().y, 0);
     bob->flags &= ~CF_CHAT_MODE;
 }
 
@@ -230,7 +233,7 @@ TEST_F(ConversationWindowsTest, TheFaceButtonsHoldTheWholeFace) {
     auto *viewer = new CViewMsgDlg(carol, nullptr);
     const wxIcon *face = theApp->largeFaceIcons.GetIcon(FacePicture(3, 0));
     ASSERT_NE(face, nullptr);
-    for (wxWindow *button : {send->FindWindow(1105), viewer->FindWindow(1006)}) {
+    for (wxWindow *button : {send->FindWindow(IDC_SEND_FACE), viewer->FindWindow(IDC_VIEW_FACE)}) {
         ASSERT_NE(button, nullptr);
         EXPECT_GE(button->GetSize().x, face->GetWidth());
         EXPECT_GE(button->GetSize().y, face->GetHeight());
@@ -254,8 +257,9 @@ TEST_F(ConversationWindowsTest, EnterAndCtrlEnterSendAsTheModeSaysUnderAWindowMa
         keys.chord(chord);
         pumpUntil([] { return false; }, 300ms);
     };
-    auto *enterSends = dynamic_cast<wxRadioButton *>(window->FindWindow(1057));
-    auto *ctrlEnterSends = dynamic_cast<wxRadioButton *>(window->FindWindow(1058));
+    auto *enterSends = dynamic_cast<wxRadioButton *>(window->FindWindow(IDC_SEND_ENTER_SENDS));
+    auto *ctrlEnterSends =
+        dynamic_cast<wxRadioButton *>(window->FindWindow(IDC_SEND_CTRL_ENTER_SENDS));
     ASSERT_TRUE(enterSends && ctrlEnterSends);
 
     enterSends->SetValue(true);
@@ -272,17 +276,17 @@ TEST_F(ConversationWindowsTest, EnterAndCtrlEnterSendAsTheModeSaysUnderAWindowMa
 
 TEST_F(ConversationWindowsTest, RefusedSendsTellTheUserAndSendNothing) {
     auto *window = new CSendMsgDlg(bob, nullptr);
-    click(window, 1029);
+    click(window, IDC_SEND_MSG);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].textId, 122);
 
     wxString faces;
     for (int i = 0; i < 200; ++i) faces += wxString::FromUTF8("/<QQ>你");  // 1400 bytes
     input(window)->setText(faces);
-    click(window, 1029);
+    click(window, IDC_SEND_MSG);
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[1].textId, 590);
-    EXPECT_TRUE(window->FindWindow(1029)->IsEnabled());
+    EXPECT_TRUE(window->FindWindow(IDC_SEND_MSG)->IsEnabled());
 }
 
 // The foreground colour the transcript shows at a character: that of its tag of the
@@ -322,8 +326,8 @@ TEST_F(ConversationWindowsTest, ChatModeShowsTheThreeNewestStoredMessagesInGrey)
         ASSERT_TRUE(saveMsg(stored));
     }
     auto *window = new CSendMsgDlg(bob, nullptr);
-    click(window, 1053);
-    auto *transcript = dynamic_cast<CRichMsgView *>(window->FindWindow(1049));
+    click(window, IDC_SEND_CHAT_MODE);
+    auto *transcript = dynamic_cast<CRichMsgView *>(window->FindWindow(IDC_SEND_TRANSCRIPT));
     ASSERT_NE(transcript, nullptr);
     const wxString text = transcript->getTextWithCodes();
     EXPECT_EQ(text.Find("stored 1"), wxNOT_FOUND);
@@ -348,12 +352,14 @@ TEST_F(ConversationWindowsTest, ChatModeShowsTheThreeNewestStoredMessagesInGrey)
     pumpPending();
     saveWindowShot(window, "send_chat_mode_stored");
 
-    click(window, 1053);
+    click(window, IDC_SEND_CHAT_MODE);
     EXPECT_TRUE(transcript->getTextWithCodes().empty());
     auto *other = new CSendMsgDlg(carol, nullptr);
-    click(other, 1053);
-    EXPECT_TRUE(dynamic_cast<CRichMsgView *>(other->FindWindow(1049))->getTextWithCodes().empty());
-    click(other, 1053);
+    click(other, IDC_SEND_CHAT_MODE);
+    EXPECT_TRUE(dynamic_cast<CRichMsgView *>(other->FindWindow(IDC_SEND_TRANSCRIPT))
+                    ->getTextWithCodes()
+                    .empty());
+    click(other, IDC_SEND_CHAT_MODE);
 }
 
 // The quick-reply menu: a line of 20 bytes whole, a longer one cut to 20 bytes (on a
@@ -415,11 +421,11 @@ TEST_F(ConversationWindowsTest, ViewerShowsPendingMessagesOneByOne) {
     }
     auto *viewer = new CViewMsgDlg(bob, nullptr);
     viewer->Show();
-    EXPECT_TRUE(viewer->FindWindow(1048)->IsEnabled());
+    EXPECT_TRUE(viewer->FindWindow(IDC_VIEW_NEXT)->IsEnabled());
     pumpPending();
     saveWindowShot(viewer, "view_msg");
-    click(viewer, 1048);
-    EXPECT_FALSE(viewer->FindWindow(1048)->IsEnabled());
+    click(viewer, IDC_VIEW_NEXT);
+    EXPECT_FALSE(viewer->FindWindow(IDC_VIEW_NEXT)->IsEnabled());
     EXPECT_TRUE(main.link.pendingMsgs.empty());
 
     main.link.options.quickReply.clear();
@@ -440,7 +446,7 @@ TEST_F(ConversationWindowsTest, AQuickReplyKeepsTheDraftAndAClosedWindowsSendIsS
     EXPECT_EQ(input(window)->getTextWithCodes(), "draft");
     EXPECT_EQ(main.link.findWindow(WINDOW_SEND_MSG, &bob->qid), window);
 
-    click(window, 1029);
+    click(window, IDC_SEND_MSG);
     uint32_t waiting = window->seq;
     ASSERT_NE(waiting, 0u);
     click(window, wxID_CANCEL);
@@ -457,7 +463,7 @@ TEST_F(ConversationWindowsTest, ASendThatCannotEndIsAskedAboutAfterItsCallbackUn
     main.link.udpSession->connect("127.0.0.1", 9);
     auto *window = new CSendMsgDlg(bob, nullptr);
     input(window)->setText("kept");
-    click(window, 1029);
+    click(window, IDC_SEND_MSG);
     const uint32_t waiting = window->seq;
     ASSERT_NE(waiting, 0u);
 
@@ -473,16 +479,16 @@ TEST_F(ConversationWindowsTest, ASendThatCannotEndIsAskedAboutAfterItsCallbackUn
     EXPECT_EQ(boxes.shown[0].textId, 147);
     EXPECT_EQ(boxes.shown[1].textId, 147);
     EXPECT_EQ(boxes.shown[1].owner, window);
-    EXPECT_TRUE(window->FindWindow(1029)->IsEnabled());
+    EXPECT_TRUE(window->FindWindow(IDC_SEND_MSG)->IsEnabled());
     EXPECT_EQ(input(window)->getTextWithCodes(), "kept");
 
     // A send while signed out goes nowhere and is reported after the send returns.
     boxes.answers = {IDNO};
-    click(window, 1029);
+    click(window, IDC_SEND_MSG);
     EXPECT_EQ(boxes.shown.size(), 2u);
     pumpPending();
     ASSERT_EQ(boxes.shown.size(), 3u);
-    EXPECT_TRUE(window->FindWindow(1029)->IsEnabled());
+    EXPECT_TRUE(window->FindWindow(IDC_SEND_MSG)->IsEnabled());
     EXPECT_EQ(main.link.udpSession->sendQueue().size(), 1u) << "only the first went out";
     main.link.udpSession.reset();
 }

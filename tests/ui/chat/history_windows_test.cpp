@@ -14,6 +14,7 @@
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
 #include "ui/app/window_slots.h"
+#include "ui/chat/chat_control_ids.h"
 #include "ui/chat/chat_windows.h"
 #include "ui/chat/history_list_box.h"
 #include "ui/chat/sys_history_dlg.h"
@@ -64,7 +65,7 @@ TEST_F(HistoryWindowsTest, TheHistoryListDrawsEntriesAndDeletesTheOneUnderThePoi
     store(friendKey, "newest");
 
     wxDialog frame(nullptr, wxID_ANY, "history", wxDefaultPosition, wxSize(420, 260));
-    auto *list = new CHistoryListBox(&frame, 1046);
+    auto *list = new CHistoryListBox(&frame, IDC_CHAT_HISTORY_LIST);
     list->SetSize(frame.GetClientSize());
     EXPECT_FALSE(list->LoadHistory(QID(10099)));
     EXPECT_EQ(list->GetItemCount(), 0u);
@@ -132,32 +133,32 @@ TEST_F(HistoryWindowsTest, TheSystemHistoryListsDeletesAndOpensSystemMessages) {
     auto *window = dynamic_cast<CSysHistoryDlg *>(windowSlots().sysHistory.open());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(windowSlots().sysHistory.open(), window);  // one at most
-    auto *list = dynamic_cast<CListCtrlEx *>(window->FindWindow(1026));
+    auto *list = dynamic_cast<CListCtrlEx *>(window->FindWindow(IDC_SYS_LIST));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetItemCount(), 3);
     pumpPending();
     saveWindowShot(window, "sys_history");
 
-    click(window, 1042);  // nothing selected
+    click(window, IDC_SYS_DELETE);  // nothing selected
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].textId, 163);
 
     list->SelectItem(2);  // the oldest
-    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, 1026);
+    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, IDC_SYS_LIST);
     activate.SetEventObject(list);
     list->GetEventHandler()->ProcessEvent(activate);
     EXPECT_EQ(opened, std::vector<std::string>{"10000"});
 
     store(QID(SYSTEM_UIN), "arrived meanwhile");
-    click(window, 1042);
+    click(window, IDC_SYS_DELETE);
     EXPECT_EQ(list->GetItemCount(), 2);
     EXPECT_EQ(stored(nullptr), (std::vector<std::string>{"arrived meanwhile", "please", ""}));
 
     boxes.answers.push_back(IDNO);
-    click(window, 1043);
+    click(window, IDC_SYS_DELETE_ALL);
     EXPECT_EQ(stored(nullptr).size(), 3u);
     boxes.answers.push_back(IDYES);
-    click(window, 1043);
+    click(window, IDC_SYS_DELETE_ALL);
     EXPECT_EQ(boxes.shown.back().textId, 164);
     EXPECT_TRUE(stored(nullptr).empty());
     EXPECT_EQ(list->GetItemCount(), 0);

@@ -26,6 +26,7 @@
 #include "tests/ui/chat/stored_msgs.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
+#include "ui/chat/chat_control_ids.h"
 #include "ui/chat/msg_edit.h"
 #include "ui/chat/rich_msg_view.h"
 #include "ui/chat/send_msg_dlg.h"
@@ -108,10 +109,10 @@ protected:
 
     // Types text into the window's input box and presses its send button.
     static void typeAndSend(CSendMsgDlg &window, const wxString &text) {
-        auto *input = dynamic_cast<CMsgEdit *>(window.FindWindow(1052));
+        auto *input = dynamic_cast<CMsgEdit *>(window.FindWindow(IDC_SEND_INPUT));
         ASSERT_NE(input, nullptr);
         input->setText(text);
-        click(&window, 1029);
+        click(&window, IDC_SEND_MSG);
     }
 
     static int arrivals(TestClient &client, const std::string &text) {
@@ -161,13 +162,13 @@ TEST_F(SendE2eTest, AMessageTypedAndSentReachesTheFriendOnceAndIsStoredOnce) {
     contact.flags |= CF_CHAT_MODE;
     auto *chat = new CSendMsgDlg(&contact, nullptr);
     typeAndSend(*chat, "in chat mode");
-    wxWindow *send = chat->FindWindow(1029);
+    wxWindow *send = chat->FindWindow(IDC_SEND_MSG);
     ASSERT_TRUE(pumpUntil([send] { return send->IsEnabled(); }, 10s));
     bob.request("send " + main.link.myInfo.qid.toString() + " hi back");
     ASSERT_TRUE(pumpUntil([&] { return !main.ui.messages.empty(); }, 10s));
     // What the main window does with a message of a contact in chat mode.
     chat->OnRecvMessage(*main.ui.messages.back());
-    auto *transcript = dynamic_cast<CRichMsgView *>(chat->FindWindow(1049));
+    auto *transcript = dynamic_cast<CRichMsgView *>(chat->FindWindow(IDC_SEND_TRANSCRIPT));
     ASSERT_NE(transcript, nullptr);
     wxString shown = transcript->getTextWithCodes();
     EXPECT_NE(shown.find("in chat mode"), wxString::npos) << shown;
@@ -196,7 +197,7 @@ TEST_F(SendE2eTest, ChineseTravelsBothWaysBetweenTheWindowAndTheHeadlessFriend) 
     ASSERT_TRUE(pumpUntil([&] { return !main.ui.messages.empty(); }, 10s));
     EXPECT_EQ(main.ui.messages.back()->text, textToGbk(wxString::FromUTF8("收到了，谢谢")));
     chat->OnRecvMessage(*main.ui.messages.back());
-    auto *transcript = dynamic_cast<CRichMsgView *>(chat->FindWindow(1049));
+    auto *transcript = dynamic_cast<CRichMsgView *>(chat->FindWindow(IDC_SEND_TRANSCRIPT));
     ASSERT_NE(transcript, nullptr);
     const wxString shown = transcript->getTextWithCodes();
     EXPECT_NE(shown.find(wxString::FromUTF8("你好，鲍勃")), wxString::npos) << shown;
@@ -229,7 +230,7 @@ TEST_F(SendE2eTest, UnderLossAndDuplicationEveryMessageArrivesOnceOrFailsVisibly
     constexpr int kMessages = 8;
     std::vector<bool> failed(kMessages, false);
     boxes.answers.assign(100, IDNO);  // a failure is told; the user does not resend
-    wxWindow *send = window->FindWindow(1029);
+    wxWindow *send = window->FindWindow(IDC_SEND_MSG);
     for (int i = 0; i < kMessages; ++i) {
         size_t boxesBefore = boxes.shown.size();
         typeAndSend(*window, "message-" + std::to_string(i));

@@ -1,5 +1,6 @@
 // The system-message, session-request and delete-friend windows as a user sees them,
 // with a server session that never answers: the test answers in the server's place.
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/contact_windows.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ protected:
     }
     static wxString label(wxWindow *window, int id) { return window->FindWindow(id)->GetLabel(); }
     static CRichEditCtrlEx *body(wxWindow *window) {
-        return dynamic_cast<CRichEditCtrlEx *>(window->FindWindow(1004));
+        return dynamic_cast<CRichEditCtrlEx *>(window->FindWindow(IDC_SYSMSG_BODY));
     }
     static wxString bodyText(wxWindow *window) { return body(window)->getTextWithCodes(); }
     // The window came up whole on the screen.
@@ -133,15 +134,15 @@ TEST_F(ContactWindowsTest, AnAuthorisationRequestIsRefusedWithAReasonNeverWithTh
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(registered(WINDOW_SYS_MSG), window);
     EXPECT_EQ(window->GetTitle(), wxString::FromUTF8("系统消息"));
-    EXPECT_EQ(label(window, 1000), "10002");
-    EXPECT_EQ(label(window, 1007), wxString::FromUTF8("小明"));
+    EXPECT_EQ(label(window, IDC_USER_NUMBER), "10002");
+    EXPECT_EQ(label(window, IDC_USER_NICK), wxString::FromUTF8("小明"));
     EXPECT_NE(bodyText(window).Find(wxString::FromUTF8("附加消息:hi")), wxNOT_FOUND);
     for (int id : {1098, 1097, 1084}) EXPECT_TRUE(enabled(window, id)) << id;
-    EXPECT_FALSE(shown(window, 1066));
+    EXPECT_FALSE(shown(window, IDC_SYSMSG_NOTE));
     expectOnScreen(window);
     saveWindowShot(window, "sys_msg_auth_request");
 
-    click(window, 1097);
+    click(window, IDC_SYSMSG_REFUSE);
     EXPECT_EQ(bodyText(window), StringFromId(132));
     EXPECT_TRUE(body(window)->IsEditable());
     EXPECT_EQ(window->seq, 0u);
@@ -154,18 +155,18 @@ TEST_F(ContactWindowsTest, AnAuthorisationRequestIsRefusedWithAReasonNeverWithTh
     pumpPending();
     EXPECT_EQ(body(window)->getMessageText().size(), 1023u);
 
-    click(window, 1097);
+    click(window, IDC_SYSMSG_REFUSE);
     ASSERT_NE(window->seq, 0u);
-    EXPECT_FALSE(enabled(window, 1098));
-    EXPECT_FALSE(enabled(window, 1097));
+    EXPECT_FALSE(enabled(window, IDC_SYSMSG_ACCEPT));
+    EXPECT_FALSE(enabled(window, IDC_SYSMSG_REFUSE));
     main.link.onAck(window->seq);
     EXPECT_EQ(bodyText(window), StringFromId(539));
-    EXPECT_FALSE(shown(window, 1098));
-    EXPECT_FALSE(shown(window, 1097));
-    EXPECT_TRUE(enabled(window, 1084));
+    EXPECT_FALSE(shown(window, IDC_SYSMSG_ACCEPT));
+    EXPECT_FALSE(shown(window, IDC_SYSMSG_REFUSE));
+    EXPECT_TRUE(enabled(window, IDC_SYSMSG_ADD));
 
     SlotRecorder<const QID &> details(windowSlots().viewDetail);
-    click(window, 1105);
+    click(window, IDC_SYSMSG_FACE);
     ASSERT_EQ(details.opened.size(), 1u);
     EXPECT_EQ(std::get<0>(details.opened[0]), kBob);
 
@@ -178,10 +179,10 @@ TEST_F(ContactWindowsTest, AnAddedYouNoticeOffersOnlyAddAndClose) {
         if (isFriend) addBob(CONTACT_FRIEND);
         auto *window = windowSlots().sysMsg.open(message(MSG_ADDED, ""));
         ASSERT_NE(window, nullptr);
-        EXPECT_FALSE(shown(window, 1098));
-        EXPECT_FALSE(shown(window, 1097));
-        EXPECT_TRUE(shown(window, 1084));
-        EXPECT_EQ(enabled(window, 1084), !isFriend);
+        EXPECT_FALSE(shown(window, IDC_SYSMSG_ACCEPT));
+        EXPECT_FALSE(shown(window, IDC_SYSMSG_REFUSE));
+        EXPECT_TRUE(shown(window, IDC_SYSMSG_ADD));
+        EXPECT_EQ(enabled(window, IDC_SYSMSG_ADD), !isFriend);
         EXPECT_TRUE(enabled(window, wxID_CANCEL));
         EXPECT_EQ(bodyText(window), StringFromId(167));
         pumpPending();
@@ -201,39 +202,39 @@ TEST_F(ContactWindowsTest, AddingAUserWhoDemandsAuthorisationOpensTheRequestArea
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(registered(WINDOW_ADD_FRIEND), window);
     EXPECT_EQ(bodyText(window), StringFromId(168));
-    EXPECT_EQ(label(window, 1007), wxString::FromUTF8("小明"));
-    EXPECT_FALSE(shown(window, 1098));
+    EXPECT_EQ(label(window, IDC_USER_NICK), wxString::FromUTF8("小明"));
+    EXPECT_FALSE(shown(window, IDC_SYSMSG_ACCEPT));
     EXPECT_NE(window->seq, 0u);
     const int shortHeight = window->GetSize().y;
 
     window->OnAddFriendReply(1);
     EXPECT_EQ(bodyText(window), StringFromId(156));
-    EXPECT_TRUE(enabled(window, 1066));
-    EXPECT_TRUE(enabled(window, 1042));
+    EXPECT_TRUE(enabled(window, IDC_SYSMSG_NOTE));
+    EXPECT_TRUE(enabled(window, IDC_SYSMSG_SEND_REQUEST));
     EXPECT_GT(window->GetSize().y, shortHeight);
     pumpPending();
-    EXPECT_EQ(wxWindow::FindFocus(), window->FindWindow(1066));
+    EXPECT_EQ(wxWindow::FindFocus(), window->FindWindow(IDC_SYSMSG_NOTE));
     expectOnScreen(window);
     saveWindowShot(window, "sys_msg_add_friend_request");
 
     // The note takes no more than the request's text form can carry.
-    auto *note = dynamic_cast<GbkLimitedText *>(window->FindWindow(1066));
+    auto *note = dynamic_cast<GbkLimitedText *>(window->FindWindow(IDC_SYSMSG_NOTE));
     ASSERT_NE(note, nullptr);
     note->SetValue(wxString('n', 1100));
     EXPECT_EQ(note->GetValue().length(), 1024u - 1 - 2 - 3);
-    click(window, 1042);
+    click(window, IDC_SYSMSG_SEND_REQUEST);
     ASSERT_NE(window->seq, 0u);
     main.link.onAck(window->seq);
     EXPECT_EQ(bodyText(window), StringFromId(539));
-    EXPECT_FALSE(shown(window, 1066));
+    EXPECT_FALSE(shown(window, IDC_SYSMSG_NOTE));
     EXPECT_EQ(window->GetSize().y, shortHeight);
 
     // A request the server never acknowledges says so.
     window->OnAddFriendReply(1);
-    click(window, 1042);
+    click(window, IDC_SYSMSG_SEND_REQUEST);
     main.link.onSendError(window->seq);
     EXPECT_EQ(bodyText(window), StringFromId(150));
-    EXPECT_FALSE(shown(window, 1066));
+    EXPECT_FALSE(shown(window, IDC_SYSMSG_NOTE));
 }
 
 TEST_F(ContactWindowsTest, WaitingWindowsGoOnWithOneFaceCount) {
@@ -261,7 +262,7 @@ TEST_F(ContactWindowsTest, AReceivedRequestIsAcceptedOnlyWhenItCanBe) {
     EXPECT_EQ(unknown->GetLabel(), wxString::FromUTF8("发送请求"));
     EXPECT_EQ(label(unknown, wxID_OK), wxString::FromUTF8("接受请求"));
     EXPECT_FALSE(enabled(unknown, wxID_OK));
-    EXPECT_EQ(label(unknown, 1010), StringFromId(620));
+    EXPECT_EQ(label(unknown, IDC_REQUEST_STATUS), StringFromId(620));
     pumpPending();
     saveWindowShot(unknown, "send_request_unregistered");
 
@@ -269,11 +270,11 @@ TEST_F(ContactWindowsTest, AReceivedRequestIsAcceptedOnlyWhenItCanBe) {
     const size_t queued = main.link.udpSession->sendQueue().size();
     auto *refused = windowSlots().sessionRequest.open(sessionRequest("chess", "a game?"));
     EXPECT_EQ(refused->GetLabel(), wxString::FromUTF8("发送请求 ---- Chess"));
-    auto *note = dynamic_cast<wxTextCtrl *>(refused->FindWindow(301));
+    auto *note = dynamic_cast<wxTextCtrl *>(refused->FindWindow(IDC_REQUEST_NOTE));
     EXPECT_EQ(note->GetValue(), "a game?");
     EXPECT_FALSE(note->IsEditable());
     EXPECT_TRUE(enabled(refused, wxID_OK));
-    EXPECT_EQ(label(refused, 1007), wxString::FromUTF8("小明"));
+    EXPECT_EQ(label(refused, IDC_USER_NICK), wxString::FromUTF8("小明"));
     expectOnScreen(refused);
     saveWindowShot(refused, "send_request_received");
     click(refused, wxID_CANCEL);
@@ -291,7 +292,7 @@ TEST_F(ContactWindowsTest, AReceivedRequestIsAcceptedOnlyWhenItCanBe) {
     stranger.qid = QID(10009);
     auto *window = windowSlots().sessionRequest.open(stranger);
     EXPECT_FALSE(enabled(window, wxID_OK));
-    EXPECT_EQ(label(window, 1010), StringFromId(621));
+    EXPECT_EQ(label(window, IDC_REQUEST_STATUS), StringFromId(621));
 }
 
 TEST_F(ContactWindowsTest, ASentRequestBlinksUntilAnsweredAndSaysWhenItIsNot) {
@@ -303,7 +304,7 @@ TEST_F(ContactWindowsTest, ASentRequestBlinksUntilAnsweredAndSaysWhenItIsNot) {
     EXPECT_EQ(label(window, wxID_OK), wxString::FromUTF8("发送请求"));
 
     // A 1,100-byte note cannot be typed: the field stops where the port would be lost.
-    auto *note = dynamic_cast<GbkLimitedText *>(window->FindWindow(301));
+    auto *note = dynamic_cast<GbkLimitedText *>(window->FindWindow(IDC_REQUEST_NOTE));
     ASSERT_NE(note, nullptr);
     note->SetValue(wxString('a', 1100));
     note->SetInsertionPointEnd();
@@ -319,7 +320,7 @@ TEST_F(ContactWindowsTest, ASentRequestBlinksUntilAnsweredAndSaysWhenItIsNot) {
     EXPECT_FALSE(enabled(window, wxID_OK));
     EXPECT_FALSE(note->IsEnabled());
     main.link.onSendError(window->seq);
-    EXPECT_EQ(label(window, 1010), StringFromId(150));
+    EXPECT_EQ(label(window, IDC_REQUEST_STATUS), StringFromId(150));
     EXPECT_TRUE(enabled(window, wxID_OK));
     EXPECT_TRUE(note->IsEnabled());
     pumpPending();
@@ -333,7 +334,7 @@ TEST_F(ContactWindowsTest, ASentRequestBlinksUntilAnsweredAndSaysWhenItIsNot) {
     wxTimer timer;
     wxTimerEvent tick(timer);
     window->OnDirectTimeout(tick);
-    EXPECT_EQ(label(window, 1010), StringFromId(150));
+    EXPECT_EQ(label(window, IDC_REQUEST_STATUS), StringFromId(150));
     EXPECT_TRUE(enabled(window, wxID_OK));
 
     click(window, wxID_OK);
@@ -345,12 +346,12 @@ TEST_F(ContactWindowsTest, DeletingEndsOnlyOnTheAcknowledgementOfTheLatestReques
     addBob(CONTACT_FRIEND);
     CDelFriendDlg dialog(kBob, nullptr, nullptr);
     EXPECT_EQ(dialog.GetTitle(), wxString::FromUTF8("删除好友"));
-    EXPECT_EQ(label(&dialog, 1007), wxString::FromUTF8("小明"));
-    EXPECT_FALSE(dialog.FindWindow(1199)->IsEnabled());
+    EXPECT_EQ(label(&dialog, IDC_USER_NICK), wxString::FromUTF8("小明"));
+    EXPECT_FALSE(dialog.FindWindow(IDC_DELFRIEND_DELETE)->IsEnabled());
     const uint32_t first = dialog.seq;
     ASSERT_NE(first, 0u);
     whenModal(&dialog, [&] {
-        auto *body = dynamic_cast<wxTextCtrl *>(dialog.FindWindow(1004));
+        auto *body = dynamic_cast<wxTextCtrl *>(dialog.FindWindow(IDC_DELFRIEND_BODY));
         EXPECT_EQ(body->GetValue(), StringFromId(149));
         expectOnScreen(&dialog);
         saveWindowShot(&dialog, "del_friend_waiting");
@@ -359,9 +360,9 @@ TEST_F(ContactWindowsTest, DeletingEndsOnlyOnTheAcknowledgementOfTheLatestReques
         pumpPending();
         saveWindowShot(&dialog, "del_friend_timed_out");
         SlotRecorder<const QID &> details(windowSlots().viewDetail);
-        click(&dialog, 1105);
+        click(&dialog, IDC_DELFRIEND_FACE);
         EXPECT_EQ(details.opened.size(), 1u);
-        click(&dialog, 1199);
+        click(&dialog, IDC_DELFRIEND_DELETE);
         EXPECT_NE(dialog.seq, first);
         EXPECT_NE(dialog.seq, 0u);
         main.link.onAck(first);  // the old request's answer ends nothing

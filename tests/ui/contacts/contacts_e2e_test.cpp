@@ -26,6 +26,7 @@
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/chat/rich_edit_ctrl_ex.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/contact_windows.h"
 #include "ui/contacts/del_friend_dlg.h"
 #include "ui/contacts/sys_msg_dlg.h"
@@ -105,7 +106,7 @@ protected:
         return nullptr;
     }
     static wxString bodyText(wxWindow *window) {
-        return dynamic_cast<CRichEditCtrlEx *>(window->FindWindow(1004))->getTextWithCodes();
+        return dynamic_cast<CRichEditCtrlEx *>(window->FindWindow(IDC_SYSMSG_BODY))->getTextWithCodes();
     }
     // What a message line of a headless user carries after its flags and time.
     static std::string messageText(const std::string &line, const std::string &prefix) {
@@ -141,10 +142,10 @@ TEST_F(ContactsE2eTest, AnAcceptedRequestPutsUsOnTheAskersListOnlyAndARefusalSay
 
     auto *accepting = windowSlots().sysMsg.open(*received(*bob));
     auto *refusing = windowSlots().sysMsg.open(*received(*carol));
-    ASSERT_EQ(accepting->FindWindow(1007)->GetLabel(), "bob");
-    click(accepting, 1098);
-    click(refusing, 1097);
-    click(refusing, 1097);  // the hint left as it was
+    ASSERT_EQ(accepting->FindWindow(IDC_USER_NICK)->GetLabel(), "bob");
+    click(accepting, IDC_SYSMSG_ACCEPT);
+    click(refusing, IDC_SYSMSG_REFUSE);
+    click(refusing, IDC_SYSMSG_REFUSE);  // the hint left as it was
     ASSERT_TRUE(pumpUntil(
         [&] {
             return bodyText(accepting) == StringFromId(539) &&
@@ -173,8 +174,8 @@ TEST_F(ContactsE2eTest, AddingAUserWhoVerifiesSendsTheRequestWithTheNote) {
     EXPECT_EQ(lastCall("onAddFriendReply "), "onAddFriendReply " + dave->id() + " 1");
     window->OnAddFriendReply(1);
     EXPECT_EQ(bodyText(window), StringFromId(156));
-    dynamic_cast<wxTextCtrl *>(window->FindWindow(1066))->SetValue("let me in");
-    click(window, 1042);
+    dynamic_cast<wxTextCtrl *>(window->FindWindow(IDC_SYSMSG_NOTE))->SetValue("let me in");
+    click(window, IDC_SYSMSG_SEND_REQUEST);
     ASSERT_TRUE(pumpUntil([&] { return bodyText(window) == StringFromId(539); }, 15s));
     const std::string prefix = "onRecvMsg 3 " + me() + " ";
     EXPECT_EQ(messageText(dave->expect(prefix), prefix), "0|me|let me in");
@@ -191,14 +192,14 @@ TEST_F(ContactsE2eTest, ADeleteEndsOnItsAcknowledgementAndTimesOutWithoutTheServ
     server.reset();
     CDelFriendDlg dialog(QID(bob->uin), nullptr, nullptr);
     whenModal(&dialog, [&] {
-        auto *body = dynamic_cast<wxTextCtrl *>(dialog.FindWindow(1004));
+        auto *body = dynamic_cast<wxTextCtrl *>(dialog.FindWindow(IDC_DELFRIEND_BODY));
         const uint32_t timedOut = dialog.seq;
         ASSERT_TRUE(pumpUntil([&] { return body->GetValue() == StringFromId(150); }, 15s));
-        EXPECT_TRUE(dialog.FindWindow(1199)->IsEnabled());
-        click(&dialog, 1199);
+        EXPECT_TRUE(dialog.FindWindow(IDC_DELFRIEND_DELETE)->IsEnabled());
+        click(&dialog, IDC_DELFRIEND_DELETE);
         EXPECT_NE(dialog.seq, timedOut);
         EXPECT_NE(dialog.seq, 0u);
-        EXPECT_FALSE(dialog.FindWindow(1199)->IsEnabled());
+        EXPECT_FALSE(dialog.FindWindow(IDC_DELFRIEND_DELETE)->IsEnabled());
         EXPECT_EQ(body->GetValue(), StringFromId(149));
         click(&dialog, wxID_CANCEL);
     });
@@ -226,7 +227,7 @@ TEST_F(ContactsE2eTest, ASessionRequestAcceptedOnTheOtherSideStartsTheEchoSessio
 
     wxWindow *window = OpenSendRequest("echo_session", contact);
     EXPECT_EQ(window->GetLabel(), wxString::FromUTF8("发送请求 ---- Echo"));
-    dynamic_cast<wxTextCtrl *>(window->FindWindow(301))->SetValue("a game of ping");
+    dynamic_cast<wxTextCtrl *>(window->FindWindow(IDC_REQUEST_NOTE))->SetValue("a game of ping");
     click(window, wxID_OK);
     // The request goes over a peer session that our own events connect.
     const std::string prefix = "onRecvMsg 6 " + me() + " ";

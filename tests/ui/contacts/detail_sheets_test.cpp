@@ -23,6 +23,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/detail_custom_page.h"
 #include "ui/contacts/modify_detail_dlg.h"
 #include "ui/contacts/view_detail_dlg.h"

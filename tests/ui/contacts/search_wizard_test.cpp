@@ -2,6 +2,7 @@
 // users as the others: paging, the self-add check, adding, the authorisation request,
 // and an own profile and password change seen by another client.
 
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/search_wizard.h"
 
 #include <gtest/gtest.h>

@@ -33,6 +33,7 @@
 #include "ui/app/zyn_app.h"
 #include "ui/chat/msg_edit.h"
 #include "ui/chat/rich_msg_view.h"
+#include "ui/groups/group_control_ids.h"
 #include "ui/groups/group_create_wizard.h"
 #include "ui/groups/group_info_dlg.h"
 #include "ui/groups/group_msg_dlg.h"

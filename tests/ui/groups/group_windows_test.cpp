@@ -1,5 +1,6 @@
 // The group chat window, the group wizards and the information sheet, driven by their
 // controls against a link that is not connected (its requests only queue).
+#include "ui/groups/group_control_ids.h"
 #include "ui/groups/group_windows.h"
 
 #include <gtest/gtest.h>

@@ -15,6 +15,7 @@
 #include "core/records.h"
 #include "core/user_files.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "tests/support/fake_choosers.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/fake_message_boxes.h"

@@ -38,6 +38,7 @@
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/incoming/incoming_parts.h"
+#include "ui/options/option_control_ids.h"
 #include "ui/options/option_reply_dlg.h"
 #include "ui/options/sys_option_dlg.h"
 #include "ui/widgets/zynet_ctrl.h"

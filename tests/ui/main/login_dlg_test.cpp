@@ -20,6 +20,7 @@
 #include "tests/ui/program_folder.h"
 #include "ui/app/zyn_app.h"
 #include "ui/main/login_again_dlg.h"
+#include "ui/main/main_control_ids.h"
 
 namespace {
 

@@ -35,6 +35,7 @@
 #include "ui/contacts/contact_command_ids.h"
 #include "ui/contacts/search_wizard.h"
 #include "ui/main/about_dlg.h"
+#include "ui/main/main_control_ids.h"
 #include "ui/main/registration_hook.h"
 #include "ui/main/web_code.h"
 #include "ui/main/zyn_dlg.h"

@@ -1,3 +1,4 @@
+#include "ui/main/main_control_ids.h"
 #include "ui/main/web_code.h"
 
 #include <gtest/gtest.h>
@@ -52,23 +53,23 @@ TEST_F(WebCodeTest, TheSnippetFollowsTheFieldsAndGoesToTheClipboard) {
     EXPECT_TRUE(wxRect(0, 0, 1280, 1024).Contains(dialog.GetScreenRect()));
     saveWindowShot(&dialog, "web_code");
 
-    dynamic_cast<wxRadioButton *>(dialog.FindWindow(1144))->SetValue(true);
+    dynamic_cast<wxRadioButton *>(dialog.FindWindow(IDC_WEBCODE_SECOND_PICTURE))->SetValue(true);
     field(&dialog, 1147)->SetValue("200");
-    click(&dialog, 1146);
+    click(&dialog, IDC_WEBCODE_GET);
     EXPECT_TRUE(code(&dialog).EndsWith("&img=1&width=200&height=65\"></script>\r\n</span>"));
     const wxString second = code(&dialog);
-    click(&dialog, 1146);
+    click(&dialog, IDC_WEBCODE_GET);
     EXPECT_EQ(unstamped(code(&dialog)), unstamped(second));
 
     // Not a number: said so, and the value held before is used and shown again.
     field(&dialog, 1142)->SetValue("tall");
-    click(&dialog, 1146);
+    click(&dialog, IDC_WEBCODE_GET);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].textId, 622);
     EXPECT_EQ(field(&dialog, 1142)->GetValue(), "65");
     EXPECT_TRUE(code(&dialog).EndsWith("&img=1&width=200&height=65\"></script>\r\n</span>"));
 
-    click(&dialog, 1148);
+    click(&dialog, IDC_WEBCODE_COPY);
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTextDataObject copied;
     EXPECT_TRUE(wxTheClipboard->GetData(copied));

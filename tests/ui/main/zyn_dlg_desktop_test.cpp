@@ -5,6 +5,7 @@
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
 #include "ui/desktop/dock_model.h"
+#include "ui/main/main_control_ids.h"
 #include "ui/main/zyn_dlg.h"
 
 namespace {

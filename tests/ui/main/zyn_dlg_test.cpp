@@ -1,4 +1,5 @@
 // The main window against the test server, with headless clients as the user's friends.
+#include "ui/main/main_control_ids.h"
 #include "ui/main/zyn_dlg.h"
 
 #include <gtest/gtest.h>

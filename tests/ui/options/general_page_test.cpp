@@ -14,6 +14,7 @@
 #include "ui/options/general_options_model.h"
 #include "ui/options/hot_key_code_model.h"
 #include "ui/options/hot_key_ctrl.h"
+#include "ui/options/option_control_ids.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "tests/support/fake_proxy.h"
 #include "tests/ui/options/option_sheet_fixture.h"
 #include "ui/main/plugin_folder_model.h"
+#include "ui/options/option_control_ids.h"
 #include "ui/options/option_plugin_dlg.h"
 #include "ui/widgets/proxy_panel.h"
 
@@ -46,7 +47,7 @@ TEST_F(NetworkPageTest, WithoutAProxyTheTestAndTheFieldsAreDisabled) {
     EXPECT_FALSE(runSheet(OPTION_PAGE_NETWORK, [&](CSysOptionDlg &sheet) {
         EXPECT_FALSE(sheet.GetPage(OPTION_PAGE_NETWORK)->FindWindow(IDC_PROXY_TEST)->IsEnabled());
         EXPECT_FALSE(sheet.GetPage(OPTION_PAGE_NETWORK)->FindWindow(IDC_PROXY_HOST)->IsEnabled());
-        EXPECT_FALSE(sheet.GetPage(OPTION_PAGE_NETWORK)->FindWindow(1066)->IsShown());
+        EXPECT_FALSE(sheet.GetPage(OPTION_PAGE_NETWORK)->FindWindow(IDC_OPT_SERVER_HOST)->IsShown());
         tick(on<wxCheckBox>(sheet, OPTION_PAGE_NETWORK, IDC_PROXY_USE), true);
         EXPECT_TRUE(sheet.GetPage(OPTION_PAGE_NETWORK)->FindWindow(IDC_PROXY_TEST)->IsEnabled());
         sheet.PressCancel();

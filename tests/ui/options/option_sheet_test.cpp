@@ -5,6 +5,7 @@
 #include "core/records.h"
 #include "tests/ui/options/option_sheet_fixture.h"
 #include "ui/options/general_options_model.h"
+#include "ui/options/option_control_ids.h"
 #include "ui/options/option_network_dlg.h"
 #include "ui/options/option_reply_dlg.h"
 #include "ui/options/option_sound_dlg.h"

@@ -6,6 +6,7 @@
 #include "core/records.h"
 #include "platform/gui/text_codec.h"
 #include "tests/ui/options/option_sheet_fixture.h"
+#include "ui/options/option_control_ids.h"
 #include "ui/options/option_reply_dlg.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "tests/support/fake_choosers.h"
 #include "tests/support/fake_sound_player.h"
 #include "tests/ui/options/option_sheet_fixture.h"
+#include "ui/options/option_control_ids.h"
 #include "ui/options/option_sound_dlg.h"
 
 namespace {

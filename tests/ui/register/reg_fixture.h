@@ -21,6 +21,7 @@
 #include "tests/ui/program_folder.h"
 #include "ui/app/link_bridge.h"
 #include "ui/app/zyn_app.h"
+#include "ui/register/reg_control_ids.h"
 #include "ui/register/reg_wizard.h"
 #include "ui/main/registration_hook.h"
 #include "ui/register/wizard_events.h"
@@ -69,7 +70,7 @@ protected:
     }
     // Leaves the network page pointed at the test server's port.
     void pointAtServer(CRegWizard &wizard) {
-        if (auto *port = dynamic_cast<wxTextEntry *>(wizard.GetActivePage()->FindWindow(1001)))
+        if (auto *port = dynamic_cast<wxTextEntry *>(wizard.GetActivePage()->FindWindow(IDC_REG_SERVER_PORT)))
             port->ChangeValue(wxString::Format("%u", server->port()));
     }
 

@@ -19,6 +19,7 @@
 #include "ui/main/login_model.h"
 #include "ui/register/account_defaults.h"
 #include "ui/register/account_defaults_model.h"
+#include "ui/register/reg_control_ids.h"
 #include "ui/register/reg_finish_dlg.h"
 #include "ui/register/reg_mode_dlg.h"
 #include "ui/register/reg_profile_pages.h"
@@ -124,7 +125,7 @@ void registerNewNumber(CRegWizard &wizard, uint16_t port, wxString &shownText) {
     wizard.PressNext();
     wizard.PressNext();
     wizard.PressNext();
-    pageControl<wxTextCtrl>(wizard, 1001)->ChangeValue(wxString::Format("%u", port));
+    pageControl<wxTextCtrl>(wizard, IDC_REG_SERVER_PORT)->ChangeValue(wxString::Format("%u", port));
     wizard.PressNext();
     pumpUntil([&] { return wizard.model().display() != RegDisplay::Waiting; },
               std::chrono::milliseconds(10000));
@@ -179,7 +180,7 @@ TEST_F(FlowTest, ExistingNumberBringsItsFriendsAndTheServersProfile) {
         type(wizard, IDC_REG_UIN, owner.id().c_str());
         type(wizard, IDC_REG_MODE_PASSWORD, "wrong");
         wizard.PressNext();
-        pageControl<wxTextCtrl>(wizard, 1001)->ChangeValue(wxString::Format("%u", server->port()));
+        pageControl<wxTextCtrl>(wizard, IDC_REG_SERVER_PORT)->ChangeValue(wxString::Format("%u", server->port()));
         wizard.PressNext();
         pumpUntil([&] { return wizard.model().display() != RegDisplay::Waiting; },
                   std::chrono::milliseconds(10000));

@@ -1,3 +1,4 @@
+#include "ui/register/reg_control_ids.h"
 #include "ui/register/reg_wizard.h"
 
 #include <gtest/gtest.h>

@@ -30,6 +30,7 @@
 #include "ui/main/registration_hook.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/register/account_defaults.h"
+#include "ui/register/reg_control_ids.h"
 #include "ui/register/reg_mode_dlg.h"
 #include "ui/register/reg_profile_pages.h"
 #include "ui/register/reg_wizard.h"
