@@ -8,9 +8,9 @@
 
 #include "core/records.h"
 #include "platform/gui/text_codec.h"
-#include "ui/chat/emotion_codes_model.h"
-#include "ui/chat/rich_msg_view.h"
-#include "ui/chat/transcript_model.h"
+#include "ui/widgets/emotion_codes_model.h"
+#include "ui/widgets/rich_msg_view.h"
+#include "ui/widgets/transcript_model.h"
 
 namespace {
 

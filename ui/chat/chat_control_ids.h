@@ -3,6 +3,13 @@
 // The controls of the chat windows by id, as the windows make them and tools and tests
 // find them. Ids repeat between windows, never within one.
 
+// The windows themselves.
+enum : int {
+    IDD_SEND_MSG = 143,
+    IDD_VIEW_MSG = 218,
+    IDD_SYS_HISTORY = 426,
+};
+
 // The contact header and the history, the same in the send window and the viewer.
 enum : int {
     IDC_CHAT_NUMBER = 1000,

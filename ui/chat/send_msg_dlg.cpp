@@ -18,16 +18,17 @@
 #include "ui/app/main_window.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
+#include "ui/chat/chat_control_ids.h"
 #include "ui/chat/closed_sends.h"
-#include "ui/chat/format_bar.h"
 #include "ui/chat/history_list_box.h"
-#include "ui/chat/msg_edit.h"
 #include "ui/chat/receivers_tree.h"
-#include "ui/chat/rich_msg_view.h"
 #include "ui/chat/send_msg_layout.h"
 #include "ui/chat/send_questions.h"
 #include "ui/widgets/button_st.h"
+#include "ui/widgets/format_bar.h"
+#include "ui/widgets/msg_edit.h"
 #include "ui/widgets/pictures.h"
+#include "ui/widgets/rich_msg_view.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ QID keyOf(const ZynContact *contact) {
 }  // namespace
 
 CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
-    : CMyDlg(owner, 143, contact != nullptr ? wxString::FromUTF8("发送讯息") : StringFromId(IDS_SYSTEM_MSGS)),
+    : CMyDlg(owner, IDD_SEND_MSG, contact != nullptr ? wxString::FromUTF8("发送讯息") : StringFromId(IDS_SYSTEM_MSGS)),
       ZynWindow(WINDOW_SEND_MSG, contact != nullptr ? &contact->qid : nullptr),
       contact(contact),
       route_(std::make_unique<LinkSendRoute>(

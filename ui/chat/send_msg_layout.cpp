@@ -12,13 +12,13 @@
 #include "ui/app/zyn_app.h"
 #include "ui/chat/chat_control_ids.h"
 #include "ui/chat/contact_text.h"
-#include "ui/chat/format_bar.h"
 #include "ui/chat/history_list_box.h"
-#include "ui/chat/msg_edit.h"
 #include "ui/chat/receivers_tree.h"
-#include "ui/chat/rich_msg_view.h"
 #include "ui/chat/send_msg_dlg.h"
 #include "ui/widgets/button_st.h"
+#include "ui/widgets/format_bar.h"
+#include "ui/widgets/msg_edit.h"
+#include "ui/widgets/rich_msg_view.h"
 
 namespace {
 

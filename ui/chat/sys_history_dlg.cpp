@@ -20,7 +20,7 @@ constexpr int kButtonMargin = 5;
 }  // namespace
 
 CSysHistoryDlg::CSysHistoryDlg(wxWindow *owner)
-    : CMyDlg(owner, 426, wxString::FromUTF8("历史事件: Talvo 服务器消息"), wxSize(420, 300),
+    : CMyDlg(owner, IDD_SYS_HISTORY, wxString::FromUTF8("历史事件: Talvo 服务器消息"), wxSize(420, 300),
              wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
       ZynWindow(WINDOW_SYS_HISTORY, nullptr) {
     list_ = new CListCtrlEx(this, IDC_SYS_LIST, wxDefaultPosition, wxDefaultSize, true);

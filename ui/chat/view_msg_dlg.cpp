@@ -20,10 +20,10 @@
 #include "ui/chat/chat_control_ids.h"
 #include "ui/chat/contact_text.h"
 #include "ui/chat/history_list_box.h"
-#include "ui/chat/rich_edit_ctrl_ex.h"
 #include "ui/chat/send_msg_dlg.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/menu_entries.h"
+#include "ui/widgets/rich_edit_ctrl_ex.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr int kGap = 4;
 }  // namespace
 
 CViewMsgDlg::CViewMsgDlg(ZynContact *contact, wxWindow *owner)
-    : CMyDlg(owner, 218, wxString::FromUTF8("查看消息")),
+    : CMyDlg(owner, IDD_VIEW_MSG, wxString::FromUTF8("查看消息")),
       ZynWindow(WINDOW_VIEW_MSG, &contact->qid),
       contact(contact),
       model_(*mainWindow(), contact->qid, windowSlots().sessionRequest) {

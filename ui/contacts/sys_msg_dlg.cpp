@@ -13,12 +13,12 @@
 #include "ui/app/main_window.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/rich_edit_ctrl_ex.h"
 #include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/user_header.h"
 #include "ui/widgets/busy_face.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/gbk_limited_text.h"
+#include "ui/widgets/rich_edit_ctrl_ex.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "ui/app/main_window.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/format_bar.h"
-#include "ui/chat/msg_edit.h"
-#include "ui/chat/rich_msg_view.h"
 #include "ui/groups/group_control_ids.h"
 #include "ui/widgets/button_st.h"
+#include "ui/widgets/format_bar.h"
+#include "ui/widgets/msg_edit.h"
+#include "ui/widgets/rich_msg_view.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ui/app/zyn_app.h"
 #include "ui/history/msg_list_view.h"
 #include "ui/history/msg_mgr_ids.h"
-#include "ui/history/msg_settings_model.h"
+#include "ui/history/msg_mgr_settings_model.h"
 #include "ui/history/msg_tree_view.h"
 #include "ui/history/msg_view.h"
 #include "ui/widgets/pictures.h"

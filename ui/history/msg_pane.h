@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/gui/colorref.h"
-#include "ui/history/msg_settings_model.h"
+#include "ui/history/msg_mgr_settings_model.h"
 
 // A colour of message.cfg as a pane takes it: the default colour gives the desktop's.
 inline wxColour PaneColour(uint32_t colour) {

@@ -9,7 +9,7 @@
 #include "ui/history/msg_file_choice.h"
 #include "ui/history/msg_list_view.h"
 #include "ui/history/msg_mgr_ids.h"
-#include "ui/history/msg_settings_model.h"
+#include "ui/history/msg_mgr_settings_model.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "platform/gui/colorref.h"
 #include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
-#include "ui/widgets/local_time.h"
 #include "ui/history/msg_mgr_ids.h"
-#include "ui/history/msg_settings_model.h"
+#include "ui/history/msg_mgr_settings_model.h"
+#include "ui/widgets/local_time.h"
 #include "ui/widgets/pictures.h"
 
 namespace {

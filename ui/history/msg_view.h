@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ui/chat/rich_edit_ctrl_ex.h"
+#include "ui/widgets/rich_edit_ctrl_ex.h"
 
 class MsgMgrSettings;
 class ZynLink;

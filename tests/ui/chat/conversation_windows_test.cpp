@@ -27,12 +27,12 @@
 #include "ui/chat/chat_control_ids.h"
 #include "ui/chat/chat_windows.h"
 #include "ui/chat/closed_sends.h"
-#include "ui/chat/msg_edit.h"
 #include "ui/chat/receivers_tree.h"
-#include "ui/chat/rich_msg_view.h"
 #include "ui/chat/send_msg_dlg.h"
 #include "ui/chat/view_msg_dlg.h"
+#include "ui/widgets/msg_edit.h"
 #include "ui/widgets/pictures.h"
+#include "ui/widgets/rich_msg_view.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
 #include "ui/chat/chat_control_ids.h"
-#include "ui/chat/msg_edit.h"
-#include "ui/chat/rich_msg_view.h"
 #include "ui/chat/send_msg_dlg.h"
+#include "ui/widgets/msg_edit.h"
+#include "ui/widgets/rich_msg_view.h"
 
 #if defined(TALVO_SERVER_PATH) && defined(TALVO_HEADLESS_PATH)
 

@@ -25,12 +25,12 @@
 #include "tests/ui/program_folder.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/rich_edit_ctrl_ex.h"
 #include "ui/contacts/del_friend_dlg.h"
 #include "ui/contacts/send_request_dlg.h"
 #include "ui/contacts/sys_msg_dlg.h"
 #include "ui/widgets/busy_face.h"
 #include "ui/widgets/gbk_limited_text.h"
+#include "ui/widgets/rich_edit_ctrl_ex.h"
 
 namespace {
 

@@ -25,11 +25,11 @@
 #include "tests/ui/program_folder.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/rich_edit_ctrl_ex.h"
 #include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/contact_windows.h"
 #include "ui/contacts/del_friend_dlg.h"
 #include "ui/contacts/sys_msg_dlg.h"
+#include "ui/widgets/rich_edit_ctrl_ex.h"
 
 #if defined(TALVO_SERVER_PATH) && defined(TALVO_HEADLESS_PATH) && defined(TALVO_FIXTURE_DIR)
 

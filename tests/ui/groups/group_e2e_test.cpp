@@ -31,8 +31,6 @@
 #include "ui/app/main_window.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/msg_edit.h"
-#include "ui/chat/rich_msg_view.h"
 #include "ui/groups/group_control_ids.h"
 #include "ui/groups/group_create_wizard.h"
 #include "ui/groups/group_info_dlg.h"
@@ -41,6 +39,8 @@
 #include "ui/groups/group_windows.h"
 #include "ui/incoming/incoming_parts.h"
 #include "ui/widgets/list_ctrl_ex.h"
+#include "ui/widgets/msg_edit.h"
+#include "ui/widgets/rich_msg_view.h"
 #include "ui/widgets/zynet_ctrl.h"
 
 #if defined(TALVO_SERVER_PATH) && defined(TALVO_HEADLESS_PATH)

@@ -27,14 +27,14 @@
 #include "tests/ui/program_folder.h"
 #include "ui/app/link_bridge.h"
 #include "ui/app/window_slots.h"
-#include "ui/chat/msg_edit.h"
-#include "ui/chat/rich_msg_view.h"
 #include "ui/groups/group_create_wizard.h"
 #include "ui/groups/group_info_dlg.h"
 #include "ui/groups/group_msg_dlg.h"
 #include "ui/groups/group_search_wizard.h"
 #include "ui/widgets/list_ctrl_ex.h"
+#include "ui/widgets/msg_edit.h"
 #include "ui/widgets/pictures.h"
+#include "ui/widgets/rich_msg_view.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/history/history_fixture.h"
-#include "ui/history/msg_settings_model.h"
+#include "ui/history/msg_mgr_settings_model.h"
 
 namespace {
 

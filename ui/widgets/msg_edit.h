@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/gui/menu_ids.h"
-#include "ui/chat/format_bar_notify.h"
-#include "ui/chat/rich_edit_ctrl_ex.h"
+#include "ui/widgets/format_bar_notify.h"
+#include "ui/widgets/rich_edit_ctrl_ex.h"
 
 class CFormatBar;
 class ZynMsg;

@@ -3,7 +3,7 @@
 #include <wx/string.h>
 
 #include "platform/gui/colorref.h"
-#include "ui/chat/rich_edit_ctrl_ex.h"
+#include "ui/widgets/rich_edit_ctrl_ex.h"
 
 class ZynLink;
 class ZynMsg;

@@ -1,10 +1,10 @@
-#include "ui/chat/rich_msg_view.h"
+#include "ui/widgets/rich_msg_view.h"
 
 #include "core/records.h"
 #include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/gtk_rich_text.h"
-#include "ui/chat/transcript_model.h"
+#include "ui/widgets/gtk_rich_text.h"
+#include "ui/widgets/transcript_model.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/chat/char_format_model.h"
+#include "ui/widgets/char_format_model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/chat/format_combos.h"
+#include "ui/widgets/format_combos.h"
 
 #include <wx/dc.h>
 #include <wx/fontenum.h>

@@ -1,4 +1,4 @@
-#include "ui/chat/transcript_model.h"
+#include "ui/widgets/transcript_model.h"
 
 #include <cctype>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ui/chat/char_format_model.h"
+#include "ui/widgets/char_format_model.h"
 
 // The font and size boxes of the format bar: drop-down lists with an edit field.
 class CLocalComboBox : public wxOwnerDrawnComboBox {

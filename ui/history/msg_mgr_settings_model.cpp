@@ -1,4 +1,4 @@
-#include "ui/history/msg_settings_model.h"
+#include "ui/history/msg_mgr_settings_model.h"
 
 #include "core/gbk_text.h"
 

@@ -1,4 +1,4 @@
-#include "ui/chat/gtk_rich_text.h"
+#include "ui/widgets/gtk_rich_text.h"
 
 #include <gtk/gtk.h>
 #include <wx/dcmemory.h>

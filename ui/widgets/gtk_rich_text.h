@@ -7,7 +7,7 @@
 #include <map>
 #include <utility>
 
-#include "ui/chat/char_format_model.h"
+#include "ui/widgets/char_format_model.h"
 
 class wxImageList;
 class wxTextCtrl;

@@ -12,8 +12,8 @@
 #include "platform/gui/text_codec.h"
 #include "tests/ui/harness.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/emotion_codes_model.h"
-#include "ui/chat/rich_msg_view.h"
+#include "ui/widgets/emotion_codes_model.h"
+#include "ui/widgets/rich_msg_view.h"
 
 namespace {
 

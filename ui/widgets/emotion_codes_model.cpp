@@ -1,4 +1,4 @@
-#include "ui/chat/emotion_codes_model.h"
+#include "ui/widgets/emotion_codes_model.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/chat/char_format_model.h"
+#include "ui/widgets/char_format_model.h"
 
 class GtkRichText;
 class ZynMsg;

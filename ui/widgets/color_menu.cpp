@@ -1,4 +1,4 @@
-#include "ui/chat/color_menu.h"
+#include "ui/widgets/color_menu.h"
 
 #include <wx/dcmemory.h>
 #include <wx/settings.h>

@@ -2,7 +2,7 @@
 
 #include <wx/popupwin.h>
 
-#include "ui/chat/face_picker_model.h"
+#include "ui/widgets/face_picker_grid_model.h"
 
 class wxImageList;
 

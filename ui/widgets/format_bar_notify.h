@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/chat/char_format_model.h"
+#include "ui/widgets/char_format_model.h"
 
 // What the format bar asks of its owner, the input box.
 constexpr int kFormatBarId = 0xE800;

@@ -1,4 +1,4 @@
-#include "ui/chat/msg_edit.h"
+#include "ui/widgets/msg_edit.h"
 
 #include <wx/clipbrd.h>
 #include <wx/menu.h>
@@ -11,11 +11,11 @@
 #include "platform/gui/popup_menus.h"
 #include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/color_menu.h"
-#include "ui/chat/emotion_codes_model.h"
-#include "ui/chat/format_bar.h"
-#include "ui/chat/gtk_rich_text.h"
-#include "ui/chat/image_selector.h"
+#include "ui/widgets/color_menu.h"
+#include "ui/widgets/emotion_codes_model.h"
+#include "ui/widgets/format_bar.h"
+#include "ui/widgets/gtk_rich_text.h"
+#include "ui/widgets/image_selector.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/chat/face_picker_model.h"
+#include "ui/widgets/face_picker_grid_model.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <wx/panel.h>
 
-#include "ui/chat/format_bar_notify.h"
+#include "ui/widgets/format_bar_notify.h"
 
 class CFontComboBox;
 class CSizeComboBox;

@@ -1,10 +1,10 @@
-#include "ui/chat/image_selector.h"
+#include "ui/widgets/image_selector.h"
 
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
 
-#include "ui/chat/emotion_codes_model.h"
+#include "ui/widgets/emotion_codes_model.h"
 
 namespace {
 

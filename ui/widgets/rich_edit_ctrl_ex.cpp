@@ -1,13 +1,13 @@
-#include "ui/chat/rich_edit_ctrl_ex.h"
+#include "ui/widgets/rich_edit_ctrl_ex.h"
 
 #include "core/records.h"
 #include "platform/gui/colorref.h"
 #include "platform/gui/link_opener.h"
 #include "platform/gui/text_codec.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/emotion_codes_model.h"
-#include "ui/chat/gtk_rich_text.h"
-#include "ui/chat/transcript_model.h"
+#include "ui/widgets/emotion_codes_model.h"
+#include "ui/widgets/gtk_rich_text.h"
+#include "ui/widgets/transcript_model.h"
 
 namespace {
 

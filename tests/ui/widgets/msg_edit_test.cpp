@@ -1,4 +1,4 @@
-#include "ui/chat/msg_edit.h"
+#include "ui/widgets/msg_edit.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -23,10 +23,10 @@
 #include "tests/support/fake_popup_menus.h"
 #include "tests/ui/harness.h"
 #include "ui/app/zyn_app.h"
-#include "ui/chat/emotion_codes_model.h"
-#include "ui/chat/format_bar.h"
-#include "ui/chat/format_combos.h"
-#include "ui/chat/image_selector.h"
+#include "ui/widgets/emotion_codes_model.h"
+#include "ui/widgets/format_bar.h"
+#include "ui/widgets/format_combos.h"
+#include "ui/widgets/image_selector.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/chat/format_bar.h"
+#include "ui/widgets/format_bar.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/sizer.h>
@@ -7,7 +7,7 @@
 
 #include "platform/gui/menu_ids.h"
 #include "platform/gui/text_codec.h"
-#include "ui/chat/format_combos.h"
+#include "ui/widgets/format_combos.h"
 #include "ui/widgets/pictures.h"
 
 namespace {
