@@ -492,7 +492,10 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
 
     // Both leave through the main menu; each history holds each message once.
     for (Person *person : {a.get(), b.get()}) {
-        ASSERT_TRUE(person->chooseFromMenu(IDC_MAIN_MENU, {"退出"}));
+        person->clickMainButton(IDC_MAIN_MENU);
+        ASSERT_TRUE(person->menuItem("退出")) << "no main menu";
+        person->desktop.screenshot("13-exit");
+        ASSERT_TRUE(person->chooseMenuPath({"退出"}));
         EXPECT_EQ(person->desktop.waitForExit(kDeadline), 0) << person->desktop.errors();
     }
     for (const FaceMessage *message : {&toB, &toA}) {
