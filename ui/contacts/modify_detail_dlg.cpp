@@ -10,7 +10,7 @@
 #include "platform/gui/message_box.h"
 #include "res/strings.h"
 #include "ui/app/zyn_app.h"
-#include "ui/contacts/modify_detail_model.h"
+#include "ui/contacts/password_change_model.h"
 
 namespace {
 

@@ -60,8 +60,8 @@ CZynDlg::CZynDlg()
     : CCaptionBtnDlg(2, nullptr, IDD_ZYN_DIALOG, wxString::FromUTF8("Talvo"), wxDefaultSize),
       link_(std::make_unique<ZynLink>(theApp->linkBridge)),
       desktop_(MakeDesktopParts(*this)) {
-    blankIcon = LoadIconResource(IDI_BLANK, kSmallIcon);
-    sysMsgIcon = LoadIconResource(IDI_SYSTEM_MSGS, kSmallIcon);
+    icons_.blank = LoadIconResource(IDI_BLANK, kSmallIcon);
+    icons_.sysMsg = LoadIconResource(IDI_SYSTEM_MSGS, kSmallIcon);
     LoadStatusIcons();
     OnInitDialog();
     session_ = std::make_unique<MainSession>(*link_, contactList_->model(), *this, realTimers());
@@ -72,7 +72,7 @@ CZynDlg::CZynDlg()
             ShowPluginPopup(icon, text, seconds);
         });
     hostLookup_ = std::make_unique<AsyncHostLookup>(
-        [this](std::optional<uint32_t> address) { OnHostFound(lookUpToken_, address); });
+        [this](std::optional<uint32_t> address) { session_->onHostFound(lookUpToken_, address); });
 
     LinkBridge &bridge = theApp->linkBridge;
     bridge.setLink(link_.get());
@@ -120,7 +120,7 @@ void CZynDlg::LoadStatusIcons() {
             wxImage image = bitmap.ConvertToImage();
             bitmap = wxBitmap(image.Scale(kSmallIcon, kSmallIcon, wxIMAGE_QUALITY_NEAREST));
         }
-        statusIcons[i].CopyFromBitmap(bitmap);
+        icons_.status[i].CopyFromBitmap(bitmap);
     }
 }
 
@@ -149,7 +149,7 @@ void CZynDlg::BuildButtons() {
     for (const ButtonSpec &spec : kButtons) {
         auto *button = new CButtonST(this, CommandToMenuId(spec.id), wxString::FromUTF8(spec.text));
         if (spec.iconId == -1) {
-            button->SetIcon(sysMsgIcon);
+            button->SetIcon(icons_.sysMsg);
         } else if (spec.iconId > 0) {
             button->LoadIcons(kSmallIcon, spec.iconId);
         }
@@ -159,7 +159,7 @@ void CZynDlg::BuildButtons() {
             button->SetTooltipText(wxString::FromUTF8(spec.tip));
         }
     }
-    ShowStatusOnButton(statusIcons[STATUS_OFFLINE]);
+    ShowStatusOnButton(icons_.status[STATUS_OFFLINE]);
 }
 
 void CZynDlg::LayoutControls() {

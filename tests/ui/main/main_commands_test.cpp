@@ -30,13 +30,13 @@
 #include "ui/app/command_routes.h"
 #include "ui/app/list_click.h"
 #include "ui/app/main_command_ids.h"
+#include "ui/app/registration_hook.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/contacts/contact_command_ids.h"
 #include "ui/contacts/search_wizard.h"
 #include "ui/main/about_dlg.h"
 #include "ui/main/main_control_ids.h"
-#include "ui/main/registration_hook.h"
 #include "ui/main/web_code.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
@@ -511,7 +511,7 @@ TEST_F(MainCommandsTest, RegistrationWizardCancelledFromTheMenuEndsTheProgram) {
     RegistrationHooks &hooks = registrationHooks();
     const auto previous = hooks.run;
     int runs = 0;
-    hooks.run = [&runs](CZynDlg &) {
+    hooks.run = [&runs](RegistrationSite &) {
         ++runs;
         return false;
     };
