@@ -334,6 +334,33 @@ TEST_F(MainSessionTest, RequestsWaitingWhenTheSessionEndsFailForTheirWindows) {
     }
 }
 
+TEST_F(MainSessionTest, RequestsSentWhileTheServerIsLookedUpEndForTheirWindows) {
+    // A send made during the login's look-up: the login's new session would drop it
+    // unanswered, and its window would wait for good. Answered or not, the look-up
+    // ends it through the window's send-error path.
+    struct Case {
+        const char *name;
+        std::optional<uint32_t> address;
+    };
+    for (const Case &c : {Case{"look-up answered", 0x7F000001}, Case{"look-up failed", {}}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        link.options.host = "talvo.test";
+        link.myInfo.qid = QID(7000);
+        session.logon(STATUS_ONLINE);
+        ASSERT_TRUE(session.lookUpPending());
+        FakeWindow send(log, "send", WINDOW_SEND_MSG, nullptr);
+        send.seq = link.udpSession->sendMessage(MSG_TEXT, QID(8004), "hi");
+        session.onHostFound(view.lookUpToken, c.address);
+        if (c.address) session.onConnect(true);
+        EXPECT_EQ(log, std::vector<std::string>{"send error " + std::to_string(send.seq)});
+        if (c.address) {
+            EXPECT_EQ(sent(), std::vector<uint16_t>{UDP_LOGIN}) << "only the new login waits";
+        }
+        session.unloadUser();
+    }
+}
+
 TEST_F(MainSessionTest, AddContactPlacesAStoredOrNewContact) {
     ZynContact *stranger = session.addContact(QID(8100), 3);
     EXPECT_EQ(stranger->type, uint32_t(CONTACT_STRANGER));
