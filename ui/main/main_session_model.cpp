@@ -165,9 +165,14 @@ void MainSession::onLoginReply(uint8_t error, uint32_t publicIp) {
     loggingIn_ = false;
     if (error != 0) {
         resendTimer_->stop();
+        // What the windows sent while the login was under way belongs to the refused
+        // session: nothing would resend it or give it up.
+        std::vector<uint16_t> unanswered = waitingRequests();
+        link_.udpSession->clearSendQueue();
         view_.showLoginRefused();
         updateStatusDisplay();
         view_.signInFailed();
+        for (uint16_t seq : unanswered) link_.onSendError(seq);
         return;
     }
     link_.publicIp = publicIp;

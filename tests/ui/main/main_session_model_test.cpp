@@ -334,29 +334,37 @@ TEST_F(MainSessionTest, RequestsWaitingWhenTheSessionEndsFailForTheirWindows) {
     }
 }
 
-TEST_F(MainSessionTest, RequestsSentWhileTheServerIsLookedUpEndForTheirWindows) {
-    // A send made during the login's look-up: the login's new session would drop it
-    // unanswered, and its window would wait for good. Answered or not, the look-up
-    // ends it through the window's send-error path.
+TEST_F(MainSessionTest, RequestsSentDuringTheLoginEndForTheirWindowsWhateverBecomesOfIt) {
+    // A send made while the login is under way: the login's new session, a failed
+    // look-up or a refused login would leave it unanswered with nothing to resend or
+    // give it up, and its window would wait for good.
     struct Case {
         const char *name;
-        std::optional<uint32_t> address;
+        const char *host;
+        std::function<void()> then;
     };
-    for (const Case &c : {Case{"look-up answered", 0x7F000001}, Case{"look-up failed", {}}}) {
+    const Case cases[] = {
+        {"during the look-up, then connected", "talvo.test",
+         [&] {
+             session.onHostFound(view.lookUpToken, 0x7F000001);
+             session.onConnect(true);
+         }},
+        {"during the look-up, which fails", "talvo.test",
+         [&] { session.onHostFound(view.lookUpToken, std::nullopt); }},
+        {"after the login went out, refused", "127.0.0.1", [&] { session.onLoginReply(1, 0); }},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> log;
-        link.options.host = "talvo.test";
+        link.options.host = c.host;
         link.myInfo.qid = QID(7000);
         session.logon(STATUS_ONLINE);
-        ASSERT_TRUE(session.lookUpPending());
+        if (!session.lookUpPending()) session.onConnect(true);
         FakeWindow send(log, "send", WINDOW_SEND_MSG, nullptr);
         send.seq = link.udpSession->sendMessage(MSG_TEXT, QID(8004), "hi");
-        session.onHostFound(view.lookUpToken, c.address);
-        if (c.address) session.onConnect(true);
+        c.then();
         EXPECT_EQ(log, std::vector<std::string>{"send error " + std::to_string(send.seq)});
-        if (c.address) {
-            EXPECT_EQ(sent(), std::vector<uint16_t>{UDP_LOGIN}) << "only the new login waits";
-        }
+        EXPECT_FALSE(sentCommand(UDP_SEND_MSG)) << "still waiting, with nothing to end it";
         session.unloadUser();
     }
 }
