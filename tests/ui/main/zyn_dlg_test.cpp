@@ -517,11 +517,12 @@ TEST_F(MainWindowTest, ASendMadeWhileTheServerIsLookedUpIsAskedAboutAndGoesOnYes
     static HeldResolver &held = *new HeldResolver;
     setBlockingResolver(&held);
     struct Release {
+        Resolver *before;
         ~Release() {
             held.release(0x7F000001);
-            setBlockingResolver(nullptr);
+            setBlockingResolver(before);
         }
-    } releaseAtTheEnd;
+    } releaseAtTheEnd{&resolver};
 
     main = new CZynDlg();
     signInWith(password);
