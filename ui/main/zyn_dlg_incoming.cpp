@@ -63,5 +63,5 @@ void CZynDlg::stopTrayFlash() {
 }
 
 void CZynDlg::restoreSysMsgButton() {
-    if (CButtonST *sysMsg = button(IDC_SYSMSG)) sysMsg->SetIcon(sysMsgIcon);
+    if (CButtonST *sysMsg = button(IDC_SYSMSG)) sysMsg->SetIcon(icons_.sysMsg);
 }
