@@ -1,6 +1,8 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -308,6 +310,15 @@ bool delRecord(const std::string &file, bool dup, const std::string &key) {
 bool ownProfilePending(const std::string &userFolder) {
     struct stat info {};
     return ::stat((userFolder + kProfilePendingFile).c_str(), &info) == 0;
+}
+
+void setOwnProfilePending(const std::string &userFolder, bool pending) {
+    const std::string path = userFolder + kProfilePendingFile;
+    if (!pending) {
+        ::unlink(path.c_str());
+        return;
+    }
+    if (std::FILE *mark = std::fopen(path.c_str(), "w")) std::fclose(mark);
 }
 
 bool saveUser(const ZynUser &user) {

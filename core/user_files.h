@@ -49,6 +49,8 @@ bool delRecord(const std::string &file, bool dup, const std::string &key);
 // uploaded.
 inline constexpr const char *kProfilePendingFile = "profile.pending";
 bool ownProfilePending(const std::string &userFolder);
+// Sets or takes away the mark.
+void setOwnProfilePending(const std::string &userFolder, bool pending);
 
 // user.db
 bool saveUser(const ZynUser &user);

@@ -67,7 +67,8 @@ TEST_F(UserFolderLockTest, RefusalKeepsTheDataFolderAndTheLockHeld) {
 TEST_F(UserFolderLockTest, LockOfAProgramThatDiedIsFree) {
     pid_t holder = fork();
     if (holder == 0) {
-        enterUserFolder(first);
+        // The parent's probe below may hold the lock for a moment: wait it out.
+        while (enterUserFolder(first) != UserFolderResult::Entered) usleep(1000);
         pause();
         _exit(0);
     }

@@ -13,16 +13,15 @@ class ZynLink;
 // The owners of the link's events. The part of the program that owns a kind of event
 // implements its interface and installs itself on the bridge.
 
-// The sign-in: the main window, which hands the replies on to the registration wizard
-// while one is registered.
+// The sign-in: the main window, or the registration wizard while it runs.
 class SignInEvents {
 public:
     virtual void onConnect(bool ok) = 0;
     virtual void onLoginReply(uint8_t error, uint32_t publicIp) = 0;
     virtual void onNewUIN(const QID &qid) = 0;
-    virtual void onContactListReply(const std::vector<QID> &contacts) = 0;
-    virtual void onRemoteContactListReply(const std::string &domain,
-                                          const std::vector<QID> &contacts) = 0;
+    // Only the registration wizard asks for the contact lists.
+    virtual void onContactListReply(const std::vector<QID> &) {}
+    virtual void onRemoteContactListReply(const std::string &, const std::vector<QID> &) {}
 
 protected:
     ~SignInEvents() = default;
@@ -86,6 +85,7 @@ public:
     // The link whose contacts the presence notices update; not owned.
     void setLink(ZynLink *link) { link_ = link; }
     void setSignIn(SignInEvents *owner) { signIn_ = owner; }
+    SignInEvents *signIn() const { return signIn_; }
     void setMessages(MessageEvents *owner) { messages_ = owner; }
     void setContacts(ContactEvents *owner) { contacts_ = owner; }
     void setFinders(FinderEvents *owner) { finders_ = owner; }
@@ -133,4 +133,21 @@ private:
     MessageEvents *messages_ = nullptr;
     ContactEvents *contacts_ = nullptr;
     FinderEvents *finders_ = nullptr;
+};
+
+// Makes owner the bridge's sign-in owner for its own lifetime, then hands the events back
+// to the owner before it: the registration wizard takes them while it runs.
+class SignInHandOver {
+public:
+    SignInHandOver(LinkBridge &bridge, SignInEvents &owner)
+        : bridge_(bridge), before_(bridge.signIn()) {
+        bridge.setSignIn(&owner);
+    }
+    ~SignInHandOver() { bridge_.setSignIn(before_); }
+    SignInHandOver(const SignInHandOver &) = delete;
+    SignInHandOver &operator=(const SignInHandOver &) = delete;
+
+private:
+    LinkBridge &bridge_;
+    SignInEvents *before_;
 };

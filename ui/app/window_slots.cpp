@@ -5,7 +5,7 @@
 #include "ui/contacts/detail_windows.h"
 #include "ui/groups/group_windows.h"
 #include "ui/history/history_windows.h"
-#include "ui/main/registration_hook.h"
+#include "ui/register/register_windows.h"
 #include "ui/options/sys_option_dlg.h"
 
 WindowSlots &windowSlots() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/contacts/detail_custom_model.h"
+#include "ui/contacts/custom_settings_model.h"
 #include "ui/contacts/detail_pages.h"
 
 class wxCheckListBox;

@@ -4,7 +4,7 @@
 
 #include "core/records.h"
 #include "platform/gui/property_page.h"
-#include "ui/contacts/modify_detail_model.h"
+#include "ui/contacts/password_change_model.h"
 
 class wxBitmapComboBox;
 class wxButton;

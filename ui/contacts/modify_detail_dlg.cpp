@@ -9,7 +9,7 @@
 #include "platform/gui/dialog_end.h"
 #include "platform/gui/message_box.h"
 #include "ui/app/zyn_app.h"
-#include "ui/contacts/modify_detail_model.h"
+#include "ui/contacts/password_change_model.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ui/contacts/search_pages.h"
-#include "ui/contacts/search_result_model.h"
+#include "ui/contacts/search_result_pages_model.h"
 
 class wxButton;
 class wxListEvent;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/desktop/tray_click_model.h"
+
 class ZynOption;
 
 // What the main window's options switch on the desktop: the idle binding, the message
@@ -26,4 +28,6 @@ public:
     // icon flashes the first pending message meanwhile.
     virtual void startTrayFlash() {}
     virtual void stopTrayFlash() {}
+    // The user clicked the tray icon.
+    virtual void trayNotify(int, TrayMouse) {}
 };

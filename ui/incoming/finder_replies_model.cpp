@@ -5,7 +5,7 @@
 #include "core/udp_session.h"
 #include "core/zyn_window.h"
 #include "ui/app/waiting_windows.h"
-#include "ui/incoming/incoming_model.h"
+#include "ui/incoming/incoming_messages_model.h"
 #include "ui/widgets/zynet_model.h"
 
 FinderReplies::FinderReplies(ZynLink &link, ZynetModel &list, IncomingActions &actions)

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ui/incoming/finder_replies_model.h"
-#include "ui/incoming/incoming_model.h"
+#include "ui/incoming/incoming_messages_model.h"
 #include "ui/incoming/incoming_windows.h"
-#include "ui/incoming/open_pending_model.h"
+#include "ui/incoming/pending_opener_model.h"
 #include "ui/incoming/pending_queue_model.h"
 
 class LinkBridge;

@@ -8,7 +8,6 @@
 #include "core/zyn_window.h"
 #include "ui/app/waiting_windows.h"
 #include "ui/main/main_session_model.h"
-#include "ui/register/register_flow_model.h"
 #include "ui/widgets/zynet_model.h"
 
 ContactEventsModel::ContactEventsModel(ZynLink &link, ZynetModel &list, MainSession &session,
@@ -67,7 +66,7 @@ void ContactEventsModel::onUserInfo(const ZynInfo &info) {
 
 void ContactEventsModel::onMyInfo() {
     saveUser(link_.myInfo);
-    RegisterFlowModel::onMyInfo(dataDir());
+    setOwnProfilePending(dataDir(), false);
 }
 
 void ContactEventsModel::exitGroup(ZynGroup &group) {

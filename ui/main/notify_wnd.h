@@ -6,7 +6,7 @@
 #include <wx/string.h>
 
 #include "platform/event_timer.h"
-#include "ui/main/notify_model.h"
+#include "ui/main/notify_growth_model.h"
 
 class wxIcon;
 

@@ -58,8 +58,8 @@ CZynDlg::CZynDlg()
     : CCaptionBtnDlg(2, nullptr, IDD_ZYN_DIALOG, wxString::FromUTF8("Talvo"), wxDefaultSize),
       link_(std::make_unique<ZynLink>(theApp->linkBridge)),
       desktop_(MakeDesktopParts(*this)) {
-    blankIcon = LoadIconResource(189, kSmallIcon);
-    sysMsgIcon = LoadIconResource(153, kSmallIcon);
+    icons_.blank = LoadIconResource(189, kSmallIcon);
+    icons_.sysMsg = LoadIconResource(153, kSmallIcon);
     LoadStatusIcons();
     OnInitDialog();
     session_ = std::make_unique<MainSession>(*link_, contactList_->model(), *this, realTimers());
@@ -70,7 +70,7 @@ CZynDlg::CZynDlg()
             ShowPluginPopup(icon, text, seconds);
         });
     hostLookup_ = std::make_unique<AsyncHostLookup>(
-        [this](std::optional<uint32_t> address) { OnHostFound(lookUpToken_, address); });
+        [this](std::optional<uint32_t> address) { session_->onHostFound(lookUpToken_, address); });
 
     LinkBridge &bridge = theApp->linkBridge;
     bridge.setLink(link_.get());
@@ -118,7 +118,7 @@ void CZynDlg::LoadStatusIcons() {
             wxImage image = bitmap.ConvertToImage();
             bitmap = wxBitmap(image.Scale(kSmallIcon, kSmallIcon, wxIMAGE_QUALITY_NEAREST));
         }
-        statusIcons[i].CopyFromBitmap(bitmap);
+        icons_.status[i].CopyFromBitmap(bitmap);
     }
 }
 
@@ -147,7 +147,7 @@ void CZynDlg::BuildButtons() {
     for (const ButtonSpec &spec : kButtons) {
         auto *button = new CButtonST(this, CommandToMenuId(spec.id), wxString::FromUTF8(spec.text));
         if (spec.iconId == -1) {
-            button->SetIcon(sysMsgIcon);
+            button->SetIcon(icons_.sysMsg);
         } else if (spec.iconId > 0) {
             button->LoadIcons(kSmallIcon, spec.iconId);
         }
@@ -157,7 +157,7 @@ void CZynDlg::BuildButtons() {
             button->SetTooltipText(wxString::FromUTF8(spec.tip));
         }
     }
-    ShowStatusOnButton(statusIcons[STATUS_OFFLINE]);
+    ShowStatusOnButton(icons_.status[STATUS_OFFLINE]);
 }
 
 void CZynDlg::LayoutControls() {

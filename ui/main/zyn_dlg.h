@@ -61,19 +61,14 @@ public:
     bool DoLogin();
     // The registration wizard (through its hook); false when no user signed in by it.
     bool DoRegister();
-    void StartUser() { session_->startUser(); }
     void ApplyOptions();
-    void Logon(uint32_t status) { session_->logon(status); }
-    void Logout() { session_->logout(); }
     void UnloadUser() { session_->unloadUser(); }
-    void UpdateStatusDisplay() { session_->updateStatusDisplay(); }
     void ShowMain();
     void SetOnline() { session_->setOnline(); }
     void SetAway() { session_->setAway(); }
     void SetInvisible() { session_->setInvisible(); }
     void SetOffline() { session_->setOffline(); }
     void SaveFolders() { session_->saveFolders(); }
-    bool LoadContacts() { return session_->loadContacts(); }
     void NotifyOnline(ZynContact &contact);
 
     // Received messages and the unread queue (zyn_dlg_incoming.cpp).
@@ -113,9 +108,6 @@ public:
     void onConnect(bool ok) override;
     void onLoginReply(uint8_t error, uint32_t publicIp) override;
     void onNewUIN(const QID &qid) override;
-    void onContactListReply(const std::vector<QID> &contacts) override;
-    void onRemoteContactListReply(const std::string &domain,
-                                  const std::vector<QID> &contacts) override;
 
     ZynetCtrl &contactList() { return *contactList_; }
     TrayIcon &trayIcon() { return trayIcon_; }
@@ -124,10 +116,13 @@ public:
     // Replaces the desktop parts (hot key, idle binding, skin); not null.
     void setDesktopParts(std::unique_ptr<DesktopParts> parts) { desktop_ = std::move(parts); }
 
-    wxIcon sysMsgIcon;
-    wxIcon blankIcon;
-    std::array<wxIcon, 4> statusIcons;
-    std::vector<QID> downloadedContacts;
+    // The pictures of the system button, the tray and the status button.
+    struct Icons {
+        wxIcon sysMsg;
+        wxIcon blank;
+        std::array<wxIcon, 4> status;
+    };
+    const Icons &icons() const { return icons_; }
 
 protected:
     void DrawCaptionBtn(wxDC &dc, const wxRect &rect, int index, bool pressed) override;
@@ -140,7 +135,6 @@ private:
     void BuildButtons();
     void LayoutControls();
     void LoadStatusIcons();
-    void OnHostFound(uint64_t token, std::optional<uint32_t> address);
     void ShowContactPopup(const ZynContact &contact, int textId);
     void ShowPluginPopup(const Picture &icon, const std::string &text, int seconds);
     void ShowStatusOnButton(const wxIcon &icon);
@@ -184,6 +178,7 @@ private:
     void stopTrayFlash() override;
     void restoreSysMsgButton() override;
 
+    Icons icons_;
     std::unique_ptr<ZynLink> link_;
     ZynetCtrl *contactList_ = nullptr;
     TrayIcon trayIcon_;

@@ -65,7 +65,7 @@ public:
     void startTrayFlash() override { tray_.StartFlash(); }
     void stopTrayFlash() override { tray_.StopFlash(); }
 
-    void trayNotify(int id, TrayMouse mouse) { tray_.OnTrayNotify(id, mouse); }
+    void trayNotify(int id, TrayMouse mouse) override { tray_.OnTrayNotify(id, mouse); }
 
 private:
     // Not the caption strip's buttons and close box: they keep their own presses.
@@ -91,11 +91,11 @@ private:
     wxIcon FlashPicture(const ZynMsg &msg, bool on) override {
         PendingIcon which = pendingIconOf(dlg_.GetLink(), msg);
         if (which.kind == PendingIcon::System) {
-            const wxIcon &picture = on ? dlg_.sysMsgIcon : dlg_.blankIcon;
+            const wxIcon &picture = on ? dlg_.icons().sysMsg : dlg_.icons().blank;
             if (CButtonST *button = dlg_.button(IDC_SYSMSG)) button->SetIcon(picture);
             return picture;
         }
-        if (!on) return dlg_.blankIcon;
+        if (!on) return dlg_.icons().blank;
         const wxIcon *picture = nullptr;
         if (which.kind == PendingIcon::Group) picture = theApp->GetGroupIcon(which.group);
         if (which.kind == PendingIcon::Face) picture = theApp->GetSmallFaceIcon(which.face, 0);
@@ -158,5 +158,5 @@ std::unique_ptr<DesktopParts> MakeDesktopParts(CZynDlg &dlg) {
 }
 
 void CZynDlg::OnTrayNotify(int id, TrayMouse mouse) {
-    if (auto *desktop = dynamic_cast<ZynDlgDesktop *>(desktop_.get())) desktop->trayNotify(id, mouse);
+    desktop_->trayNotify(id, mouse);
 }

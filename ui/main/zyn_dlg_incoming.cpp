@@ -59,9 +59,9 @@ void CZynDlg::startTrayFlash() {
 void CZynDlg::stopTrayFlash() {
     desktop_->stopTrayFlash();
     // The tray shows the status again, and a login under way its animation.
-    UpdateStatusDisplay();
+    session_->updateStatusDisplay();
 }
 
 void CZynDlg::restoreSysMsgButton() {
-    if (CButtonST *sysMsg = button(IDC_SYSMSG)) sysMsg->SetIcon(sysMsgIcon);
+    if (CButtonST *sysMsg = button(IDC_SYSMSG)) sysMsg->SetIcon(icons_.sysMsg);
 }

@@ -1,17 +1,15 @@
 // The main window's sign-in: the login and password dialogs, the boxes, the server
 // look-up and the replies of the server on the way in.
-#include <wx/msgout.h>
-
 #include "core/link.h"
 #include "core/records.h"
 #include "core/user_files.h"
 #include "platform/gui/host_lookup.h"
 #include "platform/gui/message_box.h"
+#include "ui/app/registration_hook.h"
 #include "ui/app/zyn_app.h"
 #include "ui/desktop/desktop_parts.h"
 #include "ui/main/login_again_dlg.h"
 #include "ui/main/login_dlg.h"
-#include "ui/main/registration_hook.h"
 #include "ui/main/zyn_dlg.h"
 
 namespace {
@@ -19,21 +17,6 @@ namespace {
 constexpr int kDamagedAccountText = 534;
 constexpr int kWrongPasswordText = 117;
 constexpr int kAccountInUseText = 567;
-
-}  // namespace
-
-RegistrationHooks &registrationHooks() {
-    static RegistrationHooks hooks;
-    return hooks;
-}
-
-namespace {
-
-bool registrationNotInstalled(CZynDlg &) {
-    wxMessageOutputStderr().Printf(
-        "Talvo: the registration wizard is asked for but not installed\n");
-    return false;
-}
 
 }  // namespace
 
@@ -64,11 +47,6 @@ bool CZynDlg::DoLogin() {
             break;
     }
     return false;
-}
-
-bool CZynDlg::DoRegister() {
-    RegistrationHooks &hooks = registrationHooks();
-    return hooks.run ? hooks.run(*this) : registrationNotInstalled(*this);
 }
 
 bool CZynDlg::askRepair() {
@@ -105,33 +83,17 @@ void CZynDlg::cancelLookUp() {
     hostLookup_->cancel();
 }
 
-void CZynDlg::OnHostFound(uint64_t token, std::optional<uint32_t> address) {
-    if (RegistrationEvents *wizard = registrationHooks().openWizard) {
-        wizard->onHostFound(address);
-        return;
-    }
-    session_->onHostFound(token, address);
-}
-
 void CZynDlg::onConnect(bool ok) {
-    if (RegistrationEvents *wizard = registrationHooks().openWizard) {
-        wizard->onConnect(ok);
-        return;
-    }
     session_->onConnect(ok);
 }
 
 void CZynDlg::onLoginReply(uint8_t error, uint32_t publicIp) {
-    if (RegistrationEvents *wizard = registrationHooks().openWizard) {
-        wizard->onLoginReply(error, publicIp);
-        return;
-    }
     bool signedIn = session_->loggingIn() && error == 0;
     bool afterWizard = session_->newAccountMode >= 0;
     session_->onLoginReply(error, publicIp);
     // An account whose own profile the server never sent asks for it at every login,
     // not only right after the wizard.
-    if (signedIn && !afterWizard) registrationHooks().afterLogin(*this, -1);
+    if (signedIn && !afterWizard) registrationHooks().afterLogin(*link_);
 }
 
 void CZynDlg::signInFailed() {
@@ -140,26 +102,10 @@ void CZynDlg::signInFailed() {
     if (!IsShown() && !desktop_->trayShown()) ShowMain();
 }
 
-void CZynDlg::afterNewAccountLogin(int mode) {
-    registrationHooks().afterLogin(*this, mode);
+void CZynDlg::afterNewAccountLogin(int) {
+    registrationHooks().afterLogin(*link_);
 }
 
 void CZynDlg::onNewUIN(const QID &qid) {
     link_->myInfo.qid = qid;
-    if (RegistrationEvents *wizard = registrationHooks().openWizard) wizard->onNewUIN(qid);
-}
-
-void CZynDlg::onContactListReply(const std::vector<QID> &contacts) {
-    RegistrationEvents *wizard = registrationHooks().openWizard;
-    if (!wizard) return;
-    downloadedContacts = contacts;
-    wizard->onContactListReply(contacts);
-}
-
-void CZynDlg::onRemoteContactListReply(const std::string &domain,
-                                       const std::vector<QID> &contacts) {
-    RegistrationEvents *wizard = registrationHooks().openWizard;
-    if (!wizard) return;
-    downloadedContacts.insert(downloadedContacts.end(), contacts.begin(), contacts.end());
-    wizard->onRemoteContactListReply(domain, contacts);
 }

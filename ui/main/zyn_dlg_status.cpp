@@ -13,7 +13,7 @@
 #include "ui/incoming/incoming_parts.h"
 #include "ui/main/contact_events_model.h"
 #include "ui/main/notify_wnd.h"
-#include "ui/main/registration_hook.h"
+#include "ui/app/registration_hook.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/zynet_ctrl.h"
@@ -50,7 +50,7 @@ void CZynDlg::ApplyOptions() {
         trayIcon_.create(this, TRAY_ICON_ID);
         wxString appName = wxFileName(wxTheApp->argv[0]).GetName();
         trayIcon_.setTip(wxString::Format("%s %u", appName, link_->myInfo.qid.uin));
-        trayIcon_.setIcon(statusIcons[STATUS_ONLINE]);
+        trayIcon_.setIcon(icons_.status[STATUS_ONLINE]);
     }
     desktop_->bindIdle(options);
     desktop_->bindHotKey(nullptr);
@@ -77,9 +77,9 @@ void CZynDlg::showStatus(uint32_t status) {
     if (status > STATUS_INVISIBLE) status = STATUS_OFFLINE;
     if (CButtonST *statusButton = button(IDC_STATUS)) {
         SetWindowTextFromId(statusButton, kFirstStatusText + static_cast<int>(status));
-        statusButton->SetIcon(statusIcons[status]);
+        statusButton->SetIcon(icons_.status[status]);
     }
-    trayIcon_.setIcon(statusIcons[status]);
+    trayIcon_.setIcon(icons_.status[status]);
 }
 
 void CZynDlg::showLoggingIn() {
@@ -88,8 +88,8 @@ void CZynDlg::showLoggingIn() {
 }
 
 void CZynDlg::showLoginFrame(int frame) {
-    ShowStatusOnButton(statusIcons[frame]);
-    trayIcon_.setIcon(statusIcons[frame]);
+    ShowStatusOnButton(icons_.status[frame]);
+    trayIcon_.setIcon(icons_.status[frame]);
 }
 
 void CZynDlg::NotifyOnline(ZynContact &contact) {

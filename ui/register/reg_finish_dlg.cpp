@@ -92,21 +92,25 @@ void CRegFinishDlg::onConnect(bool ok) {
 }
 
 void CRegFinishDlg::onNewUIN(const QID &qid) {
+    wizard_.link().myInfo.qid = qid;
     wizard_.model().onNewUIN(qid);
     ShowDisplay();
 }
 
-void CRegFinishDlg::onLoginReply(uint8_t error) {
+void CRegFinishDlg::onLoginReply(uint8_t error, uint32_t) {
     wizard_.model().onLoginReply(error);
     ShowDisplay();
 }
 
-void CRegFinishDlg::onContactListReply() {
+void CRegFinishDlg::onContactListReply(const std::vector<QID> &contacts) {
+    downloaded_ = contacts;
     wizard_.model().onContactListReply();
     ShowDisplay();
 }
 
-void CRegFinishDlg::onDomainReply(const std::string &domain) {
+void CRegFinishDlg::onRemoteContactListReply(const std::string &domain,
+                                             const std::vector<QID> &contacts) {
+    downloaded_.insert(downloaded_.end(), contacts.begin(), contacts.end());
     wizard_.model().onDomainReply(domain);
     ShowDisplay();
 }

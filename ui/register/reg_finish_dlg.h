@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/qid.h"
 #include "platform/gui/host_lookup.h"
 #include "platform/gui/property_page.h"
+#include "ui/app/link_bridge.h"
 
 class CAnimFace;
 class CRegWizard;
@@ -19,9 +21,10 @@ enum : int {
 };
 
 // The last page: connects to the server and registers the new number, or logs in with
-// the existing one and downloads its contact lists, showing how it goes. The main
-// window hands it the connection's outcome and the server's answers.
-class CRegFinishDlg : public PropertyPage {
+// the existing one and downloads its contact lists, showing how it goes. While the
+// wizard runs it is the bridge's sign-in owner: the connection's outcome and the
+// server's answers come to it.
+class CRegFinishDlg : public PropertyPage, public SignInEvents {
 public:
     explicit CRegFinishDlg(CRegWizard &wizard);
 
@@ -34,13 +37,17 @@ public:
     void connectServer();
     // The server's address in host order; 0xFFFFFFFF when the look-up failed.
     void onHostFound(uint32_t ip);
-    void onConnect(bool ok);
-    void onNewUIN(const QID &qid);
-    void onLoginReply(uint8_t error);
-    void onContactListReply();
-    void onDomainReply(const std::string &domain);
+    void onConnect(bool ok) override;
+    // The new number becomes the own record's key.
+    void onNewUIN(const QID &qid) override;
+    void onLoginReply(uint8_t error, uint32_t publicIp) override;
+    void onContactListReply(const std::vector<QID> &contacts) override;
+    void onRemoteContactListReply(const std::string &domain,
+                                  const std::vector<QID> &contacts) override;
     void onTimeout(uint32_t seq);
     void showFailure();
+    // The contact lists downloaded for an existing number, in order.
+    const std::vector<QID> &downloaded() const { return downloaded_; }
 
 private:
     // The model's display on the page and its buttons on the wizard.
@@ -51,4 +58,5 @@ private:
     wxStaticBox *box_ = nullptr;
     wxStaticText *text_ = nullptr;
     CAnimFace *face_ = nullptr;
+    std::vector<QID> downloaded_;
 };

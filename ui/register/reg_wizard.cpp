@@ -4,6 +4,7 @@
 #include "core/udp_session.h"
 #include "platform/gui/dialog_end.h"
 #include "platform/gui/text_codec.h"
+#include "ui/app/link_bridge.h"
 #include "ui/app/zyn_app.h"
 #include "ui/register/reg_finish_dlg.h"
 #include "ui/register/reg_mode_dlg.h"
@@ -82,4 +83,20 @@ uint32_t CRegWizard::getRemoteContactList() {
 
 void CRegWizard::logout() {
     link_.udpSession->logout();
+}
+
+RegisterHost::WizardOutcome RunRegWizard(wxWindow *parent, ZynLink &link, LinkBridge &bridge) {
+    CRegWizard wizard(parent, link);
+    {
+        SignInHandOver handOver(bridge, wizard.finishPage());
+        wizard.RunModal();
+    }
+    RegisterHost::WizardOutcome outcome;
+    outcome.done = wizard.done();
+    outcome.mode = wizard.mode();
+    if (outcome.done) {
+        wizard.getData(link.myInfo, &link.options);
+        outcome.downloaded = wizard.finishPage().downloaded();
+    }
+    return outcome;
 }

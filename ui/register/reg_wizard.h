@@ -4,16 +4,18 @@
 #include "platform/gui/wizard_sheet.h"
 #include "ui/register/reg_data_model.h"
 #include "ui/register/reg_wizard_model.h"
+#include "ui/register/register_flow_model.h"
 
 class CRegFinishDlg;
+class LinkBridge;
 class ZynLink;
 class ZynOption;
 class ZynUser;
 
 // The modal wizard that brings an account onto this computer: a new number from the
 // server, or an existing number with its contact lists. While it runs it is the link's
-// WINDOW_REG_WIZARD window, so that the main window hands it the server's answers; the
-// caller looks only at done() and, when it is set, takes the data with getData.
+// WINDOW_REG_WIZARD window; the caller looks only at done() and, when it is set, takes
+// the data with getData.
 class CRegWizard : public WizardSheet, public ZynWindow, private RegServer {
 public:
     CRegWizard(wxWindow *parent, ZynLink &link);
@@ -51,3 +53,8 @@ private:
     RegNetwork network_;
     CRegFinishDlg *finish_;
 };
+
+// Runs the wizard modally over parent, its finish page the bridge's sign-in owner
+// meanwhile; when it succeeded, its data is copied into the link's own record and
+// options.
+RegisterHost::WizardOutcome RunRegWizard(wxWindow *parent, ZynLink &link, LinkBridge &bridge);

@@ -14,6 +14,8 @@ public:
     struct WizardOutcome {
         bool done = false;
         int mode = 0;
+        // The contact lists an existing number's wizard downloaded, in order.
+        std::vector<QID> downloaded;
     };
 
     // Logs the current user out and unloads it.
@@ -25,8 +27,6 @@ public:
     virtual WizardOutcome runWizard() = 0;
     // The own record's key, as the wizard left it.
     virtual QID ownQid() = 0;
-    // The contact lists the wizard downloaded, in order.
-    virtual const std::vector<QID> &downloadedContacts() = 0;
     // The recent-accounts file, the user folder as data folder, the new account's
     // defaults (sounds, flags, replies, idle, the five folders).
     virtual void addAccount(const QID &qid) = 0;
@@ -61,18 +61,17 @@ public:
     bool doRegister(RegisterHost &host);
 
     // A login succeeded for the account in userFolder: what to ask or send now. The
-    // pending mode is used once; the downloaded contacts are taken off their list as
-    // they are asked for.
-    FirstLoginRequests onLoginSucceeded(const std::string &userFolder,
-                                        std::vector<QID> &downloaded);
-    // The own profile arrived from the server (already in the own record).
-    static void onMyInfo(const std::string &userFolder);
+    // pending mode and the downloaded contacts are used once.
+    FirstLoginRequests onLoginSucceeded(const std::string &userFolder);
     // The user is unloaded: nothing is pending for the next login.
-    void onUnloadUser() { newAccountMode_ = -1; }
-
+    void onUnloadUser() {
+        newAccountMode_ = -1;
+        downloaded_.clear();
+    }
 
     int newAccountMode() const { return newAccountMode_; }
 
 private:
     int newAccountMode_ = -1;
+    std::vector<QID> downloaded_;
 };

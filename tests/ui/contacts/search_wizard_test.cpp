@@ -32,7 +32,7 @@
 #include "ui/contacts/search_add_dlg.h"
 #include "ui/contacts/search_result_dlg.h"
 #include "ui/incoming/finder_replies_model.h"
-#include "ui/incoming/incoming_model.h"
+#include "ui/incoming/incoming_messages_model.h"
 #include "ui/widgets/profile_fields_model.h"
 #include "ui/widgets/zynet_model.h"
 

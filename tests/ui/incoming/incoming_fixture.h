@@ -16,9 +16,9 @@
 #include "tests/support/fake_sound_player.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/widgets/out_bar_fakes.h"
-#include "ui/incoming/incoming_model.h"
+#include "ui/incoming/incoming_messages_model.h"
 #include "ui/incoming/incoming_windows.h"
-#include "ui/incoming/open_pending_model.h"
+#include "ui/incoming/pending_opener_model.h"
 #include "ui/incoming/pending_queue_model.h"
 #include "ui/widgets/zynet_model.h"
 

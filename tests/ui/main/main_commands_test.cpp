@@ -35,7 +35,7 @@
 #include "ui/contacts/contact_command_ids.h"
 #include "ui/contacts/search_wizard.h"
 #include "ui/main/about_dlg.h"
-#include "ui/main/registration_hook.h"
+#include "ui/app/registration_hook.h"
 #include "ui/main/web_code.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
@@ -510,7 +510,7 @@ TEST_F(MainCommandsTest, RegistrationWizardCancelledFromTheMenuEndsTheProgram) {
     RegistrationHooks &hooks = registrationHooks();
     const auto previous = hooks.run;
     int runs = 0;
-    hooks.run = [&runs](CZynDlg &) {
+    hooks.run = [&runs](RegistrationSite &) {
         ++runs;
         return false;
     };

@@ -428,8 +428,8 @@ TEST_F(MainWindowTest, ApplyingOptionsKeepsTheTrayFlashingWhileAMessageWaits) {
     waiting->qid = QID(alice->uin);
     main->QueueMsg(std::move(waiting));
     const TrayIcon &tray = main->trayIcon();
-    auto flashed = [&] { return tray.icon().IsSameAs(main->sysMsgIcon); };
-    auto dark = [&] { return tray.icon().IsSameAs(main->blankIcon); };
+    auto flashed = [&] { return tray.icon().IsSameAs(main->icons().sysMsg); };
+    auto dark = [&] { return tray.icon().IsSameAs(main->icons().blank); };
     ASSERT_TRUE(pumpUntil(flashed, 2s));
 
     main->ApplyOptions();

@@ -21,14 +21,12 @@
 #include "tests/ui/program_folder.h"
 #include "ui/app/link_bridge.h"
 #include "ui/app/zyn_app.h"
+#include "ui/register/reg_finish_dlg.h"
 #include "ui/register/reg_wizard.h"
-#include "ui/main/registration_hook.h"
-#include "ui/register/wizard_events.h"
 
 // A program folder with the built pick lists and server list, a link whose sign-in
-// events go to the open wizard as the main window hands them on, and message
-// boxes that answer OK.
-class RegWizardFixture : public ::testing::Test, protected SignInEvents {
+// events go to the open wizard, and message boxes that answer OK.
+class RegWizardFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         UseTestPictures();
@@ -40,10 +38,8 @@ protected:
         setConfigDir(program.path() + "/config/");
         link = std::make_unique<ZynLink>(bridge);
         bridge.setLink(link.get());
-        bridge.setSignIn(this);
     }
     void TearDown() override {
-        bridge.setSignIn(nullptr);
         link.reset();
         closeAllSockets();
         theApp->programDir = savedProgramDir;
@@ -57,13 +53,13 @@ protected:
     // A wizard shown without a modal loop, so the test drives it step by step.
     CRegWizard *openWizard() {
         auto *wizard = new CRegWizard(nullptr, *link);
-        events = std::make_unique<OpenWizardEvents>(*wizard);
+        handOver = std::make_unique<SignInHandOver>(bridge, wizard->finishPage());
         wizard->Start();
         pumpPending();
         return wizard;
     }
     void closeWizard(CRegWizard *wizard) {
-        events.reset();
+        handOver.reset();
         wizard->close();
         pumpPending();
     }
@@ -73,36 +69,12 @@ protected:
             port->ChangeValue(wxString::Format("%u", server->port()));
     }
 
-    // SignInEvents: what the main window does while the wizard is open.
-    static RegistrationEvents *wizardEvents() { return registrationHooks().openWizard; }
-    void onConnect(bool ok) override {
-        if (wizardEvents()) wizardEvents()->onConnect(ok);
-    }
-    void onLoginReply(uint8_t error, uint32_t publicIp) override {
-        if (wizardEvents()) wizardEvents()->onLoginReply(error, publicIp);
-    }
-    void onNewUIN(const QID &qid) override {
-        link->myInfo.qid = qid;
-        if (wizardEvents()) wizardEvents()->onNewUIN(qid);
-    }
-    void onContactListReply(const std::vector<QID> &contacts) override {
-        downloaded = contacts;
-        if (wizardEvents()) wizardEvents()->onContactListReply(contacts);
-    }
-    void onRemoteContactListReply(const std::string &domain,
-                                  const std::vector<QID> &contacts) override {
-        downloaded.insert(downloaded.end(), contacts.begin(), contacts.end());
-        if (wizardEvents()) wizardEvents()->onRemoteContactListReply(domain, contacts);
-    }
-
     TempFolder program;
     wxString savedProgramDir;
     FakeDataProtection protection;
     FakeMessageBoxes boxes;
     LinkBridge bridge;
     std::unique_ptr<ZynLink> link;
-    // The main window's list of downloaded contacts.
-    std::vector<QID> downloaded;
     std::unique_ptr<ServerProcess> server;
-    std::unique_ptr<OpenWizardEvents> events;
+    std::unique_ptr<SignInHandOver> handOver;
 };

@@ -1,6 +1,6 @@
 // Registration against the test server, with the wizard driven as a user would and the
-// main window's part played by a small host of the test's own (the hand-over of events and the
-// account steps), until the account is signed in.
+// main window's part played by a small host of the test's own (its sign-in and the account
+// steps), until the account is signed in.
 
 #include <gtest/gtest.h>
 #include <wx/radiobut.h>
@@ -34,24 +34,29 @@ std::string userDir(const QID &qid) {
 }
 
 // The main window's steps of registration and sign-in, as far as this test needs them.
-class FlowTest : public RegWizardFixture, protected RegisterHost {
+class FlowTest : public RegWizardFixture, protected RegisterHost, protected SignInEvents {
 protected:
     void SetUp() override {
         RegWizardFixture::SetUp();
+        bridge.setSignIn(this);
         startServer();
     }
+    void TearDown() override {
+        bridge.setSignIn(nullptr);
+        RegWizardFixture::TearDown();
+    }
 
-    // SignInEvents: the wizard first, else the sign-in of the account just made.
+    // SignInEvents, while the wizard does not hold them: the sign-in of the account just
+    // made.
     void onConnect(bool ok) override {
-        if (wizardEvents()) return wizardEvents()->onConnect(ok);
         if (ok) link->udpSession->login(link->myInfo.passwd, STATUS_ONLINE);
     }
-    void onLoginReply(uint8_t error, uint32_t publicIp) override {
-        if (wizardEvents()) return wizardEvents()->onLoginReply(error, publicIp);
+    void onNewUIN(const QID &) override {}
+    void onLoginReply(uint8_t error, uint32_t) override {
         if (error != 0) return;
         signedIn = true;
         link->myInfo.status = STATUS_ONLINE;
-        FirstLoginRequests requests = flow.onLoginSucceeded(folder, downloaded);
+        FirstLoginRequests requests = flow.onLoginSucceeded(folder);
         if (requests.uploadProfile && !ownProfilePending(folder))
             uploads += link->udpSession->updateInfo(link->myInfo, false) != 0;
         if (requests.askMyInfo) link->udpSession->getMyInfo();
@@ -64,11 +69,8 @@ protected:
     // RegisterHost.
     void unloadUser() override { link->unloadUser(); }
     void startResendTimer() override {}
-    WizardOutcome runWizard() override { return RunRegWizard(nullptr, *link); }
+    WizardOutcome runWizard() override { return RunRegWizard(nullptr, *link, bridge); }
     QID ownQid() override { return link->myInfo.qid; }
-    const std::vector<QID> &downloadedContacts() override {
-        return downloaded;
-    }
     void addAccount(const QID &qid) override { ::addAccount(qid); }
     std::string openUserFolder(const QID &qid) override {
         folder = userDir(qid);
@@ -212,7 +214,7 @@ TEST_F(FlowTest, ExistingNumberBringsItsFriendsAndTheServersProfile) {
     // The server's profile arrives into the own record.
     ASSERT_TRUE(pumpUntil([&] { return link->myInfo.nick == "ownernick"; },
                           std::chrono::milliseconds(10000)));
-    RegisterFlowModel::onMyInfo(folder);
+    setOwnProfilePending(folder, false);
     EXPECT_FALSE(ownProfilePending(folder));
 
     // Nothing blank went up: the server still has the owner's profile.

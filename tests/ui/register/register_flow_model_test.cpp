@@ -20,7 +20,6 @@ struct RecordingHost final : RegisterHost {
         return outcome;
     }
     QID ownQid() override { return QID(10001); }
-    const std::vector<QID> &downloadedContacts() override { return downloaded; }
     void addAccount(const QID &qid) override { steps.push_back("account " + qid.toString()); }
     std::string openUserFolder(const QID &) override {
         steps.push_back("folder");
@@ -37,7 +36,6 @@ struct RecordingHost final : RegisterHost {
 
     std::string folder;
     WizardOutcome outcome;
-    std::vector<QID> downloaded;
     std::vector<std::string> steps;
 };
 
@@ -55,19 +53,18 @@ TEST(RegisterFlowModel, ACancelledWizardMakesNoAccount) {
 TEST(RegisterFlowModel, NewNumberUploadsItsProfileOnceAtTheFirstLogin) {
     TempFolder dir;
     RecordingHost host(dir.path() + "/");
-    host.outcome = {true, 0};
+    host.outcome = {true, 0, {QID(5)}};  // a new number adds nothing downloaded
     RegisterFlowModel flow;
-    host.downloaded = {QID(5)};  // a download of an earlier run is not added
     ASSERT_TRUE(flow.doRegister(host));
     EXPECT_EQ(host.steps, (std::vector<std::string>{"unload", "resend timer", "wizard",
                                                     "account 10001", "folder", "defaults",
                                                     "save options", "save user", "save folders",
                                                     "logon"}));
-    FirstLoginRequests first = flow.onLoginSucceeded(host.folder, host.downloaded);
+    FirstLoginRequests first = flow.onLoginSucceeded(host.folder);
     EXPECT_TRUE(first.uploadProfile);
     EXPECT_FALSE(first.askMyInfo);
     EXPECT_TRUE(first.askUserInfo.empty());
-    FirstLoginRequests later = flow.onLoginSucceeded(host.folder, host.downloaded);
+    FirstLoginRequests later = flow.onLoginSucceeded(host.folder);
     EXPECT_FALSE(later.uploadProfile);
     EXPECT_FALSE(later.askMyInfo);
 }
@@ -75,9 +72,8 @@ TEST(RegisterFlowModel, NewNumberUploadsItsProfileOnceAtTheFirstLogin) {
 TEST(RegisterFlowModel, ExistingNumberAddsTheDownloadsAndAsksForEveryProfile) {
     TempFolder dir;
     RecordingHost host(dir.path() + "/");
-    host.outcome = {true, 1};
+    host.outcome = {true, 1, {QID(20001), QID(20002), QID(7, "remote.example")}};
     RegisterFlowModel flow;
-    host.downloaded = {QID(20001), QID(20002), QID(7, "remote.example")};
     ASSERT_TRUE(flow.doRegister(host));
     EXPECT_EQ(host.steps, (std::vector<std::string>{
                               "unload", "resend timer", "wizard", "account 10001", "folder",
@@ -86,23 +82,23 @@ TEST(RegisterFlowModel, ExistingNumberAddsTheDownloadsAndAsksForEveryProfile) {
                               "logon"}));
     EXPECT_TRUE(ownProfilePending(host.folder));
 
-    FirstLoginRequests first = flow.onLoginSucceeded(host.folder, host.downloaded);
+    FirstLoginRequests first = flow.onLoginSucceeded(host.folder);
     EXPECT_FALSE(first.uploadProfile);
     EXPECT_TRUE(first.askMyInfo);
     EXPECT_EQ(first.askUserInfo,
               (std::vector<QID>{QID(20001), QID(20002), QID(7, "remote.example")}));
-    EXPECT_TRUE(host.downloaded.empty());  // asked once each
+    EXPECT_TRUE(flow.onLoginSucceeded(host.folder).askUserInfo.empty());  // asked once each
 
     // The profile never came: the next sign-in (also after a restart) asks again, and
     // nothing may upload the blank one meanwhile.
     RegisterFlowModel restarted;
-    FirstLoginRequests again = restarted.onLoginSucceeded(host.folder, host.downloaded);
+    FirstLoginRequests again = restarted.onLoginSucceeded(host.folder);
     EXPECT_TRUE(again.askMyInfo);
     EXPECT_FALSE(again.uploadProfile);
     EXPECT_TRUE(again.askUserInfo.empty());
     EXPECT_TRUE(ownProfilePending(host.folder));
 
-    restarted.onMyInfo(host.folder);
+    setOwnProfilePending(host.folder, false);
     EXPECT_FALSE(ownProfilePending(host.folder));
-    EXPECT_FALSE(restarted.onLoginSucceeded(host.folder, host.downloaded).askMyInfo);
+    EXPECT_FALSE(restarted.onLoginSucceeded(host.folder).askMyInfo);
 }

@@ -27,13 +27,13 @@
 #include "tests/ui/register/account_with_friends.h"
 #include "ui/app/zyn_app.h"
 #include "ui/main/login_model.h"
-#include "ui/main/registration_hook.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/register/account_defaults.h"
 #include "ui/register/reg_mode_dlg.h"
 #include "ui/register/reg_profile_pages.h"
 #include "ui/register/reg_wizard.h"
 #include "ui/register/register_flow_model.h"
+#include "ui/register/register_windows.h"
 #include "ui/widgets/zynet_ctrl.h"
 #include "ui/widgets/zynet_model.h"
 
@@ -172,7 +172,6 @@ TEST_F(MainWindowRegisterTest, ExistingNumberBringsTwoFriendsIntoFolderZeroAndTh
     ASSERT_TRUE(pumpUntil([&] { return link.myInfo.nick == "ownernick"; }, 10s));
     EXPECT_FALSE(ownProfilePending(userDir(QID(owner.uin))));
     ASSERT_TRUE(pumpUntil([&] { return list.getContact(0, 0)->nick != ""; }, 10s));
-    EXPECT_TRUE(main->downloadedContacts.empty());  // each asked once
     pumpUntil([] { return false; }, 300ms);
     saveWindowShot(main, "main_after_existing_number");
 

@@ -1,4 +1,4 @@
-#include "ui/contacts/detail_custom_model.h"
+#include "ui/contacts/custom_settings_model.h"
 
 #include "ui/widgets/profile_fields_model.h"
 

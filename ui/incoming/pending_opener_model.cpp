@@ -1,4 +1,4 @@
-#include "ui/incoming/open_pending_model.h"
+#include "ui/incoming/pending_opener_model.h"
 
 #include <memory>
 #include <utility>
@@ -8,7 +8,7 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "ui/app/list_click.h"
-#include "ui/incoming/incoming_model.h"
+#include "ui/incoming/incoming_messages_model.h"
 #include "ui/incoming/incoming_windows.h"
 #include "ui/incoming/pending_queue_model.h"
 #include "ui/widgets/zynet_model.h"

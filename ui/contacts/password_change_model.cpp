@@ -1,4 +1,4 @@
-#include "ui/contacts/modify_detail_model.h"
+#include "ui/contacts/password_change_model.h"
 
 #include "core/profile.h"
 #include "ui/widgets/profile_fields_model.h"

@@ -1,4 +1,4 @@
-#include "ui/contacts/search_result_model.h"
+#include "ui/contacts/search_result_pages_model.h"
 
 #include <algorithm>
 

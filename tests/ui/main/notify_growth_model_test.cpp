@@ -1,4 +1,4 @@
-#include "ui/main/notify_model.h"
+#include "ui/main/notify_growth_model.h"
 
 #include <gtest/gtest.h>
 

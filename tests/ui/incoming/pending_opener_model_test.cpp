@@ -1,4 +1,4 @@
-#include "ui/incoming/open_pending_model.h"
+#include "ui/incoming/pending_opener_model.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/incoming/incoming_model.h"
+#include "ui/incoming/incoming_messages_model.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
