@@ -4,6 +4,7 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "core/link.h"
@@ -58,10 +59,12 @@ TEST(MainWindowDocking, AtEveryEdgeUnderAWindowManagerItLeavesAThinStripAndComes
         const char *name;
         wxPoint dragTo;    // where the cursor takes the caption strip
         wxPoint awayFrom;  // a spot far from the docked window
+        int widenBy;       // a drag of the inner edge by the caption strip; at the top
+                           // the buttons cover that edge
     } edges[] = {
-        {"top", {area.x + 640, area.y + 3}, {area.x + 640, area.y + 800}},
-        {"left", {area.x + 3, area.y + 500}, {area.x + 800, area.y + 500}},
-        {"right", {area.GetRight() - 3, area.y + 500}, {area.x + 300, area.y + 500}},
+        {"top", {area.x + 640, area.y + 3}, {area.x + 640, area.y + 800}, 0},
+        {"left", {area.x + 3, area.y + 500}, {area.x + 800, area.y + 500}, 30},
+        {"right", {area.GetRight() - 3, area.y + 500}, {area.x + 300, area.y + 500}, -30},
     };
     for (const auto &edge : edges) {
         SCOPED_TRACE(edge.name);
@@ -112,7 +115,16 @@ TEST(MainWindowDocking, AtEveryEdgeUnderAWindowManagerItLeavesAThinStripAndComes
         })) << "docked "
             << describe(shown) << ", back " << describe(back);
 
-        // Its buttons answer again, and the caption strip drags it off the edge.
+        // Its inner edge sizes it, its buttons answer again, and the caption strip
+        // drags it off the edge.
+        if (edge.widenBy != 0) {
+            const wxRect at = actual();
+            const wxPoint grip(edge.widenBy > 0 ? at.GetRight() - 1 : at.x + 1, at.y + 12);
+            pointer.drag(grip, grip + wxPoint(edge.widenBy, 0));
+            EXPECT_TRUE(pumpUntil([&] {
+                return actual().width == at.width + std::abs(edge.widenBy);
+            })) << describe(actual());
+        }
         const wxRect button = main->button(IDC_MAIN_MENU)->GetScreenRect();
         pointer.moveTo(button.x + button.width / 2, button.y + button.height / 2);
         pointer.button(true);
