@@ -51,7 +51,8 @@ QID keyOf(const ZynContact *contact) {
 }  // namespace
 
 CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
-    : CMyDlg(owner, IDD_SEND_MSG, contact != nullptr ? wxString::FromUTF8("发送讯息") : StringFromId(IDS_SYSTEM_MSGS)),
+    : CMyDlg(owner, IDD_SEND_MSG,
+             contact != nullptr ? wxString::FromUTF8("发送讯息") : StringFromId(IDS_SYSTEM_MSGS)),
       ZynWindow(WINDOW_SEND_MSG, contact != nullptr ? &contact->qid : nullptr),
       contact(contact),
       route_(std::make_unique<LinkSendRoute>(

@@ -30,11 +30,10 @@ void ask(SendMsgModel *model, uint64_t serial, SendUpdate update) {
     SendHolder *holder = holderOf(model, serial);
     if (holder == nullptr) return;
     if (update == SendUpdate::MultiSendFailed) {
-        MessageBoxById(kMultiSendFailedText, IDS_SORRY, holder->boxOwner(),
-                       MB_OK | MB_ICONERROR);
+        MessageBoxById(kMultiSendFailedText, IDS_SORRY, holder->boxOwner(), MB_OK | MB_ICONERROR);
     } else {
-        const int answer = MessageBoxById(IDS_RESEND_ASK, IDS_SORRY, holder->boxOwner(),
-                                          MB_YESNO | MB_ICONERROR);
+        const int answer =
+            MessageBoxById(IDS_RESEND_ASK, IDS_SORRY, holder->boxOwner(), MB_YESNO | MB_ICONERROR);
         if (holderOf(model, serial) == nullptr) return;
         if (answer == IDYES) {
             model->resend();

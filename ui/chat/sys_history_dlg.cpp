@@ -20,7 +20,8 @@ constexpr int kButtonMargin = 5;
 }  // namespace
 
 CSysHistoryDlg::CSysHistoryDlg(wxWindow *owner)
-    : CMyDlg(owner, IDD_SYS_HISTORY, wxString::FromUTF8("历史事件: Talvo 服务器消息"), wxSize(420, 300),
+    : CMyDlg(owner, IDD_SYS_HISTORY, wxString::FromUTF8("历史事件: Talvo 服务器消息"),
+             wxSize(420, 300),
              wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
       ZynWindow(WINDOW_SYS_HISTORY, nullptr) {
     list_ = new CListCtrlEx(this, IDC_SYS_LIST, wxDefaultPosition, wxDefaultSize, true);
@@ -95,7 +96,9 @@ void CSysHistoryDlg::OnDelete(wxCommandEvent &) {
 }
 
 void CSysHistoryDlg::OnDeleteAll(wxCommandEvent &) {
-    if (MessageBoxById(IDS_DELETE_SYS_MSGS_ASK, IDS_WARNING, this, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (MessageBoxById(IDS_DELETE_SYS_MSGS_ASK, IDS_WARNING, this, MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
+        return;
     rows_.removeAll();
     list_->SetItemCount(0);
     list_->RefreshItems();

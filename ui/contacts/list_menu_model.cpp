@@ -37,11 +37,13 @@ MenuEntries ListMenu(const ListMenuFacts &facts) {
     menu.push_back(menuItem(ID_OUTBAR_TEXTCOLOR, "改变字体颜色", IDB_TEXT_COLOUR));
     menu.push_back(menuItem(ID_OUTBAR_BKCOLOR, "改变背景颜色", IDB_BACK_COLOUR));
     menu.push_back(menuSeparator());
-    menu.push_back(menuItemById(ID_OUTBAR_ONLINEONLY, facts.onlineOnly ? IDS_SHOW_EVERYONE : IDS_ONLINE_ONLY,
-                                        IDB_ONLINE_ONLY));
+    menu.push_back(menuItemById(ID_OUTBAR_ONLINEONLY,
+                                facts.onlineOnly ? IDS_SHOW_EVERYONE : IDS_ONLINE_ONLY,
+                                IDB_ONLINE_ONLY));
     if (facts.hitType == 2) {
         menu.push_back(menuSeparator());
-        menu.push_back(menuItemById(ID_OUTBAR_DELETE, IDS_REMOVE_FROM_FOLDER, IDB_REMOVE_FROM_FOLDER));
+        menu.push_back(
+            menuItemById(ID_OUTBAR_DELETE, IDS_REMOVE_FROM_FOLDER, IDB_REMOVE_FROM_FOLDER));
         menu.push_back(menuItemById(ID_OUTBAR_RENAME, IDS_RENAME_CONTACT, IDB_RENAME));
     } else if (facts.hitType == 1 && facts.hitIndex == kGroupsFolder) {
         menu.push_back(menuSeparator());

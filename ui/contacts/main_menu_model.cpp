@@ -10,7 +10,6 @@ namespace {
 constexpr int kChosenPicture = IDB_STATUS_AWAY;
 constexpr int kOtherPicture = IDB_STATUS_OFFLINE;
 
-
 MenuEntry Submenu(std::string text, int bitmapId, MenuEntries items) {
     MenuEntry entry = menuItem(0, std::move(text), bitmapId);
     entry.submenu = std::move(items);
@@ -34,8 +33,9 @@ MenuEntries MainMenu(uint32_t ownUin) {
     for (MenuEntry entry :
          {menuSeparator(), menuItem(ID_MAIN_CHANGEUSER, "更改用户", IDB_CHANGE_USER),
           menuItem(ID_MAIN_REGWIZARD, "注册向导", IDB_REG_WIZARD), menuSeparator(),
-          menuItem(ID_MAIN_MYDETAIL, "个人设定", IDB_DETAILS), menuItem(ID_MAIN_OPTIONS, "系统参数", IDB_SETTINGS),
-          menuSeparator(), menuItem(ID_HELP, "帮助", IDB_HELP), menuSeparator(),
+          menuItem(ID_MAIN_MYDETAIL, "个人设定", IDB_DETAILS),
+          menuItem(ID_MAIN_OPTIONS, "系统参数", IDB_SETTINGS), menuSeparator(),
+          menuItem(ID_HELP, "帮助", IDB_HELP), menuSeparator(),
           menuItem(ID_APP_EXIT, "退出", IDB_EXIT)}) {
         menu.push_back(entry);
     }
@@ -57,8 +57,8 @@ MenuEntries StatusMenu(const StatusMenuFacts &facts) {
         menuItem(ID_STATUS_AWAY, "无回复消息", facts.autoReplyOn ? kOtherPicture : kChosenPicture));
     away.push_back(menuSeparator());
     away.push_back(menuItem(ID_STATUS_AWAY_CUSTOM, "自定义...", IDB_SETTINGS));
-    return {menuItem(ID_STATUS_ONLINE, "上线", IDB_STATUS_ONLINE),    menuSeparator(),
-            Submenu("离开", IDB_STATUS_AWAY, std::move(away)),      menuSeparator(),
+    return {menuItem(ID_STATUS_ONLINE, "上线", IDB_STATUS_ONLINE),       menuSeparator(),
+            Submenu("离开", IDB_STATUS_AWAY, std::move(away)),           menuSeparator(),
             menuItem(ID_STATUS_INVISIBLE, "隐身", IDB_STATUS_INVISIBLE), menuSeparator(),
             menuItem(ID_STATUS_OFFLINE, "离线", IDB_STATUS_OFFLINE)};
 }

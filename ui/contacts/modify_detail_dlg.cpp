@@ -133,8 +133,7 @@ void CModifyDetailDlg::onSendError(uint32_t) {
     // The change may have reached the server with only its answer lost: then neither
     // password signs in until this computer learns the new one. Sending it again
     // settles it either way.
-    if (MessageBoxById(kPasswordTimeoutText, IDS_SORRY, this, MB_YESNO | MB_ICONSTOP) ==
-            IDYES &&
+    if (MessageBoxById(kPasswordTimeoutText, IDS_SORRY, this, MB_YESNO | MB_ICONSTOP) == IDYES &&
         link_.udpSession) {
         reenter();
         seq = link_.udpSession->updateInfo(sent_.record, true);

@@ -59,8 +59,9 @@ void CSendRequestDlg::Build() {
     auto *noteRow = new wxBoxSizer(wxHORIZONTAL);
     noteRow->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("附言:")), 0,
                  wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
-    note_ = new GbkLimitedText(this, IDC_REQUEST_NOTE, model_.noteLimit(), textFromGbk(model_.note()),
-                               wxDefaultPosition, wxDLG_UNIT(this, wxSize(200, -1)));
+    note_ =
+        new GbkLimitedText(this, IDC_REQUEST_NOTE, model_.noteLimit(), textFromGbk(model_.note()),
+                           wxDefaultPosition, wxDLG_UNIT(this, wxSize(200, -1)));
     noteRow->Add(note_, 1, wxALIGN_CENTER_VERTICAL);
     top->Add(noteRow, 0, wxEXPAND | wxLEFT | wxRIGHT, kGap);
     status_ = new wxStaticText(this, IDC_REQUEST_STATUS, wxString());
@@ -94,9 +95,9 @@ void CSendRequestDlg::Build() {
 }
 
 wxSizer *CSendRequestDlg::MakeHeader() {
-    UserHeader header =
-        MakeUserHeader(this, wxString::FromUTF8("送给"), qid,
-                       contact_ ? textFromGbk(contact_->nick) : wxString(), IDC_REQUEST_FACE, false);
+    UserHeader header = MakeUserHeader(this, wxString::FromUTF8("送给"), qid,
+                                       contact_ ? textFromGbk(contact_->nick) : wxString(),
+                                       IDC_REQUEST_FACE, false);
     face_ = header.face;
     return header.sizer;
 }

@@ -99,8 +99,8 @@ wxSizer *CSysMsgDlg::MakeButtons() {
 }
 
 wxSizer *CSysMsgDlg::MakeRequestArea() {
-    requestArea_ =
-        new wxStaticBoxSizer(new wxStaticBox(this, IDC_SYSMSG_REQUEST_FRAME, wxString()), wxHORIZONTAL);
+    requestArea_ = new wxStaticBoxSizer(new wxStaticBox(this, IDC_SYSMSG_REQUEST_FRAME, wxString()),
+                                        wxHORIZONTAL);
     wxWindow *frame = requestArea_->GetStaticBox();
     note_ =
         new GbkLimitedText(frame, IDC_SYSMSG_NOTE, SysMsgModel::reasonLimit(), wxString(),

@@ -31,7 +31,7 @@ CMsgTreeView::CMsgTreeView(wxWindow *parent, MsgTreeNode root)
               wxDefaultPosition, wxDefaultSize,
               wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE),
       root_(std::move(root)) {
-    if (theApp && theApp->smallFaceList) SetImageList(theApp->smallFaceList.get());
+    if (wxImageList *faces = theApp ? theApp->SmallFaceList() : nullptr) SetImageList(faces);
     wxTreeItemId rootItem =
         AddRoot(textFromGbk(root_.text), root_.image, root_.selectedImage, new NodeData(root_));
     AddChildren(rootItem, root_);

@@ -10,7 +10,8 @@
 wxString MainToolTipText(uint32_t usersOnline) {
     if (usersOnline == 0) return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetName();
     // The pattern is the program's own, with one %lu.
-    return wxString::Format(StringFromId(IDS_USERS_ONLINE), static_cast<unsigned long>(usersOnline));
+    return wxString::Format(StringFromId(IDS_USERS_ONLINE),
+                            static_cast<unsigned long>(usersOnline));
 }
 
 void UpdateMainToolTip(wxWindow &window, uint32_t usersOnline) {

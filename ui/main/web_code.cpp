@@ -56,8 +56,8 @@ CWebCode::CWebCode() : CMyDlg(nullptr, 257, wxString::FromUTF8("获取代码")) 
 wxSizer *CWebCode::MakePictureChoice() {
     auto *box = new wxStaticBoxSizer(wxHORIZONTAL, this, wxString::FromUTF8("选择图片"));
     wxWindow *frame = box->GetStaticBox();
-    firstPicture_ = new wxRadioButton(frame, IDC_WEBCODE_FIRST_PICTURE, wxString(), wxDefaultPosition,
-                                      wxDefaultSize, wxRB_GROUP);
+    firstPicture_ = new wxRadioButton(frame, IDC_WEBCODE_FIRST_PICTURE, wxString(),
+                                      wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     box->Add(firstPicture_, 0, wxALIGN_CENTER_VERTICAL | wxALL, kGap);
     box->Add(new wxStaticBitmap(frame, wxID_ANY, LoadBitmapResource(IDB_WEB_STATUS_OFF)), 0,
              wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap * 2);

@@ -75,8 +75,7 @@ void COptionPluginDlg::OnSettings() {
     const ToolPlugin *plugin = Selected();
     if (!plugin || !plugin->configure) return;
     if (!configurePlugin(*plugin, link_.profile))
-        MessageBoxById(kNotWrittenText, IDS_ERROR, wxGetTopLevelParent(this),
-                       MB_OK | MB_ICONSTOP);
+        MessageBoxById(kNotWrittenText, IDS_ERROR, wxGetTopLevelParent(this), MB_OK | MB_ICONSTOP);
 }
 
 void COptionPluginDlg::OnAbout() {

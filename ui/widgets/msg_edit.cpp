@@ -10,12 +10,12 @@
 #include "platform/gui/menu_ids.h"
 #include "platform/gui/popup_menus.h"
 #include "platform/gui/text_codec.h"
-#include "ui/app/zyn_app.h"
 #include "ui/widgets/color_menu.h"
 #include "ui/widgets/emotion_codes_model.h"
 #include "ui/widgets/format_bar.h"
 #include "ui/widgets/gtk_rich_text.h"
 #include "ui/widgets/image_selector.h"
+#include "ui/widgets/pictures.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ void CMsgEdit::ShowColorMenu() {
 void CMsgEdit::ShowFacePicker() {
     wxPoint at = formatBar ? formatBar->ButtonScreenRect(ID_FORMAT_FACE).GetBottomLeft()
                            : wxGetMousePosition();
-    new ImageSelector(theApp->emoticonList.get(), emotionCodes, at, 10, this);
+    new ImageSelector(pictureStore()->EmoticonList(), emotionCodes, at, 10, this);
 }
 
 bool CMsgEdit::OnButtonDown(int button, long position) {

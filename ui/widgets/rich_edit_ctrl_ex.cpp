@@ -4,9 +4,9 @@
 #include "platform/gui/colorref.h"
 #include "platform/gui/link_opener.h"
 #include "platform/gui/text_codec.h"
-#include "ui/app/zyn_app.h"
 #include "ui/widgets/emotion_codes_model.h"
 #include "ui/widgets/gtk_rich_text.h"
+#include "ui/widgets/pictures.h"
 #include "ui/widgets/transcript_model.h"
 
 namespace {
@@ -43,7 +43,7 @@ bool CRichEditCtrlEx::SetAutoURLDetect(bool detect) {
 }
 
 long CRichEditCtrlEx::insertTextAt(long pos, const wxString &text) {
-    const wxImageList *pictures = theApp ? theApp->emoticonList.get() : nullptr;
+    const wxImageList *pictures = pictureStore() ? pictureStore()->EmoticonList() : nullptr;
     long start = pos;
     for (const FacePiece &piece : splitFaceCodes(text)) {
         if (piece.face >= 0) {
@@ -74,7 +74,7 @@ void CRichEditCtrlEx::setText(const wxString &text) {
 
 void CRichEditCtrlEx::insertEmotion(int face) {
     if (face < 0 || face >= kEmotionCodeCount) return;
-    const wxImageList *pictures = theApp ? theApp->emoticonList.get() : nullptr;
+    const wxImageList *pictures = pictureStore() ? pictureStore()->EmoticonList() : nullptr;
     rich_->deleteSelection();
     long end = rich_->insertFaceAt(rich_->caret(), face, GetBackgroundColour(), pictures);
     rich_->select(end, end);

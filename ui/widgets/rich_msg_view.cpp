@@ -2,14 +2,14 @@
 
 #include "core/records.h"
 #include "platform/gui/text_codec.h"
-#include "ui/app/zyn_app.h"
+#include "res/strings.h"
 #include "ui/widgets/gtk_rich_text.h"
+#include "ui/widgets/string_table.h"
 #include "ui/widgets/transcript_model.h"
 
 namespace {
 
 constexpr int kBodyIndentTwips = 200;
-constexpr int kRelayedNoteId = 127;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ void CRichMsgView::appendMsg(const ZynMsg &msg, COLORREF colour, const wxString 
 
     if ((msg.flags & MSG_FLAG_INCOMING) && (msg.flags & MSG_FLAG_RELAYED)) {
         long note = end;
-        end = text.insertAt(note, "\n" + StringFromId(kRelayedNoteId));
+        end = text.insertAt(note, "\n" + StringFromId(IDS_RELAYED_NOTE));
         text.applyFormat(header, note, end);
     }
     end = text.insertAt(end, "\n");

@@ -1,6 +1,5 @@
 // The system-message, session-request and delete-friend windows as a user sees them,
 // with a server session that never answers: the test answers in the server's place.
-#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/contact_windows.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +24,7 @@
 #include "tests/ui/program_folder.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/del_friend_dlg.h"
 #include "ui/contacts/send_request_dlg.h"
 #include "ui/contacts/sys_msg_dlg.h"

@@ -106,7 +106,8 @@ protected:
         return nullptr;
     }
     static wxString bodyText(wxWindow *window) {
-        return dynamic_cast<CRichEditCtrlEx *>(window->FindWindow(IDC_SYSMSG_BODY))->getTextWithCodes();
+        return dynamic_cast<CRichEditCtrlEx *>(window->FindWindow(IDC_SYSMSG_BODY))
+            ->getTextWithCodes();
     }
     // What a message line of a headless user carries after its flags and time.
     static std::string messageText(const std::string &line, const std::string &prefix) {

@@ -2,7 +2,6 @@
 // users as the others: paging, the self-add check, adding, the authorisation request,
 // and an own profile and password change seen by another client.
 
-#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/search_wizard.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +27,7 @@
 #include "tests/ui/main/session_view_fake.h"
 #include "tests/ui/program_folder.h"
 #include "ui/app/link_bridge.h"
+#include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/detail_pages.h"
 #include "ui/contacts/modify_detail_dlg.h"
 #include "ui/contacts/search_add_dlg.h"

@@ -1,6 +1,5 @@
 // The group chat window, the group wizards and the information sheet, driven by their
 // controls against a link that is not connected (its requests only queue).
-#include "ui/groups/group_control_ids.h"
 #include "ui/groups/group_windows.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +26,7 @@
 #include "tests/ui/program_folder.h"
 #include "ui/app/link_bridge.h"
 #include "ui/app/window_slots.h"
+#include "ui/groups/group_control_ids.h"
 #include "ui/groups/group_create_wizard.h"
 #include "ui/groups/group_info_dlg.h"
 #include "ui/groups/group_msg_dlg.h"

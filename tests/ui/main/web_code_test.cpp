@@ -1,4 +1,3 @@
-#include "ui/main/main_control_ids.h"
 #include "ui/main/web_code.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
 #include "ui/main/about_dlg.h"
+#include "ui/main/main_control_ids.h"
 
 namespace {
 

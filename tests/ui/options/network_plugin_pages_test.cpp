@@ -47,7 +47,8 @@ TEST_F(NetworkPageTest, WithoutAProxyTheTestAndTheFieldsAreDisabled) {
     EXPECT_FALSE(runSheet(OPTION_PAGE_NETWORK, [&](CSysOptionDlg &sheet) {
         EXPECT_FALSE(sheet.GetPage(OPTION_PAGE_NETWORK)->FindWindow(IDC_PROXY_TEST)->IsEnabled());
         EXPECT_FALSE(sheet.GetPage(OPTION_PAGE_NETWORK)->FindWindow(IDC_PROXY_HOST)->IsEnabled());
-        EXPECT_FALSE(sheet.GetPage(OPTION_PAGE_NETWORK)->FindWindow(IDC_OPT_SERVER_HOST)->IsShown());
+        EXPECT_FALSE(
+            sheet.GetPage(OPTION_PAGE_NETWORK)->FindWindow(IDC_OPT_SERVER_HOST)->IsShown());
         tick(on<wxCheckBox>(sheet, OPTION_PAGE_NETWORK, IDC_PROXY_USE), true);
         EXPECT_TRUE(sheet.GetPage(OPTION_PAGE_NETWORK)->FindWindow(IDC_PROXY_TEST)->IsEnabled());
         sheet.PressCancel();

@@ -66,7 +66,8 @@ protected:
     }
     // Leaves the network page pointed at the test server's port.
     void pointAtServer(CRegWizard &wizard) {
-        if (auto *port = dynamic_cast<wxTextEntry *>(wizard.GetActivePage()->FindWindow(IDC_REG_SERVER_PORT)))
+        if (auto *port = dynamic_cast<wxTextEntry *>(
+                wizard.GetActivePage()->FindWindow(IDC_REG_SERVER_PORT)))
             port->ChangeValue(wxString::Format("%u", server->port()));
     }
 

@@ -182,7 +182,8 @@ TEST_F(FlowTest, ExistingNumberBringsItsFriendsAndTheServersProfile) {
         type(wizard, IDC_REG_UIN, owner.id().c_str());
         type(wizard, IDC_REG_MODE_PASSWORD, "wrong");
         wizard.PressNext();
-        pageControl<wxTextCtrl>(wizard, IDC_REG_SERVER_PORT)->ChangeValue(wxString::Format("%u", server->port()));
+        pageControl<wxTextCtrl>(wizard, IDC_REG_SERVER_PORT)
+            ->ChangeValue(wxString::Format("%u", server->port()));
         wizard.PressNext();
         pumpUntil([&] { return wizard.model().display() != RegDisplay::Waiting; },
                   std::chrono::milliseconds(10000));

@@ -1,4 +1,3 @@
-#include "ui/register/reg_control_ids.h"
 #include "ui/register/reg_wizard.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "platform/gui/text_codec.h"
 #include "tests/support/fake_proxy.h"
 #include "tests/ui/register/reg_fixture.h"
+#include "ui/register/reg_control_ids.h"
 #include "ui/register/reg_finish_dlg.h"
 #include "ui/register/reg_mode_dlg.h"
 #include "ui/register/reg_network_dlg.h"
