@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "ui/contacts/sys_msg_dlg.h"
 #include "ui/history/msg_mgr_ids.h"
 #include "ui/main/zyn_dlg.h"
+#include "ui/options/option_reply_dlg.h"
 #include "ui/register/reg_mode_dlg.h"
 #include "ui/register/reg_profile_pages.h"
 #include "ui/widgets/out_bar_model.h"
@@ -46,6 +48,8 @@ using namespace std::chrono_literals;
 
 // Long enough for a slow two-core machine under the sanitizers.
 constexpr auto kDeadline = 60s;
+// The caption of the options sheet.
+constexpr int kOptionsCaption = 158;
 // The port the registration wizard always sends to.
 constexpr uint16_t kWizardPort = 8000;
 
@@ -121,28 +125,29 @@ struct Person {
     void clickMainButton(int id) { clickOn(control(mainWindow(), id)); }
 
     // The item with the text in the menus that are up, waited for.
-    Accessible menuItem(const std::string &text, std::chrono::milliseconds timeout = kDeadline) {
+    Accessible menuItem(const std::string &text) {
         std::vector<Accessible> items;
-        waitUntil(
-            [&] {
-                items = findAll(app, [&](const Accessible &a) {
-                    // An item that opens a submenu has the role of a menu.
-                    const std::string role = a.roleName();
-                    return (role == "menu item" || role == "menu") && a.name() == text;
-                });
-                return !items.empty();
-            },
-            timeout);
+        waitUntil([&] {
+            items = findAll(app, [&](const Accessible &a) {
+                // An item that opens a submenu has the role of a menu.
+                const std::string role = a.roleName();
+                return (role == "menu item" || role == "menu") && a.name() == text;
+            });
+            return !items.empty();
+        });
         return items.empty() ? Accessible() : items.front();
     }
-    // Chooses the item with the text from the menu that is up. False when no such
-    // item shows within timeout.
-    bool chooseMenuItem(const std::string &text, std::chrono::milliseconds timeout = kDeadline) {
-        Accessible item = menuItem(text, timeout);
-        if (!item) return false;
-        // Items of a submenu offer no action that GTK carries out: they are clicked.
-        if (!item.act()) clickOn(item);
-        return true;
+    // Chooses from the menu that is up: an item, or an item of the submenus named
+    // first. True once the menu has gone.
+    bool chooseMenuPath(std::initializer_list<std::string> path) {
+        Accessible item;
+        for (const std::string &text : path) {
+            item = menuItem(text);
+            if (!item) return false;
+            // Items of a submenu offer no action that GTK carries out: they are clicked.
+            if (!item.act()) clickOn(item);
+        }
+        return waitUntil([&] { return !item.showing(); });
     }
     // Where the contact list shows the face of the first contact of its open folder.
     std::pair<int, int> firstContactFacePoint() {
@@ -173,17 +178,17 @@ struct Person {
         return true;
     }
 
-    // Chooses an item from the menu of a main-window button.
-    bool chooseFromMenu(int button, const std::string &item) {
+    // Chooses from the menu of a main-window button.
+    bool chooseFromMenu(int button, std::initializer_list<std::string> path) {
         clickMainButton(button);
-        return chooseMenuItem(item);
+        return chooseMenuPath(path);
     }
 
-    // The next waiting message through the hot key, in the viewer; its body as the
-    // accessibility bus gives it.
+    // The next waiting message through the hot key, in the viewer. The key does
+    // nothing before the message is in: the caller presses it again, as people do.
     Accessible openNextMessage() {
         desktop.chord({XK_Control_L, XK_Alt_L, XK_z});
-        return waitForWindow("查看消息");
+        return waitForWindowFor("查看消息", 5s);
     }
 };
 
@@ -208,14 +213,14 @@ struct FaceMessage {
     std::string text() const { return words + code; }
 };
 
-// The viewer shows the words once and the face as a picture: one character more than
-// its text, and no code.
-void expectShownOnce(const Accessible &viewer, const FaceMessage &message) {
+// The rich text with the id in the window shows the words once and the face as a
+// picture: one character more than its text, and no code.
+void expectShownOnce(const Accessible &window, int textId, const FaceMessage &message) {
     Accessible body;
     ASSERT_TRUE(waitUntil([&] {
-        body = textBelow(Person::control(viewer, CViewMsgDlg::IDC_BODY));
+        body = textBelow(Person::control(window, textId));
         return body && occurrences(body.text(), message.words) == 1;
-    })) << "the viewer shows: "
+    })) << "shown instead: "
         << body.text();
     const std::string shown = body.text();
     EXPECT_EQ(shown.find(message.code), std::string::npos) << shown;
@@ -329,13 +334,7 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
     b->desktop.screenshot("02-main-window");
 
     // B wants to be asked before anyone lists him: his own details, from the main menu.
-    b->clickMainButton(IDC_MAIN_MENU);
-    if (!b->chooseMenuItem("个人设定", 15s)) {
-        b->desktop.screenshot("03-no-main-menu");
-        GTEST_SKIP() << "the main menu does not open yet: the journey stops after both "
-                        "registered; asking for authorisation, adding, messages, the "
-                        "message manager and exit wait for it";
-    }
+    ASSERT_TRUE(b->chooseFromMenu(IDC_MAIN_MENU, {"个人设定"})) << "no main menu on B";
     Accessible details = b->waitForWindow(talvoString(138));
     ASSERT_TRUE(details) << "no own details sheet";
     ASSERT_TRUE(b->openTab(details, "网络安全"));
@@ -409,7 +408,7 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
     Accessible viewer;
     ASSERT_TRUE(waitUntil([&] { return bool(viewer = b->openNextMessage()); }))
         << "B's hot key shows no message";
-    ASSERT_NO_FATAL_FAILURE(expectShownOnce(viewer, toB));
+    ASSERT_NO_FATAL_FAILURE(expectShownOnce(viewer, CViewMsgDlg::IDC_BODY, toB));
     b->desktop.screenshot("06-b-reads");
     ASSERT_TRUE(Person::control(viewer, wxID_OK).act());
     Accessible answering = b->waitForWindow("发送讯息");
@@ -419,7 +418,7 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
     ASSERT_TRUE(Person::control(answering, SendMsgLayout::IDC_SEND).act());
     ASSERT_TRUE(waitUntil([&] { return bool(viewer = a->openNextMessage()); }))
         << "A's hot key shows no message";
-    ASSERT_NO_FATAL_FAILURE(expectShownOnce(viewer, toA));
+    ASSERT_NO_FATAL_FAILURE(expectShownOnce(viewer, CViewMsgDlg::IDC_BODY, toA));
     a->desktop.screenshot("07-a-reads");
     ASSERT_TRUE(Person::control(viewer, wxID_CANCEL).act());
 
@@ -428,7 +427,7 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
         auto [x, y] = a->firstContactFacePoint();
         a->desktop.click(x, y);
     }
-    ASSERT_TRUE(a->chooseMenuItem("聊天记录")) << "no item menu on B";
+    ASSERT_TRUE(a->chooseMenuPath({"聊天记录"})) << "no item menu on B";
     const std::string managerTitle = talvoString(IDS_MSGMGR_TITLE);
     const std::string managerName = managerTitle.substr(0, managerTitle.find('\n'));
     Accessible manager;
@@ -438,11 +437,65 @@ TEST_F(Journey, TwoPeopleBefriendChatAndComeAndGoThroughTheirWindows) {
         }
         return bool(manager);
     })) << "no message manager";
+    // It opens on B with his first message chosen and shown; the list draws its rows
+    // itself, so the other is chosen with the arrow key after a click on the rows.
+    const FaceMessage *first = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const std::string shown = textBelow(Person::control(manager, IDC_MSG_BOX)).text();
+        for (const FaceMessage *message : {&toB, &toA}) {
+            if (shown.find(message->words) != std::string::npos) first = message;
+        }
+        return first != nullptr;
+    })) << "the manager shows no message of B";
+    ASSERT_NO_FATAL_FAILURE(expectShownOnce(manager, IDC_MSG_BOX, *first));
     a->desktop.screenshot("08-message-manager");
+    const Accessible::Box messageRows = Person::control(manager, IDC_MSG_LIST).extents();
+    a->desktop.click(messageRows.x + 40, messageRows.y + 36);
+    a->desktop.tap(XK_Down);
+    ASSERT_NO_FATAL_FAILURE(expectShownOnce(manager, IDC_MSG_BOX, first == &toB ? toA : toB));
+    a->desktop.screenshot("08-message-manager-second");
+    // It lies over A's list: A closes it from its file menu.
+    ASSERT_TRUE(a->chooseMenuPath({"文件(F)", "退出(E)"}));
+    ASSERT_TRUE(waitUntil([&] { return !manager.showing(); })) << "the manager stays open";
+
+    // B goes away and comes back through his status menu; A watches him on his list.
+    ASSERT_TRUE(b->chooseFromMenu(IDC_STATUS, {"离开", "无回复消息"})) << "no status menu on B";
+    b->desktop.screenshot("09-b-goes-away");
+    ASSERT_TRUE(a->seesFirstContactAs(kAwayFace, "09-b-away")) << "A does not see B away";
+    ASSERT_TRUE(b->chooseFromMenu(IDC_STATUS, {"上线"}));
+    b->desktop.screenshot("10-b-comes-back");
+    ASSERT_TRUE(a->seesFirstContactAs(kOnlineFace, "10-b-online")) << "A does not see B back";
+
+    // B lets the program set him away when idle; his idle library says he has not
+    // touched keyboard or mouse for hours.
+    ASSERT_TRUE(b->chooseFromMenu(IDC_MAIN_MENU, {"系统参数"}));
+    Accessible options = b->waitForWindow(talvoString(kOptionsCaption));
+    ASSERT_TRUE(options) << "no options sheet";
+    ASSERT_TRUE(b->openTab(options, "回复设置"));
+    ASSERT_TRUE(Person::waitForControl(options, IDC_OPT_AUTO_STATUS).act());
+    Accessible minutes;
+    ASSERT_TRUE(waitUntil([&] {
+        minutes = Person::control(options, IDC_OPT_IDLE_MINUTES);
+        return Person::control(options, IDC_OPT_AUTO_STATUS).checked() && minutes &&
+               minutes.enabled();
+    })) << "the idle minutes do not follow the automatic status box";
+    ASSERT_TRUE(minutes.setText("1"));
+    ASSERT_TRUE(waitUntil([&] { return minutes.text() == "1"; }));
+    b->desktop.screenshot("11-automatic-status");
+    ASSERT_TRUE(Person::control(options, wxID_OK).act());
+    ASSERT_TRUE(a->seesFirstContactAs(kAwayFace, "11-b-idle")) << "A does not see idle B away";
+
+    // B signs out.
+    ASSERT_TRUE(b->chooseFromMenu(IDC_STATUS, {"离线"}));
+    b->desktop.screenshot("12-b-signs-out");
+    ASSERT_TRUE(a->seesFirstContactAs(kOfflineFace, "12-b-offline")) << "A does not see B offline";
 
     // Both leave through the main menu; each history holds each message once.
     for (Person *person : {a.get(), b.get()}) {
-        ASSERT_TRUE(person->chooseFromMenu(IDC_MAIN_MENU, "退出"));
+        person->clickMainButton(IDC_MAIN_MENU);
+        ASSERT_TRUE(person->menuItem("退出")) << "no main menu";
+        person->desktop.screenshot("13-exit");
+        ASSERT_TRUE(person->chooseMenuPath({"退出"}));
         EXPECT_EQ(person->desktop.waitForExit(kDeadline), 0) << person->desktop.errors();
     }
     for (const FaceMessage *message : {&toB, &toA}) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 // X11 last: its macros (None, Status) would break the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -178,15 +179,50 @@ std::string ProgramDesktop::accountFolder() const {
     return {};
 }
 
-void ProgramDesktop::click(int x, int y, int button) {
+bool ProgramDesktop::tooltipUnderPointer() {
+    static const Atom type = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
+    static const Atom tooltip = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    Window root = 0, top = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &top, &rootX, &rootY, &x, &y,
+                  &mask);
+    if (!top) return false;
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display_, top, type, 0, 16, False, XA_ATOM, &actual, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32) {
+        const Atom *types = reinterpret_cast<const Atom *>(data);
+        for (unsigned long i = 0; i < count; ++i) found = found || types[i] == tooltip;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+void ProgramDesktop::moveTo(int x, int y) {
     XTestFakeMotionEvent(display_, 0, x, y, CurrentTime);
+    XSync(display_, False);
+    // The tooltip of the last control hovered can lie where the pointer jumped to, and
+    // a press there would go to it. A hand's path would have left that control first,
+    // which hides its tooltip; the program hides it too once the pointer is on it.
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (tooltipUnderPointer() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+}
+
+void ProgramDesktop::click(int x, int y, int button) {
+    moveTo(x, y);
     XTestFakeButtonEvent(display_, button, True, CurrentTime);
     XTestFakeButtonEvent(display_, button, False, CurrentTime);
     XSync(display_, False);
 }
 
 void ProgramDesktop::doubleClick(int x, int y) {
-    XTestFakeMotionEvent(display_, 0, x, y, CurrentTime);
+    moveTo(x, y);
     for (int i = 0; i < 2; ++i) {
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
@@ -221,23 +257,40 @@ FaceColour ProgramDesktop::pixel(int x, int y) {
     return colour;
 }
 
-void ProgramDesktop::screenshot(const std::string &step) {
+std::vector<char> ProgramDesktop::screen() {
     const int width = DisplayWidth(display_, DefaultScreen(display_));
     const int height = DisplayHeight(display_, DefaultScreen(display_));
     XImage *image =
         XGetImage(display_, DefaultRootWindow(display_), 0, 0, width, height, AllPlanes, ZPixmap);
-    if (!image) return;
-    std::vector<guchar> rgb(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            unsigned long value = XGetPixel(image, x, y);
-            guchar *out = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-            out[0] = static_cast<guchar>((value >> 16) & 0xFF);
-            out[1] = static_cast<guchar>((value >> 8) & 0xFF);
-            out[2] = static_cast<guchar>(value & 0xFF);
-        }
-    }
+    if (!image) return {};
+    std::vector<char> pixels(image->data, image->data + image->bytes_per_line * height);
     XDestroyImage(image);
+    return pixels;
+}
+
+void ProgramDesktop::screenshot(const std::string &step) {
+    // What a step changed can reach the screen a little after the program reports
+    // it: the picture is taken once the screen holds still (a blinking caret or a
+    // sliding notice may keep it from doing so for a while, hence the bound).
+    std::vector<char> pixels = screen();
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(100ms);
+        std::vector<char> again = screen();
+        const bool still = again == pixels;
+        pixels = std::move(again);
+        if (still) break;
+    }
+    const int width = DisplayWidth(display_, DefaultScreen(display_));
+    const int height = DisplayHeight(display_, DefaultScreen(display_));
+    if (pixels.size() != static_cast<size_t>(width) * height * 4) return;
+    // The screen (24 bits deep) comes as 32 bits a pixel, blue first.
+    std::vector<guchar> rgb(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0, o = 0; o < rgb.size(); i += 4, o += 3) {
+        rgb[o] = static_cast<guchar>(pixels[i + 2]);
+        rgb[o + 1] = static_cast<guchar>(pixels[i + 1]);
+        rgb[o + 2] = static_cast<guchar>(pixels[i]);
+    }
     GdkPixbuf *pixbuf = gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width,
                                                  height, width * 3, nullptr, nullptr);
     const std::string path = shotFolder() + "/" + step + "-" + name_ + ".png";

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -59,6 +60,12 @@ public:
     void screenshot(const std::string &step);
 
 private:
+    // Puts the pointer on the point, with nothing of the program's hovering left there.
+    void moveTo(int x, int y);
+    bool tooltipUnderPointer();
+    // The whole screen as the X server gives it; empty when it cannot be read.
+    std::vector<char> screen();
+
     std::string name_;
     std::string folder_;
     std::string why_;

@@ -1,5 +1,7 @@
 #include "ui/desktop/dock_model.h"
 
+#include <algorithm>
+
 namespace {
 
 PixelRect movedTo(const PixelRect &r, int left, int top) {
@@ -109,4 +111,33 @@ bool DockModel::cursorLeft(const PixelRect &window, int cursorX, int cursorY) {
     const PixelRect grown{window.left - kLeaveMargin, window.top - kLeaveMargin,
                          window.right + kLeaveMargin, window.bottom + kLeaveMargin};
     return !grown.contains(cursorX, cursorY);
+}
+
+PixelRect DockModel::visiblePart(const PixelRect &window, const PixelRect &area) {
+    const PixelRect part{std::max(window.left, area.left), std::max(window.top, area.top),
+                         std::min(window.right, area.right), std::min(window.bottom, area.bottom)};
+    return part.isEmpty() ? PixelRect{} : part;
+}
+
+bool DockModel::isStrip(const PixelRect &visible) const {
+    if (visible.isEmpty()) return false;
+    return (side_ == DOCK_TOP ? visible.height() : visible.width()) <= kVisibleStrip;
+}
+
+PixelRect DockModel::stripAtEdge(const PixelRect &window, const PixelRect &area) const {
+    const int left = std::clamp(window.left, area.left, area.right - kVisibleStrip);
+    const int right = std::clamp(window.right, left + kVisibleStrip, area.right);
+    const int top = std::clamp(window.top, area.top, area.bottom - kVisibleStrip);
+    const int bottom = std::clamp(window.bottom, top + kVisibleStrip, area.bottom);
+    switch (side_) {
+    case DOCK_TOP:
+        return {left, area.top, right, area.top + kVisibleStrip};
+    case DOCK_LEFT:
+        return {area.left, top, area.left + kVisibleStrip, bottom};
+    case DOCK_RIGHT:
+        return {area.right - kVisibleStrip, top, area.right, bottom};
+    case DOCK_NONE:
+        break;
+    }
+    return {};
 }

@@ -62,6 +62,15 @@ public:
     // True when the cursor has left the window by more than the margin.
     static bool cursorLeft(const PixelRect &window, int cursorX, int cursorY);
 
+    // What the work area shows of a window that is at `window`.
+    static PixelRect visiblePart(const PixelRect &window, const PixelRect &area);
+    // Whether what a slid-away window leaves visible will do as its strip: something
+    // shows, and no deeper than the strip a slide leaves.
+    bool isStrip(const PixelRect &visible) const;
+    // The strip along the docked edge that stands in for a window at `window` that the
+    // window manager keeps on screen: as long as the part of it the work area shows.
+    PixelRect stripAtEdge(const PixelRect &window, const PixelRect &area) const;
+
     DockSide side() const { return side_; }
     bool slidAway() const { return slidAway_; }
     void setSlidAway(bool away) { slidAway_ = away; }

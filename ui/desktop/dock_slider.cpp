@@ -1,5 +1,6 @@
 #include "ui/desktop/dock_slider.h"
 
+#include <gtk/gtk.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -26,8 +27,10 @@ PixelRect DockSlider::WorkArea() const {
     return toPixelRect(screen().workArea());
 }
 
-PixelRect DockSlider::WindowRect() const {
-    return toPixelRect(window_.GetRect());
+PixelRect DockSlider::ActualRect() const {
+    const wxPoint origin = actualOrigin_();
+    const wxSize size = window_.GetSize();
+    return {origin.x, origin.y, origin.x + size.x, origin.y + size.y};
 }
 
 PixelRect DockSlider::OnMoving(const PixelRect &proposed, const wxPoint &cursor) {
@@ -48,12 +51,9 @@ FrameZone DockSlider::OnHitTest(FrameZone zone) {
 void DockSlider::SlideWindow(bool hide) {
     if (model_.side() == DOCK_NONE || hide == model_.slidAway()) return;
     if (!hide && strip_) {
-        // Back from the strip: its place and size come back at once.
-        strip_ = false;
-        window_.SetMinSize(minSize_);
-        window_.SetSize(fullRect_.left, fullRect_.top, fullRect_.width(), fullRect_.height());
+        TakeBackFullSize();
     } else {
-        const PixelRect from = WindowRect();
+        const PixelRect from = ActualRect();
         const SlidePlan plan = model_.planSlide(hide, from, WorkArea());
         // Blocks the interface for the slide's 400 ms, as it always did.
         for (int step = 1; step <= DockModel::kSlideSteps; ++step) {
@@ -62,16 +62,13 @@ void DockSlider::SlideWindow(bool hide) {
             wxMilliSleep(kSlideStepMs);
         }
         window_.Move(plan.finalX, plan.finalY);
-        if (hide) {
-            fullRect_ = from;
-            slidTo_ = wxPoint(plan.finalX, plan.finalY);
-            checkPlacement_ = true;
-        }
+        if (hide) fullRect_ = from;
     }
     model_.setSlidAway(hide);
     staying_ = false;
-    // Also while slid away: the strip is watched for the cursor, as a child control
-    // may cover it and the window itself then hears no motion there.
+    // Also while slid away: what stays visible is watched for the cursor, as a child
+    // control may cover it and the window itself then hears no motion there, and the
+    // window manager may move the window back a while after the slide.
     autoHide_->start(kAutoHideMs);
 }
 
@@ -83,31 +80,29 @@ bool DockSlider::SlideInToStay() {
     return true;
 }
 
-PixelRect DockSlider::VisibleStrip() const {
-    const PixelRect area = WorkArea();
-    const PixelRect w = strip_ ? WindowRect() : fullRect_;
-    const int strip = DockModel::kVisibleStrip;
-    switch (model_.side()) {
-    case DOCK_TOP:
-        return {w.left, area.top, w.right, area.top + strip};
-    case DOCK_LEFT:
-        return {area.left, w.top, area.left + strip, w.bottom};
-    case DOCK_RIGHT:
-        return {area.right - strip, w.top, area.right, w.bottom};
-    case DOCK_NONE:
-        break;
-    }
-    return {};
-}
-
-void DockSlider::ShrinkToStrip() {
-    // The window manager kept the window on screen: a strip at the edge stands in for
-    // the two pixels that the slide leaves showing elsewhere.
+void DockSlider::ShrinkToStrip(const PixelRect &actual) {
     strip_ = true;
     minSize_ = window_.GetMinSize();
+    // GTK holds a window the user may not size (a dialog without a sizing border) at
+    // the size last asked for, whatever is asked now: the strip is sizable while it
+    // lasts, with no size of its own to keep.
+    GtkWindow *native = GTK_WINDOW(window_.GetHandle());
+    sizable_ = gtk_window_get_resizable(native);
+    gtk_window_set_resizable(native, TRUE);
+    gtk_widget_set_size_request(GTK_WIDGET(native), -1, -1);
     window_.SetMinSize(wxSize(1, 1));
-    const PixelRect strip = VisibleStrip();
-    window_.SetSize(strip.left, strip.top, strip.width(), strip.height());
+    const PixelRect strip = model_.stripAtEdge(actual, WorkArea());
+    // Thin first: a window manager that keeps part of each window on screen would
+    // hold the whole window back from the edge.
+    window_.SetSize(strip.width(), strip.height());
+    window_.Move(strip.left, strip.top);
+}
+
+void DockSlider::TakeBackFullSize() {
+    strip_ = false;
+    gtk_window_set_resizable(GTK_WINDOW(window_.GetHandle()), sizable_);
+    window_.SetMinSize(minSize_);
+    window_.SetSize(fullRect_.left, fullRect_.top, fullRect_.width(), fullRect_.height());
 }
 
 void DockSlider::OnAutoHideTick() {
@@ -115,14 +110,25 @@ void DockSlider::OnAutoHideTick() {
         autoHide_->stop();
         return;
     }
-    if (checkPlacement_) {
-        checkPlacement_ = false;
-        if (actualOrigin_() != slidTo_) ShrinkToStrip();
-        return;
-    }
+    const PixelRect actual = ActualRect();
     const wxPoint cursor = wxGetMousePosition();
     if (model_.slidAway()) {
-        if (VisibleStrip().contains(cursor.x, cursor.y)) SlideWindow(false);
+        // Whatever the screen shows of the window is its strip. Where the window manager
+        // kept more on screen, at once or some time after the slide, the window would
+        // stay in the way: it shrinks to the strip at the edge.
+        const PixelRect area = WorkArea();
+        const PixelRect visible = DockModel::visiblePart(actual, area);
+        if (!strip_ && !model_.isStrip(visible)) {
+            ShrinkToStrip(actual);
+            return;
+        }
+        // A strip the window manager held back from the edge while it was still wide
+        // goes there now that it is thin.
+        const PixelRect edge = model_.stripAtEdge(actual, area);
+        if (strip_ && model_.isStrip(visible) &&
+            (actual.left != edge.left || actual.top != edge.top))
+            window_.Move(edge.left, edge.top);
+        if (visible.contains(cursor.x, cursor.y)) SlideWindow(false);
         return;
     }
     if (staying_) {
@@ -131,5 +137,5 @@ void DockSlider::OnAutoHideTick() {
     }
     // Not while the user holds the window to drag or size it.
     if (wxGetMouseState().LeftIsDown()) return;
-    if (DockModel::cursorLeft(WindowRect(), cursor.x, cursor.y)) SlideWindow(true);
+    if (DockModel::cursorLeft(actual, cursor.x, cursor.y)) SlideWindow(true);
 }

@@ -13,9 +13,10 @@ class wxTopLevelWindow;
 
 // Docks a window to the edges of the work area while it is dragged, slides it out
 // of sight when the cursor leaves it and back when the cursor comes onto the strip
-// left on screen. Some window managers keep every window on screen and refuse the
-// slid-away position; there the window shrinks to the thin strip at the edge instead
-// and takes its size back when it slides in.
+// left on screen. Window managers may refuse the slid-away position or put the window
+// back later (some keep a tenth of every window on screen): the slider follows where
+// the window really is, and when more than the strip shows, the window shrinks to the
+// strip at the edge and takes its size back when it slides in.
 class DockSlider final : public WindowFrameListener {
 public:
     static constexpr int kAutoHideMs = 50;
@@ -38,15 +39,16 @@ public:
 
     DockSide side() const { return model_.side(); }
     bool slidAway() const { return model_.slidAway(); }
-    // Slid away as a strip at the edge, the window manager having refused the slide.
+    // Slid away as a strip at the edge, the window manager having kept it on screen.
     bool shrunkToStrip() const { return strip_; }
     Timer &autoHideTimer() { return *autoHide_; }
 
 private:
     void OnAutoHideTick();
-    void ShrinkToStrip();
-    PixelRect WindowRect() const;
-    PixelRect VisibleStrip() const;
+    void ShrinkToStrip(const PixelRect &actual);
+    void TakeBackFullSize();
+    // The window's rectangle where the X server has it, not where it was last asked to go.
+    PixelRect ActualRect() const;
     PixelRect WorkArea() const;
 
     wxTopLevelWindow &window_;
@@ -55,9 +57,8 @@ private:
     std::function<wxPoint()> actualOrigin_;
     DockModel model_;
     bool strip_ = false;
-    bool checkPlacement_ = false;  // the slide out ended: see whether it was allowed
-    bool staying_ = false;         // slid in for the hot key: the long first watch
-    wxPoint slidTo_;
-    PixelRect fullRect_;            // the window's place and size before it shrank
-    wxSize minSize_;
+    bool staying_ = false;  // slid in for the hot key: the long first watch
+    PixelRect fullRect_;    // the window's place and size before it slid away
+    wxSize minSize_;        // and its size limits, before it shrank
+    bool sizable_ = true;   // whether the toolkit let it be sized before it shrank
 };

@@ -61,19 +61,14 @@ public:
     bool DoLogin();
     // The registration wizard (through its hook); false when no user signed in by it.
     bool DoRegister();
-    void StartUser() { session_->startUser(); }
     void ApplyOptions();
-    void Logon(uint32_t status) { session_->logon(status); }
-    void Logout() { session_->logout(); }
     void UnloadUser() { session_->unloadUser(); }
-    void UpdateStatusDisplay() { session_->updateStatusDisplay(); }
     void ShowMain();
     void SetOnline() { session_->setOnline(); }
     void SetAway() { session_->setAway(); }
     void SetInvisible() { session_->setInvisible(); }
     void SetOffline() { session_->setOffline(); }
     void SaveFolders() { session_->saveFolders(); }
-    bool LoadContacts() { return session_->loadContacts(); }
     void NotifyOnline(ZynContact &contact);
 
     // Received messages and the unread queue (zyn_dlg_incoming.cpp).

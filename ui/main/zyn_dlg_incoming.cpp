@@ -59,7 +59,7 @@ void CZynDlg::startTrayFlash() {
 void CZynDlg::stopTrayFlash() {
     desktop_->stopTrayFlash();
     // The tray shows the status again, and a login under way its animation.
-    UpdateStatusDisplay();
+    session_->updateStatusDisplay();
 }
 
 void CZynDlg::restoreSysMsgButton() {

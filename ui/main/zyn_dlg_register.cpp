@@ -36,8 +36,8 @@ public:
     }
     void startUserAndLogon(int newAccountMode) override {
         dlg_.session().newAccountMode = newAccountMode;
-        dlg_.StartUser();
-        dlg_.Logon(STATUS_ONLINE);
+        dlg_.session().startUser();
+        dlg_.session().logon(STATUS_ONLINE);
     }
 
 private:

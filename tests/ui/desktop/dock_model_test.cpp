@@ -8,6 +8,16 @@ namespace {
 // bottom: the work area the window docks to.
 const PixelRect kArea{0, 24, 1280, 984};
 
+// A 200 x 400 window dragged to that edge.
+DockModel dockedAt(DockSide side) {
+    const PixelRect starts[] = {{}, {500, 30, 700, 430}, {10, 300, 210, 700}, {1070, 300, 1270, 700}};
+    const int cursorX[] = {0, 600, 5, 1275};
+    const int cursorY[] = {0, 30, 310, 310};
+    DockModel dock;
+    dock.onMoving(starts[side], kArea, cursorX[side], cursorY[side]);
+    return dock;
+}
+
 TEST(DockModel, DocksAtEachEdgeOfTheWorkArea) {
     struct Case {
         const char *what;
@@ -101,19 +111,14 @@ TEST(DockModel, DockedFrameSizesOnlyAtItsInnerEdge) {
         {DOCK_RIGHT, Z::Right, Z::Nowhere},     {DOCK_RIGHT, Z::Top, Z::Nowhere},
         {DOCK_RIGHT, Z::BottomLeft, Z::Left},   {DOCK_RIGHT, Z::Left, Z::Left},
     };
-    const PixelRect starts[] = {{}, {500, 30, 700, 430}, {10, 300, 210, 700}, {1070, 300, 1270, 700}};
-    const int cursorX[] = {0, 600, 5, 1275};
-    const int cursorY[] = {0, 30, 310, 310};
     for (const Case &c : cases) {
-        DockModel dock;
-        dock.onMoving(starts[c.side], kArea, cursorX[c.side], cursorY[c.side]);
+        DockModel dock = dockedAt(c.side);
         ASSERT_EQ(dock.side(), c.side);
         bool slideIn = true;
         EXPECT_EQ(dock.hitTest(c.in, slideIn), c.out) << c.side << " " << static_cast<int>(c.in);
         EXPECT_FALSE(slideIn);
     }
-    DockModel top;
-    top.onMoving(starts[DOCK_TOP], kArea, 600, 30);
+    DockModel top = dockedAt(DOCK_TOP);
     top.setSlidAway(true);
     bool slideIn = false;
     EXPECT_EQ(top.hitTest(FrameZone::Bottom, slideIn), FrameZone::Bottom);
@@ -128,6 +133,39 @@ TEST(DockModel, CursorMayStrayTenPixels) {
     EXPECT_FALSE(DockModel::cursorLeft(window, 309, 509));
     EXPECT_TRUE(DockModel::cursorLeft(window, 89, 200));
     EXPECT_TRUE(DockModel::cursorLeft(window, 200, 510));
+}
+
+// Where a window manager put a slid-away window of 200 x 400 (some keep a tenth of
+// each window on screen): whether what shows will do as the strip, and where the
+// window goes as a strip when it will not.
+TEST(DockModel, WhatAWindowManagerLeftShowingIsTheStripOrTheWindowBecomesOne) {
+    struct Case {
+        const char *what;
+        DockSide side;
+        PixelRect actual;
+        PixelRect visible;
+        bool strip;
+        PixelRect edge;
+    } cases[] = {
+        {"top, where the slide put it", DOCK_TOP, {500, -374, 700, 26}, {500, 24, 700, 26}, true, {500, 24, 700, 26}},
+        {"top, a tenth kept on screen", DOCK_TOP, {500, -336, 700, 64}, {500, 24, 700, 64}, false, {500, 24, 700, 26}},
+        {"top, put back whole", DOCK_TOP, {500, 24, 700, 424}, {500, 24, 700, 424}, false, {500, 24, 700, 26}},
+        {"top, hanging over the right edge", DOCK_TOP, {1200, 24, 1400, 424}, {1200, 24, 1280, 424}, false, {1200, 24, 1280, 26}},
+        {"left, where the slide put it", DOCK_LEFT, {-198, 24, 2, 984}, {0, 24, 2, 984}, true, {0, 24, 2, 984}},
+        {"left, a tenth kept on screen", DOCK_LEFT, {-180, 24, 20, 984}, {0, 24, 20, 984}, false, {0, 24, 2, 984}},
+        {"right, where the slide put it", DOCK_RIGHT, {1278, 24, 1478, 984}, {1278, 24, 1280, 984}, true, {1278, 24, 1280, 984}},
+        {"right, a tenth kept on screen", DOCK_RIGHT, {1260, 24, 1460, 984}, {1260, 24, 1280, 984}, false, {1278, 24, 1280, 984}},
+        {"right, a strip held back from the edge", DOCK_RIGHT, {1262, 24, 1264, 984}, {1262, 24, 1264, 984}, true, {1278, 24, 1280, 984}},
+        {"right, nothing showing", DOCK_RIGHT, {1290, 24, 1490, 984}, {}, false, {1278, 24, 1280, 984}},
+    };
+    for (const Case &c : cases) {
+        DockModel dock = dockedAt(c.side);
+        ASSERT_EQ(dock.side(), c.side) << c.what;
+        const PixelRect visible = DockModel::visiblePart(c.actual, kArea);
+        EXPECT_EQ(visible, c.visible) << c.what;
+        EXPECT_EQ(dock.isStrip(visible), c.strip) << c.what;
+        EXPECT_EQ(dock.stripAtEdge(c.actual, kArea), c.edge) << c.what;
+    }
 }
 
 }  // namespace

@@ -184,8 +184,7 @@ TEST(DockSlider, AtEveryEdgeUnderAWindowManagerWhatStaysVisibleIsAThinStripThatB
     } edges[] = {
         {"left", DOCK_LEFT, {area.x + 3, area.y + 500}, {area.x + 800, area.y + 500}},
         {"right", DOCK_RIGHT, {area.GetRight() - 3, area.y + 500}, {area.x + 300, area.y + 500}},
-        // The top edge is left out: there openbox sometimes moves the window while it
-        // docks, and it slides away at once; that fault is still open.
+        {"top", DOCK_TOP, {area.x + 640, area.y + 3}, {area.x + 640, area.y + 800}},
     };
     for (const auto &edge : edges) {
         SCOPED_TRACE(edge.name);
@@ -229,8 +228,9 @@ TEST(DockSlider, AtEveryEdgeUnderAWindowManagerWhatStaysVisibleIsAThinStripThatB
         EXPECT_TRUE(pumpUntil([&] { return (back = areaShowing(pointer.screen(), colour)) == docked; }))
             << "docked " << docked.x << "," << docked.y << " " << docked.width << "x" << docked.height
             << ", back " << back.x << "," << back.y << " " << back.width << "x" << back.height;
-        // Away from the edge again, and the next edge starts undocked.
+        // Back in, it is dragged away from the edge again.
         pointer.drag(window.actual().GetPosition() + wxPoint(100, 20), {640, 500});
+        EXPECT_EQ(window.slider->side(), DOCK_NONE);
     }
 }
 
