@@ -94,7 +94,8 @@ wxSizer *SendMsgLayout::Header() {
 
     w.face_ = new CButtonST(parent, IDC_SEND_FACE);
     if (theApp) {
-        if (const wxIcon *icon = theApp->largeFaceIcons.GetIcon(FacePicture(contact ? contact->face : 0, 0))) {
+        if (const wxIcon *icon =
+                theApp->largeFaceIcons.GetIcon(FacePicture(contact ? contact->face : 0, 0))) {
             w.face_->SetIcon(*icon);
         }
     }

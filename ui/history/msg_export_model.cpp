@@ -13,8 +13,8 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "core/user_files.h"
-#include "ui/widgets/local_time.h"
 #include "ui/history/msg_list_model.h"
+#include "ui/widgets/local_time.h"
 
 namespace {
 

@@ -39,8 +39,7 @@ public:
     // and GTK lays the caret's line out again each time the caret moves); returns the
     // position after what went in.
     long insertAt(long pos, const wxString &text);
-    long insertFaceAt(long pos, int face, const wxColour &background,
-                      const wxImageList *pictures);
+    long insertFaceAt(long pos, int face, const wxColour &background, const wxImageList *pictures);
 
     // The characters from..to, a picture as U+FFFC.
     wxString slice(long from, long to) const;

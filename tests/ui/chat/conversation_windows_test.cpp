@@ -370,8 +370,9 @@ TEST_F(ConversationWindowsTest, TheQuickReplyMenuCutsLongLinesAndStoresAndSendsT
     main.link.udpSession->connect("127.0.0.1", 9);
     const std::string twenty = "12345678901234567890";
     const std::string twentyOne = "123456789012345678901";
-    const std::string chinese = "a\xc4\xe3\xba\xc3\xc4\xe3\xba\xc3\xc4\xe3\xba\xc3\xc4\xe3"
-                                "\xba\xc3\xc4\xe3\xba\xc3";  // "a你好你好你好你好你好", 21 bytes
+    const std::string chinese =
+        "a\xc4\xe3\xba\xc3\xc4\xe3\xba\xc3\xc4\xe3\xba\xc3\xc4\xe3"
+        "\xba\xc3\xc4\xe3\xba\xc3";  // "a你好你好你好你好你好", 21 bytes
     saveQuickReplies({twenty, twentyOne, chinese});
     main.link.options.quickReply = twentyOne;
     auto msg = std::make_unique<ZynMsg>();

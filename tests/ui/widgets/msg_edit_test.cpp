@@ -250,11 +250,10 @@ TEST_F(MsgEditTest, TheFontDialogOffersColourAndUnderlineAndPresetsFromTheBox) {
         EXPECT_EQ(size->GetValue(), "12");
         EXPECT_TRUE(underline->GetValue());
         EXPECT_EQ(colours->GetStringSelection(), wxString::FromUTF8("绿色"));
-        EXPECT_EQ(tabWalk(faces, 6), (std::vector<int>{FontDialog::IDC_FONT_STYLE,
-                                                       FontDialog::IDC_FONT_SIZE,
-                                                       FontDialog::IDC_FONT_STRIKEOUT,
-                                                       FontDialog::IDC_FONT_UNDERLINE,
-                                                       FontDialog::IDC_FONT_COLOUR, wxID_OK}));
+        EXPECT_EQ(tabWalk(faces, 6),
+                  (std::vector<int>{FontDialog::IDC_FONT_STYLE, FontDialog::IDC_FONT_SIZE,
+                                    FontDialog::IDC_FONT_STRIKEOUT, FontDialog::IDC_FONT_UNDERLINE,
+                                    FontDialog::IDC_FONT_COLOUR, wxID_OK}));
 
         faces->SetStringSelection("DejaVu Serif");
         styles->SetSelection(FontDialog::STYLE_BOLD_ITALIC);
@@ -277,7 +276,7 @@ TEST_F(MsgEditTest, TheFontDialogOffersColourAndUnderlineAndPresetsFromTheBox) {
     EXPECT_EQ(msg.fontName, "DejaVu Serif");
     EXPECT_EQ(msg.fontSize, 18);
     EXPECT_EQ(msg.fontStyle, 1 + 2 + 4);  // bold, italic, underlined
-    EXPECT_EQ(msg.fontColor, 0x0000FFu);   // red as 0x00BBGGRR
+    EXPECT_EQ(msg.fontColor, 0x0000FFu);  // red as 0x00BBGGRR
 
     // Cancel changes nothing.
     whenModalOf<FontDialog>([](FontDialog &dialog) { clickButton(&dialog, wxID_CANCEL); });
