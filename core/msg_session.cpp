@@ -1,5 +1,9 @@
 #include "core/msg_session.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <ctime>
 #include <memory>
 
@@ -35,6 +39,15 @@ void MsgSession::onClose(bool byPeer) {
     delete this;
 }
 
+void MsgSession::acknowledgeAtOnce() {
+    if (noDelay_) return;
+    // A small frame written while an earlier one is unanswered waits in the kernel to be
+    // joined by more; should this process die meanwhile, the acknowledgements waiting
+    // there go with it, and the sender sends again messages that are stored already.
+    int on = 1;
+    noDelay_ = ::setsockopt(session_->getSocket(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
+}
+
 bool MsgSession::onPacketReceived(TcpInPacket &packet) {
     if (packet.cmd == TCP_MSG) {
         uint32_t seq = 0;
@@ -53,6 +66,7 @@ bool MsgSession::onPacketReceived(TcpInPacket &packet) {
             // The handler may have closed the session, and this listener with it.
             if (alive.expired() || !kept) return true;
         }
+        acknowledgeAtOnce();
         auto ack = session_->createPacket(TCP_MSG_ACK);
         ack->writeU32(seq);
         session_->sendPacket(ack);

@@ -27,11 +27,15 @@ public:
     bool onPacketReceived(TcpInPacket &packet) override;
 
 private:
+    // Acknowledgements leave as soon as they are written.
+    void acknowledgeAtOnce();
+
     TcpSessionBase *session_;
     ZynLink *link_;
     // Numbers sent here and not yet acknowledged: the numbers are easy to guess, and a
     // peer may acknowledge only what was sent to it.
     std::set<uint32_t> unacknowledged_;
+    bool noDelay_ = false;
     // Expires with the listener, which a handler of its message may delete.
     std::shared_ptr<char> life_ = std::make_shared<char>();
 };

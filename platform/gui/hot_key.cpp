@@ -15,6 +15,7 @@ uint32_t keysymFromVirtualKey(uint32_t vk) {
     if (vk >= '0' && vk <= '9') return XK_0 + (vk - '0');
     if (vk >= 0x70 && vk <= 0x87) return XK_F1 + (vk - 0x70);  // F1..F24
     if (vk >= 0x60 && vk <= 0x69) return XK_KP_0 + (vk - 0x60);
+    // clang-format off
     static const std::map<uint32_t, uint32_t> named = {
         {0x08, XK_BackSpace}, {0x09, XK_Tab},       {0x0D, XK_Return},   {0x13, XK_Pause},
         {0x1B, XK_Escape},    {0x20, XK_space},     {0x21, XK_Prior},    {0x22, XK_Next},
@@ -25,6 +26,7 @@ uint32_t keysymFromVirtualKey(uint32_t vk) {
         {0xBD, XK_minus},     {0xBE, XK_period},    {0xBF, XK_slash},    {0xC0, XK_grave},
         {0xDB, XK_bracketleft}, {0xDC, XK_backslash}, {0xDD, XK_bracketright}, {0xDE, XK_apostrophe},
     };
+    // clang-format on
     auto it = named.find(vk);
     return it == named.end() ? 0 : it->second;
 }

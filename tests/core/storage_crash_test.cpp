@@ -19,6 +19,7 @@
 #include "core/records.h"
 #include "core/storage.h"
 #include "core/storage_journal.h"
+#include "tests/support/dying_page_writer.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ struct Progress {
     std::atomic<bool> running;
     std::atomic<long> returned;
 };
-
-long pageWritesLeft = 0;
-
-ssize_t dyingPageWriter(int fd, const void *data, size_t size) {
-    if (--pageWritesLeft < 0) raise(SIGKILL);
-    return ::write(fd, data, size);
-}
 
 // Messages of one busy party, fifty others and a new party now and then, some long enough
 // for overflow pages, so that closes grow duplicate trees and split hash buckets.
@@ -117,7 +111,7 @@ protected:
         progress->returned = start;
         pid_t pid = fork();
         if (pid == 0) {
-            pageWritesLeft = pageWrites;
+            dyingPageWritesLeft() = pageWrites;
             setPageWriter(dyingPageWriter);
             progress->running = true;
             for (long serial = start;; ++serial) {

@@ -79,7 +79,7 @@ void TestProgramFolder::WriteDataFile(const wxString &name, const std::string &b
 
 void UseTestPictures() {
     static TestProgramFolder folder;
-    if (theApp->programDir == folder.path() && theApp->largeFaceList) return;
+    if (theApp->programDir == folder.path() && theApp->largeFaceIcons.GetIcon(0)) return;
     setenv(kHomeVariable, folder.path().utf8_str(), 1);
     auto starter = theApp->startMainWindow;
     theApp->startMainWindow = [] { return true; };

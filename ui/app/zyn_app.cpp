@@ -17,7 +17,6 @@
 #include <string>
 
 #include "core/auth_request.h"
-#include "core/group.h"
 #include "core/records.h"
 #include "core/user_files.h"
 #include "platform/gui/accessible_ids.h"
@@ -25,23 +24,19 @@
 #include "platform/gui/menu_ids.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
-#include "res/strings.h"
 #include "ui/app/command_routes.h"
 #include "ui/app/window_slots.h"
-#include "ui/widgets/pictures.h"
 
 CZynApp *theApp = nullptr;
 
 namespace {
 
-constexpr int kMainIconId = 128;
-constexpr int kSysMsgIconId = 153;
-constexpr int kFolderIconId = 209;
-constexpr int kGroupIconId = 244;
-constexpr int kEmoticonStripId = 235;
-constexpr int kLargeFace = 32;
-constexpr int kSmallFace = 16;
-constexpr int kEmoticonSize = 20;
+constexpr int kSocketsFailedText = 103;
+constexpr int kRelayedNote = 127;
+constexpr int kAuthRequestText = 133;
+constexpr int kAuthAcceptedText = 134;
+constexpr int kAuthRejectedText = 135;
+constexpr int kAddedYouText = 167;
 
 wxString withTrailingSlash(const wxString &dir) {
     return dir.EndsWith("/") ? dir : dir + "/";
@@ -64,95 +59,28 @@ void ReportAssertOnStderr(const wxString &file, int line, const wxString &func,
                                    func, cond, msg);
 }
 
-wxBitmap scaledTo(const wxImage &image, int side) {
-    // Nearest neighbour keeps the transparent colour exact in the copy.
-    return wxBitmap(image.Scale(side, side, wxIMAGE_QUALITY_NEAREST));
-}
-
 }  // namespace
-
-wxString StringFromId(int id) {
-    if (id < 0) return wxString();
-    const char *text = talvoString(id);
-    // A missing entry is a program error: the UI tests fail on it, the program shows
-    // an empty text and reports it on standard error.
-    wxCHECK_MSG(text, wxString(), wxString::Format("string %d is not in the string table", id));
-    return wxString::FromUTF8(text);
-}
-
-int MessageBoxById(int textId, int captionId, wxWindow *owner, long type) {
-    MessageBoxRequest request;
-    request.owner = owner;
-    request.text = StringFromId(textId);
-    request.caption = StringFromId(captionId);
-    request.type = type;
-    request.textId = textId;
-    request.captionId = captionId;
-    return messageBoxes().show(request);
-}
-
-wxString FormatWithText(const wxString &pattern, const wxString &text) {
-    wxString out;
-    bool replaced = false;
-    for (size_t i = 0; i < pattern.length(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.length()) {
-            if (pattern[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (pattern[i + 1] == 's' && !replaced) {
-                out += text;
-                replaced = true;
-                ++i;
-                continue;
-            }
-        }
-        out += pattern[i];
-    }
-    return out;
-}
 
 wxString GetMsgText(const ZynMsg &msg) {
     switch (msg.type) {
         case MSG_AUTH_ACCEPTED:
-            return StringFromId(134);
+            return StringFromId(kAuthAcceptedText);
         case MSG_AUTH_REQUEST: {
             AuthRequest request = decodeAuthRequest(msg.text.data(), msg.text.size());
-            return FormatWithText(StringFromId(133), textFromGbk(request.note));
+            return FormatWithText(StringFromId(kAuthRequestText), textFromGbk(request.note));
         }
         case MSG_AUTH_REJECTED:
-            return FormatWithText(StringFromId(135), textFromGbk(msg.text));
+            return FormatWithText(StringFromId(kAuthRejectedText), textFromGbk(msg.text));
         case MSG_ADDED:
-            return StringFromId(167);
+            return StringFromId(kAddedYouText);
         default:
             break;
     }
     wxString text = textFromGbk(msg.text);
     bool relayed = (msg.flags & MSG_FLAG_INCOMING) && (msg.flags & MSG_FLAG_RELAYED);
     bool fromServer = msg.qid.uin == SYSTEM_UIN && msg.qid.domain.empty();
-    if (relayed && !fromServer) text += "\r\n" + StringFromId(127);
+    if (relayed && !fromServer) text += "\r\n" + StringFromId(kRelayedNote);
     return text;
-}
-
-void IconCache::Attach(wxImageList *list) {
-    Free();
-    list_ = list;
-    icons_.resize(list ? list->GetImageCount() : 0);
-}
-
-const wxIcon *IconCache::GetIcon(int index) {
-    if (!list_ || index < 0 || index >= list_->GetImageCount() ||
-        index >= static_cast<int>(icons_.size())) {
-        return nullptr;
-    }
-    if (!icons_[index]) icons_[index] = std::make_unique<wxIcon>(list_->GetIcon(index));
-    return icons_[index].get();
-}
-
-void IconCache::Free() {
-    icons_.clear();
-    list_ = nullptr;
 }
 
 CZynApp::CZynApp() : startMainWindow(StartMainWindow) {
@@ -167,7 +95,6 @@ CZynApp::CZynApp() : startMainWindow(StartMainWindow) {
 }
 
 CZynApp::~CZynApp() {
-    FreePictures();
     if (theApp == this) theApp = nullptr;
 }
 
@@ -193,7 +120,7 @@ bool CZynApp::InitInstance() {
     // Sockets need no start-up here, but a write to a peer that has gone must come
     // back as an error rather than end the program.
     if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
-        MessageBoxById(103, -1, nullptr, MB_OK | MB_ICONSTOP);
+        MessageBoxById(kSocketsFailedText, -1, nullptr, MB_OK | MB_ICONSTOP);
         return false;
     }
     // Every file the program writes (histories, lists, options) is for this user
@@ -248,62 +175,6 @@ bool CZynApp::TakeProgramDir() {
     return true;
 }
 
-bool CZynApp::LoadFaceImages() {
-    FreePictures();
-    mainIcons = LoadIconBundle(kMainIconId);
-    mainIcon = LoadIconResource(kMainIconId, 32);
-
-    largeFaceList = std::make_unique<wxImageList>(kLargeFace, kLargeFace, true, kFacePictures);
-    smallFaceList = std::make_unique<wxImageList>(kSmallFace, kSmallFace, true, kFacePictures + 2);
-    const wxColour transparent(0, 128, 128);
-    for (int state = 1; state <= kFaceVariants; ++state) {
-        for (int face = 1; face <= kFaceCount; ++face) {
-            wxString path = wxString::Format("face/%d-%d.bmp", face, state);
-            wxBitmap bitmap = LoadProgramBitmap(path, 0xFFFFFFFFu);
-            wxImage image;
-            if (bitmap.IsOk()) image = bitmap.ConvertToImage();
-            if (!image.IsOk() || image.GetWidth() != kLargeFace ||
-                image.GetHeight() != kLargeFace) {
-                // A hole would move every later picture to the wrong face.
-                missingFaces.push_back(path);
-                largeFaceList->Add(PlaceholderBitmap(kLargeFace, kLargeFace));
-                smallFaceList->Add(PlaceholderBitmap(kSmallFace, kSmallFace));
-                continue;
-            }
-            largeFaceList->Add(wxBitmap(image), transparent);
-            smallFaceList->Add(scaledTo(image, kSmallFace), transparent);
-        }
-    }
-
-    groupIcon = LoadIconResource(kGroupIconId, 32);
-    smallFaceList->Add(LoadIconResource(kSysMsgIconId, kSmallFace));
-    smallFaceList->Add(LoadIconResource(kFolderIconId, kSmallFace));
-
-    largeFaceIcons.Attach(largeFaceList.get());
-    smallFaceIcons.Attach(smallFaceList.get());
-
-    emoticonList =
-        std::make_unique<wxImageList>(kEmoticonSize, kEmoticonSize, true, kEmoticonCount);
-    wxBitmap strip = LoadBitmapResource(kEmoticonStripId);
-    if (strip.GetWidth() < kEmoticonSize * kEmoticonCount || strip.GetHeight() < kEmoticonSize) {
-        strip = PlaceholderBitmap(kEmoticonSize * kEmoticonCount, kEmoticonSize);
-    }
-    for (int i = 0; i < kEmoticonCount; ++i) {
-        emoticonList->Add(
-            strip.GetSubBitmap(wxRect(i * kEmoticonSize, 0, kEmoticonSize, kEmoticonSize)));
-    }
-    return true;
-}
-
-void CZynApp::FreePictures() {
-    largeFaceIcons.Free();
-    smallFaceIcons.Free();
-    largeFaceList.reset();
-    smallFaceList.reset();
-    emoticonList.reset();
-    missingFaces.clear();
-}
-
 wxString CZynApp::GetUserDir(const QID &qid) {
     wxString dir = programDir + wxString::Format("%u/", qid.uin);
     makeFolder(dir);
@@ -342,26 +213,4 @@ bool CZynApp::FillSortedComboFromFile(wxItemContainer *combo, const wxString &fi
         entries.insert(at, line);
     }
     return true;
-}
-
-const wxIcon *CZynApp::GetLargeFaceIcon(int face, int state) {
-    return largeFaceIcons.GetIcon(FacePicture(face, state));
-}
-
-const wxIcon *CZynApp::GetSmallFaceIcon(int face, int state) {
-    return smallFaceIcons.GetIcon(FacePicture(face, state));
-}
-
-const wxIcon *CZynApp::GetGroupIcon(const ZynGroup *group) {
-    const TalvoImage *picture = group ? group->getIcon() : nullptr;
-    if (!picture) return &groupIcon;
-    auto it = pluginIcons_.find(picture);
-    if (it == pluginIcons_.end()) {
-        // A plug-in's broken picture falls back to the default.
-        wxImage image = LoadPluginPicture(*picture);
-        wxIcon icon;
-        if (image.IsOk()) icon.CopyFromBitmap(wxBitmap(image));
-        it = pluginIcons_.emplace(picture, icon).first;
-    }
-    return it->second.IsOk() ? &it->second : &groupIcon;
 }

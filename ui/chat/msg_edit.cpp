@@ -160,7 +160,7 @@ void CMsgEdit::ShowColorMenu() {
 void CMsgEdit::ShowFacePicker() {
     wxPoint at = formatBar ? formatBar->ButtonScreenRect(ID_FORMAT_FACE).GetBottomLeft()
                            : wxGetMousePosition();
-    new ImageSelector(theApp->emoticonList.get(), emotionCodes, at, 10, this);
+    new ImageSelector(theApp->EmoticonList(), emotionCodes, at, 10, this);
 }
 
 bool CMsgEdit::OnButtonDown(int button, long position) {

@@ -25,8 +25,8 @@ struct Folder {
 };
 
 wxIcon SmallPicture(int image) {
-    if (!theApp || !theApp->smallFaceList) return wxIcon();
-    return theApp->smallFaceList->GetIcon(image);
+    const wxIcon *icon = theApp ? theApp->smallFaceIcons.GetIcon(image) : nullptr;
+    return icon ? *icon : wxIcon();
 }
 
 }  // namespace

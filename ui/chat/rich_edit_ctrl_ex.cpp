@@ -43,7 +43,7 @@ bool CRichEditCtrlEx::SetAutoURLDetect(bool detect) {
 }
 
 long CRichEditCtrlEx::insertTextAt(long pos, const wxString &text) {
-    const wxImageList *pictures = theApp ? theApp->emoticonList.get() : nullptr;
+    const wxImageList *pictures = theApp ? theApp->EmoticonList() : nullptr;
     long start = pos;
     for (const FacePiece &piece : splitFaceCodes(text)) {
         if (piece.face >= 0) {
@@ -74,7 +74,7 @@ void CRichEditCtrlEx::setText(const wxString &text) {
 
 void CRichEditCtrlEx::insertEmotion(int face) {
     if (face < 0 || face >= kEmotionCodeCount) return;
-    const wxImageList *pictures = theApp ? theApp->emoticonList.get() : nullptr;
+    const wxImageList *pictures = theApp ? theApp->EmoticonList() : nullptr;
     rich_->deleteSelection();
     long end = rich_->insertFaceAt(rich_->caret(), face, GetBackgroundColour(), pictures);
     rich_->select(end, end);

@@ -35,8 +35,8 @@ CSearchResultDlg::CSearchResultDlg(CSearchWizard &wizard)
 void CSearchResultDlg::OnInitPage() {
     list_ = new wxListCtrl(this, IDC_RESULT_LIST, wxDefaultPosition, wxDefaultSize,
                            wxLC_REPORT | wxLC_SINGLE_SEL);
-    if (theApp && theApp->smallFaceList)
-        list_->SetImageList(theApp->smallFaceList.get(), wxIMAGE_LIST_SMALL);
+    if (wxImageList *faces = theApp ? theApp->SmallFaceList() : nullptr)
+        list_->SetImageList(faces, wxIMAGE_LIST_SMALL);
     list_->InsertColumn(0, StringFromId(124), wxLIST_FORMAT_LEFT, 90);
     list_->InsertColumn(1, StringFromId(125), wxLIST_FORMAT_CENTRE, 90);
     list_->InsertColumn(2, StringFromId(126), wxLIST_FORMAT_CENTRE, 120);

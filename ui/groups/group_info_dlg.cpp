@@ -70,8 +70,8 @@ CGroupMembersPage::CGroupMembersPage(const ZynGroup &group)
 void CGroupMembersPage::OnInitPage() {
     auto *list = new wxListCtrl(this, IDC_GROUP_MEMBERS, wxDefaultPosition, wxSize(260, 180),
                                 wxLC_REPORT | wxLC_SINGLE_SEL);
-    if (theApp && theApp->smallFaceList)
-        list->SetImageList(theApp->smallFaceList.get(), wxIMAGE_LIST_SMALL);
+    if (wxImageList *faces = theApp ? theApp->SmallFaceList() : nullptr)
+        list->SetImageList(faces, wxIMAGE_LIST_SMALL);
     list->InsertColumn(0, StringFromId(kNumberColumn), wxLIST_FORMAT_LEFT, 90);
     list->InsertColumn(1, StringFromId(kNickColumn), wxLIST_FORMAT_CENTRE, 120);
     for (const Row &row : rows_) {

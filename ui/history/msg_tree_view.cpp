@@ -32,7 +32,7 @@ CMsgTreeView::CMsgTreeView(wxWindow *parent, MsgTreeNode root)
       root_(std::move(root)),
       textColour_(MsgMgrSettings::kDefaultColour),
       backColour_(MsgMgrSettings::kDefaultColour) {
-    if (theApp && theApp->smallFaceList) SetImageList(theApp->smallFaceList.get());
+    if (wxImageList *faces = theApp ? theApp->SmallFaceList() : nullptr) SetImageList(faces);
     wxTreeItemId rootItem =
         AddRoot(textFromGbk(root_.text), root_.image, root_.selectedImage, new NodeData(root_));
     AddChildren(rootItem, root_);

@@ -143,7 +143,13 @@ void MainSession::onConnect(bool ok) {
     if (ok) {
         // A connection nobody asked for (the user went offline meanwhile) logs nobody in.
         if (!resendTimer_->isRunning()) return;
+        // The login starts a new session and drops what the windows sent while the
+        // server was looked up or the proxy set up: unanswered, they hear of it as of
+        // a request the server never answered, once the login is on its way, so that a
+        // send tried again goes with it.
+        std::vector<uint16_t> dropped = waitingRequests();
         link_.udpSession->login(link_.myInfo.passwd, wantedStatus_);
+        for (uint16_t seq : dropped) link_.onSendError(seq);
         return;
     }
     link_.myInfo.status = STATUS_OFFLINE;
@@ -159,9 +165,14 @@ void MainSession::onLoginReply(uint8_t error, uint32_t publicIp) {
     loggingIn_ = false;
     if (error != 0) {
         resendTimer_->stop();
+        // What the windows sent while the login was under way belongs to the refused
+        // session: nothing would resend it or give it up.
+        std::vector<uint16_t> unanswered = waitingRequests();
+        link_.udpSession->clearSendQueue();
         view_.showLoginRefused();
         updateStatusDisplay();
         view_.signInFailed();
+        for (uint16_t seq : unanswered) link_.onSendError(seq);
         return;
     }
     link_.publicIp = publicIp;
@@ -177,8 +188,7 @@ void MainSession::logout() {
     // The session's requests still waiting would never end: nothing resends them or
     // gives them up once it is over. Their windows hear of them as of requests the
     // server never answered, after the session has ended.
-    std::vector<uint16_t> unanswered;
-    for (const auto &request : link_.udpSession->sendQueue()) unanswered.push_back(request->seq);
+    std::vector<uint16_t> unanswered = waitingRequests();
     cancelLookUp();
     loggingIn_ = false;
     link_.logout();
@@ -188,6 +198,12 @@ void MainSession::logout() {
     // A lost connection sends no logout, which would have dropped them.
     link_.udpSession->clearSendQueue();
     for (uint16_t seq : unanswered) link_.onSendError(seq);
+}
+
+std::vector<uint16_t> MainSession::waitingRequests() const {
+    std::vector<uint16_t> seqs;
+    for (const auto &request : link_.udpSession->sendQueue()) seqs.push_back(request->seq);
+    return seqs;
 }
 
 void MainSession::unloadUser() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/qid.h"
 #include "platform/event_timer.h"
@@ -112,6 +113,8 @@ private:
     void connectServer();
     void connectAddr(std::optional<uint32_t> address);
     void cancelLookUp();
+    // The sequence numbers of the session's requests still waiting for an answer.
+    std::vector<uint16_t> waitingRequests() const;
     // Every contact's item leaves the list, so nothing shows a contact that goes.
     void removeContactItems();
 

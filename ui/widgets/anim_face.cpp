@@ -1,6 +1,6 @@
 #include "ui/widgets/anim_face.h"
 
-#include "ui/app/zyn_app.h"
+#include "ui/widgets/pictures.h"
 
 CAnimFace::CAnimFace(wxWindow *parent, wxWindowID id, const wxPoint &pos)
     : wxStaticBitmap(parent, id, wxNullBitmap, pos, wxSize(32, 32)), timer(this, kTimerId) {
@@ -18,7 +18,8 @@ void CAnimFace::Stop() {
 }
 
 void CAnimFace::ShowNextFace() {
-    const wxIcon *icon = theApp ? theApp->largeFaceIcons.GetIcon(nextFace) : nullptr;
+    const wxIcon *icon =
+        pictureStore() ? pictureStore()->largeFaceIcons.GetIcon(nextFace) : nullptr;
     if (icon) SetIcon(*icon);
     shownFace = nextFace;
     nextFace = nextFace + 1 < kFaceCount ? nextFace + 1 : 0;

@@ -8,7 +8,7 @@
 #include <wx/toplevel.h>
 
 #include "ui/widgets/pictures.h"
-#include "ui/app/zyn_app.h"
+#include "ui/widgets/string_table.h"
 
 namespace {
 

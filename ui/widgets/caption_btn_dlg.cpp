@@ -3,7 +3,7 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
-#include "ui/app/zyn_app.h"
+#include "ui/widgets/pictures.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ CCaptionBtnDlg::CCaptionBtnDlg(int buttonCount, wxWindow *parent, int templateId
     : wxDialog(parent, templateId, title, wxDefaultPosition, size, style),
       buttonCount(buttonCount),
       drawnPressed_(buttonCount, false) {
-    if (theApp) SetIcons(theApp->mainIcons);
+    if (pictureStore()) SetIcons(pictureStore()->mainIcons);
     Bind(wxEVT_PAINT, &CCaptionBtnDlg::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CCaptionBtnDlg::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CCaptionBtnDlg::OnLeftDown, this);
@@ -84,8 +84,9 @@ void CCaptionBtnDlg::DrawCaption(wxDC &dc) {
     dc.DrawRectangle(0, 0, width, kCaptionHeight);
 
     int titleLeft = 4;
-    if (theApp && theApp->mainIcons.GetIconCount() > 0) {
-        wxIcon small = theApp->mainIcons.GetIcon(16, wxIconBundle::FALLBACK_NEAREST_LARGER);
+    const PictureStore *pictures = pictureStore();
+    if (pictures && pictures->mainIcons.GetIconCount() > 0) {
+        wxIcon small = pictures->mainIcons.GetIcon(16, wxIconBundle::FALLBACK_NEAREST_LARGER);
         if (small.IsOk()) {
             dc.DrawIcon(small, 4, (kCaptionHeight - small.GetHeight()) / 2);
             titleLeft += small.GetWidth() + 4;

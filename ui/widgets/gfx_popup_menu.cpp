@@ -6,7 +6,7 @@
 
 #include "platform/gui/popup_menus.h"
 #include "platform/gui/text_codec.h"
-#include "ui/app/zyn_app.h"
+#include "ui/widgets/string_table.h"
 #include "ui/widgets/pictures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <wx/window.h>
 
 #include "platform/gui/message_box.h"
-#include "ui/app/zyn_app.h"
+#include "ui/widgets/string_table.h"
 
 namespace {
 

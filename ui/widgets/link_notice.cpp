@@ -2,7 +2,7 @@
 
 #include "platform/gui/link_opener.h"
 #include "platform/gui/message_box.h"
-#include "ui/app/zyn_app.h"
+#include "ui/widgets/string_table.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "ui/widgets/my_dlg.h"
 
 #include "platform/gui/dialog_end.h"
-#include "ui/app/zyn_app.h"
 #include "ui/widgets/owned_window.h"
+#include "ui/widgets/pictures.h"
 
 CMyDlg::CMyDlg(wxWindow *owner, int templateId, const wxString &title, const wxSize &size,
                long style)
     : wxDialog(nullptr, templateId, title, wxDefaultPosition, size, style | wxDIALOG_NO_PARENT),
-      icon(theApp ? &theApp->mainIcon : nullptr),
+      icon(pictureStore() ? &pictureStore()->mainIcon : nullptr),
       owner_(owner) {
-    if (theApp) SetIcons(theApp->mainIcons);
+    if (pictureStore()) SetIcons(pictureStore()->mainIcons);
     MakeOwnedBy(*this, owner);
     Bind(wxEVT_CHAR_HOOK, &CMyDlg::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMyDlg::OnCloseWindow, this);

@@ -8,16 +8,16 @@
 
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
-#include "ui/app/zyn_app.h"
 #include "ui/widgets/gbk_limited_text.h"
+#include "ui/widgets/pictures.h"
 #include "ui/widgets/profile_fields_model.h"
 
 wxBitmapComboBox *NewFaceCombo(wxWindow *page) {
     auto *face = new wxBitmapComboBox(page, IDC_PROFILE_FACE, wxString(), wxDefaultPosition,
                                       wxDefaultSize, 0, nullptr, wxCB_READONLY);
+    wxImageList *faces = pictureStore() ? pictureStore()->LargeFaceList() : nullptr;
     for (int i = 0; i < kFaceCount; ++i) {
-        wxBitmap picture =
-            theApp && theApp->largeFaceList ? theApp->largeFaceList->GetBitmap(i) : wxBitmap();
+        wxBitmap picture = faces ? faces->GetBitmap(i) : wxBitmap();
         face->Append(wxString(), picture);
     }
     face->SetSelection(0);

@@ -13,8 +13,8 @@
 
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
-#include "ui/app/zyn_app.h"
 #include "ui/widgets/int_field.h"
+#include "ui/widgets/string_table.h"
 
 namespace {
 

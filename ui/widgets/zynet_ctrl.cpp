@@ -5,7 +5,7 @@
 
 #include "core/records.h"
 #include "platform/gui/colorref.h"
-#include "ui/app/zyn_app.h"
+#include "ui/widgets/pictures.h"
 #include "ui/widgets/wx_pixel_rect.h"
 
 namespace {
@@ -22,10 +22,10 @@ ZynetCtrl::ZynetCtrl(wxWindow *parent, wxWindowID id, const wxPoint &pos, const 
                      long style)
     : OutBarCtrl(parent, id, pos, size, style, std::make_unique<ZynetModel>(realTimers())) {
     model().faceIcon = [](int face, int status) {
-        return theApp ? theApp->GetLargeFaceIcon(face, status) : nullptr;
+        return pictureStore() ? pictureStore()->GetLargeFaceIcon(face, status) : nullptr;
     };
     model().groupIcon = [](const ZynGroup *group) {
-        return theApp ? theApp->GetGroupIcon(group) : nullptr;
+        return pictureStore() ? pictureStore()->GetGroupIcon(group) : nullptr;
     };
 }
 

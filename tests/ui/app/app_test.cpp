@@ -42,20 +42,28 @@ bool transparentAtCorner(const wxIcon &icon) {
 struct StartUpRecord {
     bool reached = false;
     bool configExisted = false;
+    bool mainIconRead = false;
+    size_t facesMissingBefore = 0;  // before the lists were asked for
     int largeFaces = -1;
     int smallFaces = -1;
     int emoticons = -1;
 };
 
-bool runStartUp(const wxString &home, StartUpRecord &record, bool signInAnswer) {
+// With askForLists the step asks for the three lists, which reads them whole.
+bool runStartUp(const wxString &home, StartUpRecord &record, bool signInAnswer,
+                bool askForLists = true) {
     setenv(kHomeVariable, home.utf8_str(), 1);
     auto saved = theApp->startMainWindow;
-    theApp->startMainWindow = [&record, signInAnswer] {
+    theApp->startMainWindow = [&record, signInAnswer, askForLists] {
         record.reached = true;
         record.configExisted = wxFileName::DirExists(theApp->configDir);
-        record.largeFaces = theApp->largeFaceList->GetImageCount();
-        record.smallFaces = theApp->smallFaceList->GetImageCount();
-        record.emoticons = theApp->emoticonList->GetImageCount();
+        record.mainIconRead = theApp->mainIcon.IsOk() && !theApp->mainIcons.IsEmpty();
+        record.facesMissingBefore = theApp->missingFaces.size();
+        if (askForLists) {
+            record.largeFaces = theApp->LargeFaceList()->GetImageCount();
+            record.smallFaces = theApp->SmallFaceList()->GetImageCount();
+            record.emoticons = theApp->EmoticonList()->GetImageCount();
+        }
         return signInAnswer;
     };
     bool result = theApp->InitInstance();
@@ -64,9 +72,30 @@ bool runStartUp(const wxString &home, StartUpRecord &record, bool signInAnswer) 
     return result;
 }
 
+// The same pixels and the same transparency.
+bool sameIcon(const wxIcon &a, const wxIcon &b) {
+    wxBitmap one, other;
+    one.CopyFromIcon(a);
+    other.CopyFromIcon(b);
+    wxImage x = one.ConvertToImage(), y = other.ConvertToImage();
+    if (x.GetSize() != y.GetSize() || x.HasMask() != y.HasMask() || x.HasAlpha() != y.HasAlpha())
+        return false;
+    for (int row = 0; row < x.GetHeight(); ++row) {
+        for (int column = 0; column < x.GetWidth(); ++column) {
+            if (x.GetRed(column, row) != y.GetRed(column, row) ||
+                x.GetGreen(column, row) != y.GetGreen(column, row) ||
+                x.GetBlue(column, row) != y.GetBlue(column, row) ||
+                x.IsTransparent(column, row) != y.IsTransparent(column, row)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-TEST(AppStartUp, TakesTheFolderOverrideMakesConfigAndLoadsEveryListBeforeTheMainWindow) {
+TEST(AppStartUp, TakesTheFolderOverrideMakesConfigAndOffersEveryListToTheMainWindow) {
     TestProgramFolder folder;
     StartUpRecord record;
     EXPECT_FALSE(runStartUp(folder.path(), record, false));  // the sign-in's answer ends it
@@ -74,6 +103,7 @@ TEST(AppStartUp, TakesTheFolderOverrideMakesConfigAndLoadsEveryListBeforeTheMain
     EXPECT_EQ(theApp->configDir, folder.path() + "config/");
     EXPECT_TRUE(record.reached);
     EXPECT_TRUE(record.configExisted);
+    EXPECT_TRUE(record.mainIconRead);
     EXPECT_EQ(record.largeFaces, 255);
     EXPECT_EQ(record.smallFaces, 257);
     EXPECT_EQ(record.emoticons, 50);
@@ -115,6 +145,7 @@ TEST(AppStartUp, AFaceThatCannotBeLoadedLeavesAVisiblePlaceholderInItsPlace) {
     TestProgramFolder folder({5, 100});
     StartUpRecord record;
     runStartUp(folder.path(), record, true);
+    EXPECT_EQ(record.facesMissingBefore, 0u);  // no face is read before it is asked for
     EXPECT_EQ(record.largeFaces, 255);
     EXPECT_EQ(record.smallFaces, 257);
     EXPECT_EQ(theApp->missingFaces.size(), 2u);
@@ -128,6 +159,49 @@ TEST(AppStartUp, AFaceThatCannotBeLoadedLeavesAVisiblePlaceholderInItsPlace) {
     ASSERT_NE(placeholder, nullptr);
     EXPECT_FALSE(transparentAtCorner(*placeholder));
     EXPECT_NE(centreOf(*placeholder), TestProgramFolder::FaceColour(5));
+    UseTestPictures();
+}
+
+TEST(IconCaches, AFaceIsReadWhenFirstAskedForAndLooksAsInTheWholeList) {
+    TestProgramFolder folder({5});
+    StartUpRecord record;
+    runStartUp(folder.path(), record, true, false);
+    EXPECT_TRUE(theApp->missingFaces.empty());
+
+    const wxIcon *missing = theApp->GetLargeFaceIcon(5, 0);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(theApp->missingFaces, std::vector<wxString>{"face/6-1.bmp"});
+    EXPECT_NE(theApp->GetSmallFaceIcon(5, 0), nullptr);
+    EXPECT_EQ(theApp->missingFaces.size(), 1u);  // noted once, whichever size asked
+
+    struct Case {
+        int index;
+        bool large;
+    } cases[] = {
+        {0, true},
+        {5, true},  // the placeholder
+        {2 * 85 + 3, true},
+        {254, true},
+        {3, false},
+        {5, false},
+        {kSysMsgImage, false},
+        {kFolderImage, false},
+    };
+    std::vector<wxIcon> alone;
+    for (const Case &c : cases) {
+        IconCache &cache = c.large ? theApp->largeFaceIcons : theApp->smallFaceIcons;
+        alone.push_back(*cache.GetIcon(c.index));
+    }
+    wxImageList *large = theApp->LargeFaceList();
+    wxImageList *small = theApp->SmallFaceList();
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(theApp->missingFaces.size(), 1u);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        wxIcon fromList = (c.large ? large : small)->GetIcon(c.index);
+        EXPECT_TRUE(sameIcon(alone[i], fromList)) << c.index << (c.large ? " large" : " small");
+    }
     UseTestPictures();
 }
 
@@ -162,7 +236,7 @@ TEST(IconCaches, FaceIconsFollowVariantTimes85PlusFaceWithTheTransparentColour) 
     EXPECT_TRUE(transparentAtCorner(*large));
     EXPECT_TRUE(transparentAtCorner(*small));
 
-    wxBitmap emoticon = theApp->emoticonList->GetBitmap(7);
+    wxBitmap emoticon = theApp->EmoticonList()->GetBitmap(7);
     wxImage image = emoticon.ConvertToImage();
     EXPECT_EQ(emoticon.GetWidth(), 20);
     EXPECT_EQ(wxColour(image.GetRed(10, 10), image.GetGreen(10, 10), image.GetBlue(10, 10)),

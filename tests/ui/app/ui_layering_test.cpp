@@ -18,3 +18,20 @@ TEST(UiLayering, NoWindowSourceIncludesTheDatabaseHeader) {
         EXPECT_EQ(source.find("core/storage.h"), std::string::npos) << entry.path();
     }
 }
+
+// The shared controls sit below every feature folder and the application object:
+// they include nothing of ui/ but their own folder.
+TEST(UiLayering, SharedControlsIncludeOnlyTheirOwnFolder) {
+    namespace fs = std::filesystem;
+    const std::string widgets = "#include \"ui/widgets/";
+    for (const auto &entry :
+         fs::directory_iterator(fs::path(TALVO_SOURCE_DIR) / "ui" / "widgets")) {
+        std::ifstream file(entry.path());
+        std::string line;
+        while (std::getline(file, line)) {
+            if (line.rfind("#include \"ui/", 0) == 0) {
+                EXPECT_EQ(line.rfind(widgets, 0), 0u) << entry.path() << ": " << line;
+            }
+        }
+    }
+}

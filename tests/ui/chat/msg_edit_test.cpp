@@ -44,7 +44,7 @@ void setClipboardText(const wxString &text) {
 class MsgEditTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!theApp->emoticonList) {
+        if (!theApp->EmoticonList()) {
             theApp->programDir = builtProgramDir();
             theApp->LoadFaceImages();
         }
@@ -348,7 +348,7 @@ TEST_F(MsgEditTest, TheColourMenuOffersSeventeenSwatches) {
 
 TEST_F(MsgEditTest, ThePickerSendsTheHoveredFace) {
     wxPoint at = bar->ButtonScreenRect(ID_FORMAT_FACE).GetBottomLeft();
-    auto *picker = new ImageSelector(theApp->emoticonList.get(), emotionCodes, at, 10, edit);
+    auto *picker = new ImageSelector(theApp->EmoticonList(), emotionCodes, at, 10, edit);
     EXPECT_EQ(picker->GetClientSize(), wxSize(260, 130));
     picker->OnMouseMove(wxPoint(3 * 26 + 4, 2 * 26 + 4));
     picker->OnMouseMove(wxPoint(3 * 26 + 20, 2 * 26 + 20));  // the same cell
@@ -359,7 +359,7 @@ TEST_F(MsgEditTest, ThePickerSendsTheHoveredFace) {
     pumpPending();
     EXPECT_EQ(edit->getTextWithCodes(), "/<K>");
 
-    auto *untouched = new ImageSelector(theApp->emoticonList.get(), emotionCodes, at, 10, edit);
+    auto *untouched = new ImageSelector(theApp->EmoticonList(), emotionCodes, at, 10, edit);
     untouched->OnLButtonDown();  // no cell hovered yet: closes only
     pumpPending();
     EXPECT_EQ(edit->getTextWithCodes(), "/<K>");

@@ -37,7 +37,7 @@ public:
 class RichTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!theApp->emoticonList) {
+        if (!theApp->EmoticonList()) {
             theApp->programDir = builtProgramDir();
             theApp->LoadFaceImages();
         }

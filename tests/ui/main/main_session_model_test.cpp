@@ -334,6 +334,41 @@ TEST_F(MainSessionTest, RequestsWaitingWhenTheSessionEndsFailForTheirWindows) {
     }
 }
 
+TEST_F(MainSessionTest, RequestsSentDuringTheLoginEndForTheirWindowsWhateverBecomesOfIt) {
+    // A send made while the login is under way: the login's new session, a failed
+    // look-up or a refused login would leave it unanswered with nothing to resend or
+    // give it up, and its window would wait for good.
+    struct Case {
+        const char *name;
+        const char *host;
+        std::function<void()> then;
+    };
+    const Case cases[] = {
+        {"during the look-up, then connected", "talvo.test",
+         [&] {
+             session.onHostFound(view.lookUpToken, 0x7F000001);
+             session.onConnect(true);
+         }},
+        {"during the look-up, which fails", "talvo.test",
+         [&] { session.onHostFound(view.lookUpToken, std::nullopt); }},
+        {"after the login went out, refused", "127.0.0.1", [&] { session.onLoginReply(1, 0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        link.options.host = c.host;
+        link.myInfo.qid = QID(7000);
+        session.logon(STATUS_ONLINE);
+        if (!session.lookUpPending()) session.onConnect(true);
+        FakeWindow send(log, "send", WINDOW_SEND_MSG, nullptr);
+        send.seq = link.udpSession->sendMessage(MSG_TEXT, QID(8004), "hi");
+        c.then();
+        EXPECT_EQ(log, std::vector<std::string>{"send error " + std::to_string(send.seq)});
+        EXPECT_FALSE(sentCommand(UDP_SEND_MSG)) << "still waiting, with nothing to end it";
+        session.unloadUser();
+    }
+}
+
 TEST_F(MainSessionTest, AddContactPlacesAStoredOrNewContact) {
     ZynContact *stranger = session.addContact(QID(8100), 3);
     EXPECT_EQ(stranger->type, uint32_t(CONTACT_STRANGER));

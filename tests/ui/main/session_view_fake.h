@@ -23,6 +23,7 @@ public:
     void showMain() override { calls.push_back("showMain"); }
     void lookUpHost(const std::string &host, uint64_t token) override {
         calls.push_back("lookUp " + host + " " + std::to_string(token));
+        lookUpToken = token;
     }
     void cancelLookUp() override { calls.push_back("cancelLookUp"); }
     void showLoginRefused() override { calls.push_back("refused"); }
@@ -54,6 +55,8 @@ public:
     }
 
     std::string root;
+    // The token of the last look-up asked for.
+    uint64_t lookUpToken = 0;
     bool repair = false;
     std::deque<std::string> passwords;
     std::function<void()> onAsk;

@@ -7,11 +7,13 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -24,6 +26,7 @@
 #include "core/zyn_window.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "platform/resolver.h"
 #include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_message_boxes.h"
 #include "tests/support/fake_popup_menus.h"
@@ -40,6 +43,8 @@
 #include "ui/app/main_command_ids.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
+#include "ui/chat/msg_edit.h"
+#include "ui/chat/send_msg_dlg.h"
 #include "ui/contacts/contact_command_ids.h"
 #include "ui/contacts/contact_commands.h"
 #include "ui/contacts/del_friend_dlg.h"
@@ -475,6 +480,77 @@ TEST_F(MainWindowTest, QuittingDuringABurstKeepsTheListAndStoresNothingTwice) {
     pumpUntil([] { return false; }, 1500ms);
     EXPECT_EQ(loadStored(), size_t{kBurst});
     for (const auto &[text, count] : stored) EXPECT_EQ(count, 1) << text;
+}
+
+// Answers one name only when the test lets it, as a slow name server would.
+class HeldResolver : public Resolver {
+public:
+    std::optional<uint32_t> resolveIPv4(const std::string &) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return released_; });
+        return address_;
+    }
+    void release(std::optional<uint32_t> address) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            address_ = address;
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
+    std::optional<uint32_t> address_;
+};
+
+TEST_F(MainWindowTest, ASendMadeWhileTheServerIsLookedUpIsAskedAboutAndGoesOnYes) {
+    std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
+    setDataDir(folder);
+    ZynOption options;
+    ASSERT_TRUE(loadOptions(options));
+    options.host = "talvo.test";
+    ASSERT_TRUE(saveOptions(options));
+    // The worker of the look-up may outlive the test: the resolver never goes.
+    static HeldResolver &held = *new HeldResolver;
+    setBlockingResolver(&held);
+    struct Release {
+        Resolver *before;
+        ~Release() {
+            held.release(0x7F000001);
+            setBlockingResolver(before);
+        }
+    } releaseAtTheEnd{&resolver};
+
+    main = new CZynDlg();
+    signInWith(password);
+    ASSERT_TRUE(main->DoLogin());
+    ZynContact *friendContact = main->GetLink().findContact(QID(alice->uin));
+    ASSERT_NE(friendContact, nullptr);
+    auto *window = new CSendMsgDlg(friendContact, nullptr);
+    dynamic_cast<CMsgEdit *>(window->FindWindow(1052))->setText("sent while looking up");
+    click(window, 1029);
+    ASSERT_NE(window->seq, 0u);
+    EXPECT_FALSE(window->FindWindow(1029)->IsEnabled());
+
+    // The login's new session drops it: the window hears so, and Yes sends it again
+    // with the login.
+    boxes.answers = {IDYES};
+    held.release(0x7F000001);
+    ASSERT_TRUE(pumpUntil([&] { return !boxes.shown.empty(); }, 10s)) << "the send never ends";
+    EXPECT_EQ(boxes.shown[0].textId, 147);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return main->GetLink().findWindow(WINDOW_SEND_MSG, &friendContact->qid) == nullptr; },
+        15s))
+        << "acknowledged and closed";
+    const std::string got = alice->expect("onRecvMsg 0 " + std::to_string(uin) + " ");
+    EXPECT_NE(got.find("sent while looking up"), std::string::npos) << got;
+    std::list<std::unique_ptr<ZynMsg>> stored;
+    ASSERT_TRUE(loadMsgs(&friendContact->qid, stored, 0));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front()->text, "sent while looking up");
 }
 
 TEST_F(MainWindowTest, MessagesAHistoryCannotTakeComeAgainAndAreStoredOnce) {

@@ -21,8 +21,9 @@ TEST(BuiltPictures, LoadWithoutPlaceholdersAndShowInADialog) {
     EXPECT_TRUE(theApp->InitInstance());
     theApp->startMainWindow = saved;
     unsetenv(kHomeVariable);
+    EXPECT_EQ(theApp->LargeFaceList()->GetImageCount(), 255);
+    EXPECT_EQ(theApp->SmallFaceList()->GetImageCount(), 257);
     EXPECT_TRUE(theApp->missingFaces.empty());
-    EXPECT_EQ(theApp->largeFaceList->GetImageCount(), 255);
 
     auto *dlg = new CMyDlg(nullptr, 903, wxString::FromUTF8("共享控件"), wxSize(360, 240));
     dlg->SetPosition(wxPoint(20, 20));
