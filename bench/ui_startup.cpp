@@ -9,7 +9,9 @@
 // dirty part (anonymous: heaps and the like), once the main window shows its 200
 // contacts (the minimal program: with its dialog shown). Both programs are watched from
 // outside, through the X server and /proc. Targets: start-up at most 2x the minimal
-// program, private memory at most 1.5x; reported, not judged.
+// program, private dirty memory at most 1.5x; reported, not judged. The target is on
+// the dirty part because the clean part moves with the rest of the machine: a library
+// page counts as private only while no other process maps it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -415,8 +417,8 @@ void BM_StartupAndMemory(benchmark::State &state) {
         "medians of %zu rounds, the display warmed first, the two alternating:\n"
         "start-up      %7.0f ms, minimal dialog %7.0f ms, ratio %.2f (target <= 2.0; "
         "rounds %.2f-%.2f)\n"
-        "private       %7.0f kB, minimal dialog %7.0f kB, ratio %.2f (target <= 1.5)\n"
-        "private dirty %7.0f kB, minimal dialog %7.0f kB, ratio %.2f\n",
+        "private       %7.0f kB, minimal dialog %7.0f kB, ratio %.2f (moves with what else runs)\n"
+        "private dirty %7.0f kB, minimal dialog %7.0f kB, ratio %.2f (target <= 1.5)\n",
         startup.size(), ms, minimalMs, ratio(ms, minimalMs), *low, *high, kb, minimalKb,
         ratio(kb, minimalKb), dirtyKb, minimalDirtyKb, ratio(dirtyKb, minimalDirtyKb));
     std::printf(

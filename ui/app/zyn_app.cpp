@@ -1,7 +1,6 @@
 #include "ui/app/zyn_app.h"
 
 #include <sys/stat.h>
-
 #include <wx/ctrlsub.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -55,8 +54,8 @@ void makeFolder(const wxString &path) {
 // A failed check of the program's own is a diagnostic, like wx's log, never a box.
 void ReportAssertOnStderr(const wxString &file, int line, const wxString &func,
                           const wxString &cond, const wxString &msg) {
-    wxMessageOutputStderr().Printf("Talvo: check failed at %s:%d in %s: %s %s\n", file, line,
-                                   func, cond, msg);
+    wxMessageOutputStderr().Printf("Talvo: check failed at %s:%d in %s: %s %s\n", file, line, func,
+                                   cond, msg);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "platform/gui/popup_menus.h"
 #include "platform/gui/text_codec.h"
-#include "ui/widgets/string_table.h"
 #include "ui/widgets/pictures.h"
+#include "ui/widgets/string_table.h"
 
 namespace {
 
@@ -15,8 +15,7 @@ namespace {
 // and it is off by default; an item that always shows its picture shows it anyway.
 void showPictureAlways(wxMenuItem *item) {
     GtkWidget *widget = item->GetMenuItem();
-    if (!widget ||
-        !g_object_class_find_property(G_OBJECT_GET_CLASS(widget), "always-show-image")) {
+    if (!widget || !g_object_class_find_property(G_OBJECT_GET_CLASS(widget), "always-show-image")) {
         return;
     }
     g_object_set(widget, "always-show-image", TRUE, nullptr);
@@ -130,22 +129,22 @@ void CGfxPopupMenu::UpdateItems(const MenuCommandTable &table) {
 wxBitmap CGfxPopupMenu::PictureOf(const MenuPicture &picture) {
     wxImage image;
     switch (picture.kind) {
-    case MenuPicture::None:
-        return wxBitmap();
-    case MenuPicture::Bitmap:
-        return BitmapFor(picture.id);
-    case MenuPicture::Icon: {
-        wxIcon icon = LoadIconResource(picture.id, 16);
-        if (!icon.IsOk()) return wxBitmap();
-        wxBitmap bitmap;
-        bitmap.CopyFromIcon(icon);
-        image = bitmap.ConvertToImage();
-        break;
-    }
-    case MenuPicture::Plugin:
-        // A plug-in's broken picture leaves its item without one.
-        if (picture.plugin) image = LoadPluginPicture(*picture.plugin);
-        break;
+        case MenuPicture::None:
+            return wxBitmap();
+        case MenuPicture::Bitmap:
+            return BitmapFor(picture.id);
+        case MenuPicture::Icon: {
+            wxIcon icon = LoadIconResource(picture.id, 16);
+            if (!icon.IsOk()) return wxBitmap();
+            wxBitmap bitmap;
+            bitmap.CopyFromIcon(icon);
+            image = bitmap.ConvertToImage();
+            break;
+        }
+        case MenuPicture::Plugin:
+            // A plug-in's broken picture leaves its item without one.
+            if (picture.plugin) image = LoadPluginPicture(*picture.plugin);
+            break;
     }
     if (!image.IsOk()) return wxBitmap();
     if (image.GetWidth() != 16 || image.GetHeight() != 16)
@@ -163,9 +162,9 @@ void CGfxPopupMenu::AppendEntriesTo(wxMenu *menu, const MenuEntries &entries) {
             menu->AppendSeparator();
             continue;
         }
-        wxString text = entry.textId      ? StringFromId(entry.textId)
+        wxString text = entry.textId         ? StringFromId(entry.textId)
                         : entry.text.empty() ? textFromGbk(entry.gbkText)
-                                           : wxString::FromUTF8(entry.text);
+                                             : wxString::FromUTF8(entry.text);
         // A menu shows & as the mark of its access key.
         text.Replace("&", "&&");
         wxMenu *submenu = nullptr;

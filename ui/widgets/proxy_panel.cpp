@@ -94,8 +94,8 @@ bool ProxyPanel::useProxy() const {
 
 void ProxyPanel::enableProxyControls() {
     const bool on = use_->GetValue();
-    for (wxWindow *control : std::initializer_list<wxWindow *>{type_, host_, port_, user_,
-                                                                password_, test_, resolve_})
+    for (wxWindow *control :
+         std::initializer_list<wxWindow *>{type_, host_, port_, user_, password_, test_, resolve_})
         control->Enable(on);
 }
 

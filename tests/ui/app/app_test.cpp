@@ -1,7 +1,6 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/choice.h>
 #include <wx/filename.h>
 #include <wx/frame.h>

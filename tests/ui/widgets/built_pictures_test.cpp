@@ -6,11 +6,11 @@
 
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
+#include "ui/app/zyn_app.h"
 #include "ui/widgets/anim_face.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/list_ctrl_ex.h"
 #include "ui/widgets/my_dlg.h"
-#include "ui/app/zyn_app.h"
 
 // The pictures the build drew load completely, and a dialog made of the shared
 // controls is saved as a picture for a person to look at.
@@ -68,8 +68,11 @@ TEST(BuiltPictures, LoadWithoutPlaceholdersAndShowInADialog) {
 TEST(BuiltPictures, FacesOutsideTheDrawnOnesShowFaceZero) {
     struct Case {
         int face, variant, picture;
-    } cases[] = {{0, 0, 0},    {84, 0, 84},  {85, 0, 0},   {255, 1, 85},
-                 {-1, 2, 170}, {84, 2, 254}, {3, 1, 88}};
+    };
+    // clang-format off
+    const Case cases[] = {{0, 0, 0},    {84, 0, 84},  {85, 0, 0},   {255, 1, 85},
+                          {-1, 2, 170}, {84, 2, 254}, {3, 1, 88}};
+    // clang-format on
     for (const Case &c : cases)
         EXPECT_EQ(FacePicture(c.face, c.variant), c.picture) << c.face << "/" << c.variant;
 }
