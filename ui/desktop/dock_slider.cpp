@@ -110,6 +110,8 @@ void DockSlider::OnAutoHideTick() {
         autoHide_->stop();
         return;
     }
+    // Hidden (in the tray), it has no place on the screen to follow.
+    if (!window_.IsShown()) return;
     const PixelRect actual = ActualRect();
     const wxPoint cursor = wxGetMousePosition();
     if (model_.slidAway()) {

@@ -107,7 +107,9 @@ void WindowMover::OnLeftDown(wxMouseEvent &event) {
     }
     zone_ = zone;
     grab_ = wxGetMousePosition();
-    start_ = toPixelRect(window_.GetRect());
+    // Where the X server has the window: wx's record of it may still be where a window
+    // manager first put it, and the window would jump by the difference.
+    start_ = toPixelRect(wxRect(window_.ClientToScreen(wxPoint(0, 0)), window_.GetSize()));
     if (!window_.HasCapture()) window_.CaptureMouse();
 }
 

@@ -178,13 +178,15 @@ void CZynDlg::LayoutControls() {
             const int x = ConvertDialogToPixels(wxPoint(spec.x, 0)).x;
             wxSize size = ConvertDialogToPixels(wxSize(spec.w, spec.h));
             bool last = i == 2 || !row[i + 1];
-            if (last) size.x = client.x - x;
+            // A window shrunk to its docking strip leaves no room: nothing may go below
+            // 0, which wx would read as "the default size".
+            if (last) size.x = std::max(0, client.x - x);
             if (i == 0) y -= size.y;
             button(spec.id)->SetSize(x, y, size.x, size.y);
         }
         y -= 2;
     }
-    contactList_->SetSize(0, kCaptionHeight, client.x, y - kCaptionHeight);
+    contactList_->SetSize(0, kCaptionHeight, std::max(0, client.x), std::max(0, y - kCaptionHeight));
 }
 
 CButtonST *CZynDlg::button(int id) const {

@@ -75,7 +75,11 @@ TEST(MainWindowDocking, AtEveryEdgeUnderAWindowManagerItLeavesAThinStripAndComes
         auto actual = [main] {
             return wxRect(main->ClientToScreen(wxPoint(0, 0)), main->GetSize());
         };
-        ASSERT_TRUE(pumpUntil([&] { return main->IsShownOnScreen() && actual().x >= 0; }, 5s));
+        // A window manager that has only just started may map the window late.
+        ASSERT_TRUE(pumpUntil(
+            [&] { return areaNotShowing(pointer.screen(), desktop).GetSize() == main->GetSize(); },
+            5s))
+            << "never shown";
         pumpUntil([] { return false; }, 300ms);
         const wxSize undocked = main->GetSize();
         auto docked = [&] {
@@ -89,10 +93,12 @@ TEST(MainWindowDocking, AtEveryEdgeUnderAWindowManagerItLeavesAThinStripAndComes
         }
         ASSERT_TRUE(docked()) << describe(actual());
         wxRect shown;
-        pumpUntil([&] {
-            shown = areaNotShowing(pointer.screen(), desktop);
-            return shown.GetSize() == main->GetSize();
-        });
+        pumpUntil(
+            [&] {
+                shown = areaNotShowing(pointer.screen(), desktop);
+                return shown.GetSize() == main->GetSize();
+            },
+            5s);
         ASSERT_EQ(shown.GetSize(), main->GetSize()) << describe(shown);
 
         pointer.moveTo(edge.awayFrom.x, edge.awayFrom.y);

@@ -238,34 +238,47 @@ TEST(DockSlider, WhereTheWindowManagerRefusesTheSlideTheWindowShrinksToAStrip) {
     FakeScreen desk(wxSize(1280, 1024), wxRect(0, 0, 1280, 1000));
     XInput pointer;
     ASSERT_NE(pointer.display(), nullptr);
-    // A window manager that keeps windows on screen: wherever the slide put it, it is
-    // still at the edge.
-    wxFrame *frame = nullptr;
-    bool refusing = true;
-    DockedWindow window([&] {
-        wxPoint asked = frame->GetPosition();
-        return refusing ? wxPoint(std::max(asked.x, 0), asked.y) : asked;
-    });
-    frame = window.frame;
-    ASSERT_TRUE(window.placedAt({400, 300}));
+    const struct {
+        const char *when;
+        std::chrono::milliseconds after;  // from the end of the slide
+    } cases[] = {{"at once", 0ms}, {"some time after the slide", 400ms}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.when);
+        // A window manager that keeps windows on screen: wherever the slide put it, it
+        // is (or soon is again) at the edge.
+        wxFrame *frame = nullptr;
+        bool refusing = c.after == 0ms;
+        DockedWindow window([&] {
+            wxPoint asked = frame->GetPosition();
+            return refusing ? wxPoint(std::max(asked.x, 0), asked.y) : asked;
+        });
+        frame = window.frame;
+        ASSERT_TRUE(window.placedAt({400, 300}));
 
-    pointer.drag({500, 320}, {2, 330});
-    ASSERT_EQ(window.slider->side(), DOCK_LEFT);
-    ASSERT_TRUE(pumpUntil([&] { return window.actual() == wxRect(0, 0, 200, 1000); }));
+        pointer.drag({500, 320}, {2, 330});
+        ASSERT_EQ(window.slider->side(), DOCK_LEFT);
+        ASSERT_TRUE(pumpUntil([&] { return window.actual() == wxRect(0, 0, 200, 1000); }));
 
-    pointer.moveTo(700, 500);
-    ASSERT_TRUE(pumpUntil([&] { return window.slider->shrunkToStrip(); }));
-    EXPECT_TRUE(window.slider->slidAway());
-    EXPECT_TRUE(pumpUntil([&] { return window.actual() == wxRect(0, 0, 2, 1000); }))
-        << window.actual().width;
-    saveBitmapShot(wxBitmap(pointer.screen()), "window_slid_strip");
+        pointer.moveTo(700, 500);
+        if (!refusing) {
+            ASSERT_TRUE(pumpUntil([&] { return window.slider->slidAway(); }));
+            pumpUntil([] { return false; }, c.after);
+            EXPECT_FALSE(window.slider->shrunkToStrip()) << "the slide was let be";
+            refusing = true;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return window.slider->shrunkToStrip(); }));
+        EXPECT_TRUE(window.slider->slidAway());
+        EXPECT_TRUE(pumpUntil([&] { return window.actual() == wxRect(0, 0, 2, 1000); }))
+            << window.actual().width;
+        saveBitmapShot(wxBitmap(pointer.screen()), "window_slid_strip");
 
-    pointer.moveTo(1, 500);
-    ASSERT_TRUE(pumpUntil([&] { return !window.slider->slidAway(); }));
-    EXPECT_FALSE(window.slider->shrunkToStrip());
-    EXPECT_TRUE(pumpUntil([&] { return window.actual() == wxRect(0, 0, 200, 1000); }));
-    EXPECT_EQ(window.frame->GetMinSize(), wxSize(DockModel::kMinWidth, DockModel::kMinHeight));
-    refusing = false;
+        pointer.moveTo(1, 500);
+        ASSERT_TRUE(pumpUntil([&] { return !window.slider->slidAway(); }));
+        EXPECT_FALSE(window.slider->shrunkToStrip());
+        EXPECT_TRUE(pumpUntil([&] { return window.actual() == wxRect(0, 0, 200, 1000); }));
+        EXPECT_EQ(window.frame->GetMinSize(), wxSize(DockModel::kMinWidth, DockModel::kMinHeight));
+        refusing = false;
+    }
 }
 
 TEST(DockSlider, TheHotKeyBringsItInForFiveSeconds) {
