@@ -2,6 +2,8 @@
 // run, and the ratio ours/OpenSSL. Our cipher runs the sixteen rounds without the
 // initial and final permutations, so OpenSSL is measured through DES_encrypt2, which
 // does the same, not DES_ecb_encrypt, which adds them.
+#include "core/des.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/des.h>
 
@@ -11,8 +13,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "core/des.h"
 
 namespace {
 
@@ -89,8 +89,9 @@ int main(int argc, char **argv) {
     auto openssl = reporter.rates.find("BM_OpenSSL");
     if (ours == reporter.rates.end() || openssl == reporter.rates.end()) return 0;
     double oursMb = ours->second / 1e6, opensslMb = openssl->second / 1e6;
-    std::printf("ours %.1f MB/s, OpenSSL DES rounds without permutations %.1f MB/s, ratio ours/OpenSSL "
-                "%.2f (target >= 1.2)\n",
-                oursMb, opensslMb, oursMb / opensslMb);
+    std::printf(
+        "ours %.1f MB/s, OpenSSL DES rounds without permutations %.1f MB/s, ratio ours/OpenSSL "
+        "%.2f (target >= 1.2)\n",
+        oursMb, opensslMb, oursMb / opensslMb);
     return 0;
 }

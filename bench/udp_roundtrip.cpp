@@ -192,8 +192,8 @@ int main(int argc, char **argv) {
     double echo = reporter.medians["BM_PlainUdpEcho"];
     double session = reporter.medians["BM_SessionKeepAlive"];
     if (echo > 0 && session > 0) {
-        std::printf("median round trip: session %.1f us, plain echo %.1f us, ratio %.2f\n",
-                    session, echo, session / echo);
+        std::printf("median round trip: session %.1f us, plain echo %.1f us, ratio %.2f\n", session,
+                    echo, session / echo);
     }
     benchmark::Shutdown();
     return 0;

@@ -21,7 +21,8 @@ ZynMsg message(int n) {
     ZynMsg msg;
     msg.flags = n % 2 != 0 ? MSG_FLAG_INCOMING : 0;
     msg.when = 1577887389 + static_cast<uint32_t>(n);
-    wxString text = wxString::Format(wxString::FromUTF8("第%d条消息，你好/:)今天怎么样？/<OK> see you"), n);
+    wxString text =
+        wxString::Format(wxString::FromUTF8("第%d条消息，你好/:)今天怎么样？/<OK> see you"), n);
     msg.text = textToGbk(text);
     // Two people talking, each in a font of their own.
     bool incoming = n % 2 != 0;

@@ -4,8 +4,10 @@
 
 AuthRequest decodeAuthRequest(const char *text, size_t length) {
     AuthRequest request;
-    TextInStream(text, length).readU32(request.face).readString(request.nick).readString(
-        request.note);
+    TextInStream(text, length)
+        .readU32(request.face)
+        .readString(request.nick)
+        .readString(request.note);
     return request;
 }
 

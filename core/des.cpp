@@ -102,7 +102,9 @@ struct CipherState {
 
 CipherState state;
 
-uint32_t rotl(uint32_t v, int n) { return v << n | v >> (32 - n); }
+uint32_t rotl(uint32_t v, int n) {
+    return v << n | v >> (32 - n);
+}
 
 void setRoundKey(int round, const uint8_t groups[8]) {
     RoundKey &key = state.rounds[round];
@@ -147,7 +149,9 @@ int desInit(int mode) {
     return 0;
 }
 
-void desFree() { state = {}; }
+void desFree() {
+    state = {};
+}
 
 void desSetKey(const uint8_t *key) {
     uint64_t k = 0;

@@ -12,8 +12,7 @@
 
 ZynLink *theLink = nullptr;
 
-ZynLink::ZynLink(LinkUi &ui)
-    : generator(static_cast<uint32_t>(std::time(nullptr))), ui(ui) {
+ZynLink::ZynLink(LinkUi &ui) : generator(static_cast<uint32_t>(std::time(nullptr))), ui(ui) {
     theLink = this;
     desInit(0);
     udpSession = std::make_unique<UdpSession>(this, generator);
@@ -37,15 +36,21 @@ const ContactInfo *ZynLink::getContactInfo(const QID *qid) {
     return findContact(*qid, -1);
 }
 
-Picture ZynLink::getFaceIcon(int face, int status) { return ui.getFaceIcon(face, status); }
+Picture ZynLink::getFaceIcon(int face, int status) {
+    return ui.getFaceIcon(face, status);
+}
 
 void ZynLink::popupMsg(const Picture &icon, const std::string &text, int seconds) {
     ui.popupMsg(icon, text, seconds);
 }
 
-bool ZynLink::onRecvMsg(std::unique_ptr<ZynMsg> msg) { return ui.onRecvMsg(std::move(msg)); }
+bool ZynLink::onRecvMsg(std::unique_ptr<ZynMsg> msg) {
+    return ui.onRecvMsg(std::move(msg));
+}
 
-void ZynLink::onNewUIN(const QID &qid) { ui.onNewUIN(qid); }
+void ZynLink::onNewUIN(const QID &qid) {
+    ui.onNewUIN(qid);
+}
 
 void ZynLink::onContactListReply(const std::vector<QID> &contacts) {
     ui.onContactListReply(contacts);
@@ -56,7 +61,9 @@ void ZynLink::onRemoteContactListReply(const std::string &domain,
     ui.onRemoteContactListReply(domain, contacts);
 }
 
-void ZynLink::onLoginReply(uint8_t error, uint32_t ip) { ui.onLoginReply(error, ip); }
+void ZynLink::onLoginReply(uint8_t error, uint32_t ip) {
+    ui.onLoginReply(error, ip);
+}
 
 void ZynLink::onUserInfo(const ZynInfo &info) {
     if (ZynContact *contact = findContact(info.qid, -1)) {
@@ -67,7 +74,9 @@ void ZynLink::onUserInfo(const ZynInfo &info) {
     ui.onUserInfo(info);
 }
 
-void ZynLink::onMyInfo() { ui.onMyInfo(); }
+void ZynLink::onMyInfo() {
+    ui.onMyInfo();
+}
 
 void ZynLink::onUserOnline(const QID &qid, uint32_t status, uint32_t ip, uint16_t port,
                            uint32_t realIp, bool fromList) {
@@ -84,7 +93,9 @@ void ZynLink::onUserOffline(const QID &qid) {
     ui.onUserOffline(qid);
 }
 
-void ZynLink::onStatusChanged(const QID &qid, uint32_t status) { ui.onStatusChanged(qid, status); }
+void ZynLink::onStatusChanged(const QID &qid, uint32_t status) {
+    ui.onStatusChanged(qid, status);
+}
 
 void ZynLink::onSearchResult(std::vector<std::unique_ptr<SearchResult>> &&results) {
     ui.onSearchResult(std::move(results));
@@ -94,7 +105,9 @@ void ZynLink::onAddFriendReply(const QID &qid, uint8_t result) {
     ui.onAddFriendReply(qid, result);
 }
 
-void ZynLink::onConnect(bool ok) { ui.onConnect(ok); }
+void ZynLink::onConnect(bool ok) {
+    ui.onConnect(ok);
+}
 
 void ZynLink::onServerListReply(const std::vector<ServerInfo> &servers) {
     ui.onServerListReply(servers);
@@ -108,13 +121,17 @@ void ZynLink::onSearchGroupReply(std::unique_ptr<GroupInfo> &&group) {
     ui.onSearchGroupReply(std::move(group));
 }
 
-void ZynLink::onCreateGroupReply(uint32_t groupId) { ui.onCreateGroupReply(groupId); }
+void ZynLink::onCreateGroupReply(uint32_t groupId) {
+    ui.onCreateGroupReply(groupId);
+}
 
 void ZynLink::onEnterGroupReply(uint32_t groupId, uint16_t error) {
     ui.onEnterGroupReply(groupId, error);
 }
 
-void ZynLink::onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) { ui.onRecvGroupMsg(std::move(msg)); }
+void ZynLink::onRecvGroupMsg(std::unique_ptr<ZynMsg> msg) {
+    ui.onRecvGroupMsg(std::move(msg));
+}
 
 bool ZynLink::onWebMessage(uint32_t uin, const std::string &text, uint32_t when) {
     return ui.onWebMessage(uin, text, when);
@@ -144,7 +161,8 @@ ZynContact *ZynLink::findContact(const QID &qid, int kind) const {
 
 ZynWindow *ZynLink::findWindow(int type, const QID *qid, uint32_t seq) const {
     for (ZynWindow *window : windows) {
-        if (window->type == type && (!qid || window->qid == *qid) && (seq == 0 || window->seq == seq))
+        if (window->type == type && (!qid || window->qid == *qid) &&
+            (seq == 0 || window->seq == seq))
             return window;
     }
     return nullptr;

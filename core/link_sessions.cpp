@@ -50,10 +50,9 @@ TcpSession *ZynLink::acceptSession(int listenHandle, const std::string &name) {
         return nullptr;
     }
     if (name == kMessageSession) session->setListener(new MsgSession(session));
-    size_t waiting = static_cast<size_t>(
-        std::count_if(sessions.begin(), sessions.end(), [](const TcpSession *each) {
-            return each->state() == TcpSession::SESSION_ACCEPTED;
-        }));
+    size_t waiting = static_cast<size_t>(std::count_if(
+        sessions.begin(), sessions.end(),
+        [](const TcpSession *each) { return each->state() == TcpSession::SESSION_ACCEPTED; }));
     for (; waiting > kMaxWaitingCallers; --waiting) longestWaitingCaller()->close();
     if (!helloTimer_) helloTimer_ = std::make_unique<EventTimer>([this] { dropSilentCallers(); });
     if (!helloTimer_->isRunning()) helloTimer_->startOnce(helloTimeoutMs);

@@ -94,8 +94,8 @@ typedef struct TalvoPacket {
 typedef struct TalvoLinkCalls {
     /* A new peer session without a name, bound to listener, connecting to ip:port (host order);
        returned even when the connection could not be started (it is closed then). */
-    TalvoSession *(*createTcpSession)(TalvoLink *link, TalvoSessionListener *listener,
-                                      uint32_t ip, uint16_t port);
+    TalvoSession *(*createTcpSession)(TalvoLink *link, TalvoSessionListener *listener, uint32_t ip,
+                                      uint16_t port);
     /* The profile of a contact, or the user's own for a null qid; null for an unknown contact. */
     const TalvoContactInfo *(*getContactInfo)(TalvoLink *link, const TalvoQid *qid);
     /* The face picture number face in the variant of status (0 online, 1 offline, 2 away). */
@@ -166,9 +166,9 @@ typedef struct TalvoProfileWriter {
 /* ---- Service plug-in exports ---- */
 
 typedef struct TalvoPluginInfo {
-    int type;                                   /* TALVO_PLUGIN_NET or TALVO_PLUGIN_TOOL; -1 before */
-    char displayName[TALVO_DISPLAY_NAME_SIZE];  /* zero-terminated; empty before */
-    TalvoImage icon;                            /* none before */
+    int type; /* TALVO_PLUGIN_NET or TALVO_PLUGIN_TOOL; -1 before */
+    char displayName[TALVO_DISPLAY_NAME_SIZE]; /* zero-terminated; empty before */
+    TalvoImage icon;                           /* none before */
 } TalvoPluginInfo;
 
 typedef int (*TalvoPluginAbiVersionFn)(void);

@@ -15,9 +15,13 @@ void writeSecret(DBOutStream &out, const std::string &secret) {
 
 }  // namespace
 
-void ZynInfo::save(DBOutStream &out) const { writeProfile(out, *this); }
+void ZynInfo::save(DBOutStream &out) const {
+    writeProfile(out, *this);
+}
 
-void ZynInfo::load(DBInStream &in) { readProfile(in, *this); }
+void ZynInfo::load(DBInStream &in) {
+    readProfile(in, *this);
+}
 
 void ZynUser::save(DBOutStream &out) const {
     ZynInfo::save(out);

@@ -457,7 +457,8 @@ bool delFirstMsg(const std::string &key, const std::function<bool(int, const DBT
 
 bool delMsg(const QID *qid, int n) {
     int wanted = std::max(n, 0);
-    return delFirstMsg(historyKey(qid), [wanted](int position, const DBT &) { return position == wanted; });
+    return delFirstMsg(historyKey(qid),
+                       [wanted](int position, const DBT &) { return position == wanted; });
 }
 
 bool delMsgRecord(const QID *qid, const ZynMsg &msg) {

@@ -22,8 +22,8 @@ class ZynMsg;
 //
 // Every database operation opens its database, works, closes its cursors and the
 // database before it returns, with one exception: saveMsg leaves msg.db open, synced,
-// for the next save, and any other open closes it first. One thread calls them all. This header names no
-// database type, so windows may include it; storage.h adds the database handles.
+// for the next save, and any other open closes it first. One thread calls them all. This header
+// names no database type, so windows may include it; storage.h adds the database handles.
 
 // Folders end with '/'; file names without a folder are relative to the data folder.
 void setDataDir(const std::string &path);

@@ -55,8 +55,7 @@ bool privateFolder(const std::string &folder) {
 
 bool privateKeyFile(int fd) {
     struct stat info;
-    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-           privateToUs(info, S_IRWXG | S_IRWXO);
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && privateToUs(info, S_IRWXG | S_IRWXO);
 }
 
 // $HOME when it names a folder, else the password database's entry of this user.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the unit and
-# integration tests under AddressSanitizer and UndefinedBehaviorSanitizer, the UI
-# tests under Xvfb, each fuzz target for TALVO_FUZZ_SECONDS (default 5), and every
-# benchmark once, briefly, so that one that no longer runs fails here.
+# Installs what is missing, checks the sources' format (scripts/check-format.sh),
+# builds everything and runs every test: the unit and integration tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the UI tests under Xvfb, each fuzz
+# target for TALVO_FUZZ_SECONDS (default 5), and every benchmark once, briefly, so
+# that one that no longer runs fails here.
 #
 # --quick, for the loop while working: an incremental build of its own tree
 # (build/quick) without sanitizers and benchmarks, then the tests without fuzzing and
@@ -10,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
+bash scripts/check-format.sh
 jobs=$(nproc)
 
 if [ "${1:-}" = "--quick" ]; then

@@ -1,7 +1,7 @@
 #include "server/http_tunnel.h"
 
-#include <sys/socket.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,14 +47,16 @@ private:
         // Frames are copied out first: answering may send on this connection, and a
         // frame's handler may not touch incoming_ while it is split.
         std::vector<std::vector<uint8_t>> frames;
-        const size_t used = takeTunnelFrames(
-            incoming_.data(), incoming_.size(),
-            [&](const uint8_t *frame, size_t length) { frames.emplace_back(frame, frame + length); });
+        const size_t used = takeTunnelFrames(incoming_.data(), incoming_.size(),
+                                             [&](const uint8_t *frame, size_t length) {
+                                                 frames.emplace_back(frame, frame + length);
+                                             });
         incoming_.erase(incoming_.begin(), incoming_.begin() + static_cast<ptrdiff_t>(used));
         if (!frames.empty()) lastFrameAt_ = tunnel_.clock_.nowSeconds();
         const Key self = key();
         HttpTunnel &tunnel = tunnel_;
-        for (const std::vector<uint8_t> &frame : frames) tunnel.onFrame(frame.data(), frame.size(), peer_);
+        for (const std::vector<uint8_t> &frame : frames)
+            tunnel.onFrame(frame.data(), frame.size(), peer_);
         if (ended) tunnel.drop(self);
     }
     void onFdWritable() override { flush(); }

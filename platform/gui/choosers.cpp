@@ -28,8 +28,7 @@ public:
             MessageBoxRequest question;
             question.owner = request.owner;
             question.caption = request.title;
-            question.text =
-                wxString::Format(wxString::FromUTF8("%s 已存在。\n要替换它吗？"), path);
+            question.text = wxString::Format(wxString::FromUTF8("%s 已存在。\n要替换它吗？"), path);
             question.type = MB_YESNO | MB_ICONWARNING;
             if (messageBoxes().show(question) != IDYES) return {};
         }

@@ -154,7 +154,8 @@ private:
             XNextEvent(display_, &event);
             if (event.type != KeyPress) continue;
             for (auto &[id, key] : keys_) {
-                if (event.xkey.keycode == key.code && (event.xkey.state & relevant) == key.modifiers) {
+                if (event.xkey.keycode == key.code &&
+                    (event.xkey.state & relevant) == key.modifiers) {
                     key.listener->onHotKey(id);
                     break;  // the listener may have changed the keys
                 }

@@ -46,7 +46,9 @@ uint64_t fromBlock(const Block &b) {
     return v;
 }
 
-void setKey(uint64_t key) { desSetKey(toBlock(key).data()); }
+void setKey(uint64_t key) {
+    desSetKey(toBlock(key).data());
+}
 
 // Standard DES through our cipher: IP^-1(desEncrypt(IP(x))).
 uint64_t standardEncrypt(uint64_t plain) {
@@ -230,8 +232,8 @@ TEST_F(UdpEncrypt, CheckCodeIndexComesFromTheLowByteOfTheRandomValue) {
         size_t bodyLength;
         uint8_t index;
     } cases[] = {
-        {0x010D, 10, 3},    // 0x0D mod 10
-        {0x7FFF, 300, 255}, // 0xFF: never beyond byte 255 however long the body
+        {0x010D, 10, 3},     // 0x0D mod 10
+        {0x7FFF, 300, 255},  // 0xFF: never beyond byte 255 however long the body
         {0x0100, 16, 0},
         {0x0107, 8, 7},
     };

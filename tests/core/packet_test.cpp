@@ -15,7 +15,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytesOf(const Packet &p) { return Bytes(p.getData(), p.getData() + p.getLength()); }
+Bytes bytesOf(const Packet &p) {
+    return Bytes(p.getData(), p.getData() + p.getLength());
+}
 
 // Fills an out-packet until exactly `left` bytes of room remain.
 void fillLeaving(OutPacket &p, size_t left) {
@@ -224,13 +226,13 @@ TEST(InPacket, OverranTellsThatAReadFoundItsValueMissing) {
 }
 
 Bytes udpHeader() {
-    return {0x00, 0x01,                          // version
-            0x77, 0x00, 0x00, 0x09,              // reserved
-            0x00, 0x01, 0x86, 0xA0,              // uin 100000
-            0xCA, 0xFE, 0xBA, 0xBE,              // session id
-            0x00, 0x10,                          // cmd
-            0x12, 0x34,                          // seq
-            0xAB, 0xCD};                         // ackseq
+    return {0x00, 0x01,              // version
+            0x77, 0x00, 0x00, 0x09,  // reserved
+            0x00, 0x01, 0x86, 0xA0,  // uin 100000
+            0xCA, 0xFE, 0xBA, 0xBE,  // session id
+            0x00, 0x10,              // cmd
+            0x12, 0x34,              // seq
+            0xAB, 0xCD};             // ackseq
 }
 
 TEST(UdpInPacket, ReadsTheHeaderAndLeavesTheBody) {
@@ -277,8 +279,8 @@ TEST(UdpInPacket, ShortDatagramKeepsMissingFieldsZeroAndHasNoBody) {
 }
 
 TEST(TcpInPacket, ReadsThePeerHeader) {
-    const uint8_t d[] = {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03,
-                         0x00, 0x00, 0x27, 0x10, 0x05, 0xEE};
+    const uint8_t d[] = {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+                         0x03, 0x00, 0x00, 0x27, 0x10, 0x05, 0xEE};
     TcpInPacket in(d, sizeof d);
     EXPECT_EQ(in.version, 1);
     EXPECT_EQ(in.reserved, 0u);

@@ -99,10 +99,12 @@ TEST(QidTest, NumberFieldsReadOnlyWhenTheyNameAnAccountOrGroup) {
     const struct {
         const char *text;
         std::optional<uint32_t> uin;
+        // clang-format off
     } cases[] = {
         {"10001", 10001u}, {"4294967295", 4294967295u}, {"", std::nullopt},
         {"0", std::nullopt}, {"12a", std::nullopt},     {" 12", std::nullopt},
         {"4294967296", std::nullopt}, {"99999999999", std::nullopt},
     };
+    // clang-format on
     for (const auto &c : cases) EXPECT_EQ(readUinField(c.text), c.uin) << c.text;
 }

@@ -112,8 +112,8 @@ TEST_F(PeerSessions, ConnectRuleChoosesTheLanAddressTheReportedOneTheProxyOrNoth
         {"SOCKS5: our public address at the proxy's port", kLoopback3, kLoopback3, PROXY_SOCKS5,
          kLoopback1, true},
         {"HTTP proxy: nothing", kLoopback3, kLoopback3, PROXY_HTTP, 0, false},
-        {"a stored proxy type of no known kind: SOCKS5, as for the server", kLoopback3,
-         kLoopback3, 7, kLoopback1, true},
+        {"a stored proxy type of no known kind: SOCKS5, as for the server", kLoopback3, kLoopback3,
+         7, kLoopback1, true},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);

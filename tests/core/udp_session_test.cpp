@@ -33,8 +33,8 @@ constexpr uint32_t kSession = 4660;
 constexpr uint16_t kFirstSeq = 101;  // the counter starts at 100
 
 Bytes serverPacket(uint16_t cmd, uint16_t seq, uint16_t ackseq,
-                   const std::function<void(OutPacket &)> &body = {},
-                   uint32_t session = kSession, uint16_t version = 1) {
+                   const std::function<void(OutPacket &)> &body = {}, uint32_t session = kSession,
+                   uint16_t version = 1) {
     UdpOutPacket packet;
     packet.writeU16(version).writeU32(0).writeU32(0).writeU32(session);
     packet.writeU16(cmd).writeU16(seq).writeU16(ackseq);
@@ -67,8 +67,7 @@ protected:
         ASSERT_EQ(::bind(peer, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         ASSERT_EQ(::getsockname(peer, reinterpret_cast<sockaddr *>(&address), &length), 0);
         session->connect("127.0.0.1", ntohs(address.sin_port));
-        ASSERT_EQ(::getsockname(session->socket(), reinterpret_cast<sockaddr *>(&address),
-                                &length),
+        ASSERT_EQ(::getsockname(session->socket(), reinterpret_cast<sockaddr *>(&address), &length),
                   0);
         ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         ui.calls.clear();
@@ -94,8 +93,26 @@ protected:
         session->onPacketReceived(packet);
     }
     static Bytes ackOf(uint16_t seq) {
-        return {0x00, 0x01, 0, 0, 0, 0, 0x00, 0x00, 0x27, 0x11, 0x00, 0x00, 0x12, 0x34,
-                0x00, 0x01, static_cast<uint8_t>(seq >> 8), static_cast<uint8_t>(seq), 0, 0};
+        return {0x00,
+                0x01,
+                0,
+                0,
+                0,
+                0,
+                0x00,
+                0x00,
+                0x27,
+                0x11,
+                0x00,
+                0x00,
+                0x12,
+                0x34,
+                0x00,
+                0x01,
+                static_cast<uint8_t>(seq >> 8),
+                static_cast<uint8_t>(seq),
+                0,
+                0};
     }
     // Registration and login start a new session: keep its id and first number.
     void keepSessionNumbers() {
@@ -302,9 +319,8 @@ TEST_F(UdpSessionTest, KeepAliveReplyClearsTheMissesAndIsNotAcknowledged) {
 TEST_F(UdpSessionTest, ServerPacketIsHandledOnceAndAcknowledgedEachTime) {
     uint16_t seq = registerNewUin();
     sent();
-    Bytes reply = serverPacket(UDP_NEW_UIN, 258, seq, [](OutPacket &out) {
-        out.writeU32(10001).writeString("");
-    });
+    Bytes reply = serverPacket(UDP_NEW_UIN, 258, seq,
+                               [](OutPacket &out) { out.writeU32(10001).writeString(""); });
     FakeWindow window(windowLog, "wizard", WINDOW_REG_WIZARD, nullptr);
     window.seq = seq;
     std::vector<std::string> lines = outputOf([&] {
@@ -315,8 +331,8 @@ TEST_F(UdpSessionTest, ServerPacketIsHandledOnceAndAcknowledgedEachTime) {
     EXPECT_TRUE(windowLog.empty());  // a reply is its own answer, not an onAck
     EXPECT_EQ(allSent(), (std::vector<Bytes>{ackOf(258), ackOf(258)}));
     std::string n = std::to_string(seq);
-    EXPECT_EQ(lines, (std::vector<std::string>{"packet " + n + " is ACKed",
-                                               "packet 258 is duplicated"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"packet " + n + " is ACKed", "packet 258 is duplicated"}));
     EXPECT_EQ(session->ackseq, seq);
 }
 
@@ -367,8 +383,8 @@ TEST_F(UdpSessionTest, ForeignAndBrokenDatagramsAreDropped) {
     uint16_t seq = registerNewUin();
     sent();
     auto reply = [&](uint32_t id, uint16_t version) {
-        return serverPacket(UDP_NEW_UIN, 5, seq, [](OutPacket &out) { out.writeU32(1); }, id,
-                            version);
+        return serverPacket(
+            UDP_NEW_UIN, 5, seq, [](OutPacket &out) { out.writeU32(1); }, id, version);
     };
     Bytes shortOne = reply(kSession, 1);
     shortOne.resize(19);
@@ -419,16 +435,18 @@ TEST_F(UdpSessionTest, AnswerCountsOnlyForThePendingRequestItNamesAndOfItsKind) 
         Bytes packet;
         std::vector<std::string> lines;
     } refused[] = {
-        {"profile naming the search", serverPacket(UDP_GET_USER_INFO, 20, search, aProfile),
+        {"profile naming the search",
+         serverPacket(UDP_GET_USER_INFO, 20, search, aProfile),
          {"ACK packet " + std::to_string(search) + " is ignored"}},
         {"search result naming the profile request",
          serverPacket(UDP_SRV_SEARCH_RESULT, 21, profile, noResults),
          {"ACK packet " + std::to_string(profile) + " is ignored"}},
-        {"search result naming nothing", serverPacket(UDP_SRV_SEARCH_RESULT, 22, 0, noResults),
-         {}},
+        {"search result naming nothing", serverPacket(UDP_SRV_SEARCH_RESULT, 22, 0, noResults), {}},
         {"search result naming no request",
-         serverPacket(UDP_SRV_SEARCH_RESULT, 23, 999, noResults), {"ACK packet 999 is ignored"}},
-        {"acknowledgement alone of the search", serverPacket(UDP_ACK, 0, search),
+         serverPacket(UDP_SRV_SEARCH_RESULT, 23, 999, noResults),
+         {"ACK packet 999 is ignored"}},
+        {"acknowledgement alone of the search",
+         serverPacket(UDP_ACK, 0, search),
          {"ACK packet " + std::to_string(search) + " is ignored"}},
         {"keep-alive reply nobody asked for",
          serverPacket(UDP_KEEPALIVE, 24, status, [](OutPacket &out) { out.writeU32(77); }),
@@ -476,7 +494,7 @@ TEST_F(UdpSessionTest, GroupCreationAndStartComeAsAnswersOrAsNotices) {
         return std::function<void(OutPacket &)>([id](OutPacket &out) { out.writeU32(id); });
     };
     outputOf([&] {
-        receive(serverPacket(UDP_START_GROUP, 30, 0, groupId(7)));        // another started it
+        receive(serverPacket(UDP_START_GROUP, 30, 0, groupId(7)));         // another started it
         receive(serverPacket(UDP_CREATE_GROUP, 31, profile, groupId(8)));  // not its answer
         receive(serverPacket(UDP_START_GROUP, 32, create, groupId(9)));    // not its answer
         receive(serverPacket(UDP_CREATE_GROUP, 33, create, groupId(10)));

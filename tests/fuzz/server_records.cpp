@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         framed += 2 + length;
     });
     if (used != framed || used > size ||
-        (size - used >= 2 && size - used - 2 >= static_cast<size_t>(data[used] << 8 | data[used + 1])))
+        (size - used >= 2 &&
+         size - used - 2 >= static_cast<size_t>(data[used] << 8 | data[used + 1])))
         std::abort();
     std::vector<GroupType> types;
     std::string error;

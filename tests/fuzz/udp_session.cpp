@@ -5,6 +5,8 @@
 // read; flag 2 patches version and session id into each datagram, so the fuzzer gets
 // past those checks; flag 4 runs the retransmission scan after each datagram. The
 // link never hears more than one event for each byte that came in.
+#include "core/udp_session.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "core/link.h"
-#include "core/udp_session.h"
 #include "tests/fuzz/quiet_event_loop.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_link_ui.h"
@@ -55,8 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::vector<uint8_t> datagram(data + at + 1, data + at + 1 + length);
         at += 1 + length;
         if ((flags & 2) && datagram.size() >= 14) {
-            uint8_t header[] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(id >> 24),
-                                static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 8),
+            uint8_t header[] = {0,
+                                1,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                static_cast<uint8_t>(id >> 24),
+                                static_cast<uint8_t>(id >> 16),
+                                static_cast<uint8_t>(id >> 8),
                                 static_cast<uint8_t>(id)};
             std::memcpy(datagram.data(), header, 2);
             std::memcpy(datagram.data() + 10, header + 10, 4);

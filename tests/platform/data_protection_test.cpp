@@ -93,11 +93,13 @@ TEST(SodiumDataProtection, KeyOthersCanReachIsNotUsed) {
         mode_t keyMode;
         mode_t folderMode;
         bool otherOwner;
+        // clang-format off
     } cases[] = {
         {"private", 0600, 0700, false},           {"group reads the key", 0640, 0700, false},
         {"others write the key", 0602, 0700, false}, {"others write the folder", 0600, 0777, false},
         {"another user's key", 0600, 0700, true},
     };
+    // clang-format on
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
         if (each.otherOwner && geteuid() != 0) continue;  // only root gives files away

@@ -17,10 +17,10 @@ TEST(ServerOptionsTest, DefaultsAndEveryOption) {
     EXPECT_EQ(options.listenAddress, 0x7F000001u) << "loopback unless told otherwise";
     EXPECT_EQ(options.maxRegistrationsPerSecond, 100u);
 
-    ASSERT_TRUE(parseServerOptions({"--port", "0", "--http-port", "4443", "--data", "/tmp/x",
-                                    "--loss", "0.3", "--dup", "0.2", "--seed", "42", "--verbose",
-                                    "--listen", "0.0.0.0", "--max-registrations", "5"},
-                                   options, error))
+    ASSERT_TRUE(parseServerOptions(
+        {"--port", "0", "--http-port", "4443", "--data", "/tmp/x", "--loss", "0.3", "--dup", "0.2",
+         "--seed", "42", "--verbose", "--listen", "0.0.0.0", "--max-registrations", "5"},
+        options, error))
         << error;
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.httpPort, 4443);

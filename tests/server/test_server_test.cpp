@@ -322,8 +322,9 @@ TEST_F(TestServerTest, StrangersLeaveNoSessionsBehindAndDoNotSlowRequests) {
     auto costOfAKeepAlive = [&] {
         const uint64_t before = server.sessionsVisited();
         sender.sent.clear();
-        deliver(request(uin, kSession, UDP_KEEPALIVE, ++seq,
-                        [](OutPacket &out) { out.writeU32(1); }, "secret"));
+        deliver(request(
+            uin, kSession, UDP_KEEPALIVE, ++seq, [](OutPacket &out) { out.writeU32(1); },
+            "secret"));
         EXPECT_EQ(sender.sent.size(), 1u);
         return server.sessionsVisited() - before;
     };

@@ -165,7 +165,8 @@ void pressKey(wxWindow *window, unsigned keyval, unsigned state) {
 }
 
 wxWindow *focusedIn(wxWindow *scope) {
-    GtkWidget *focus = gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(scope->GetHandle())));
+    GtkWidget *focus =
+        gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(scope->GetHandle())));
     if (focus == nullptr) return nullptr;
     // Down to the field: a panel or group box is looked into, a field's own inner
     // windows (a list's) are the field.
@@ -187,7 +188,8 @@ std::vector<int> tabWalk(wxWindow *start, int steps, bool backwards, wxWindow *s
     pumpPending();
     std::vector<int> ids;
     for (int i = 0; i < steps; ++i) {
-        pressKey(start, backwards ? GDK_KEY_ISO_Left_Tab : GDK_KEY_Tab, backwards ? GDK_SHIFT_MASK : 0);
+        pressKey(start, backwards ? GDK_KEY_ISO_Left_Tab : GDK_KEY_Tab,
+                 backwards ? GDK_SHIFT_MASK : 0);
         wxWindow *focused = focusedIn(scope);
         ids.push_back(focused ? focused->GetId() : 0);
     }
@@ -204,8 +206,8 @@ void expectTabFollowsReadingOrder(wxWindow *window, const std::string &what) {
     pumpPending();
     const std::vector<int> expected = readingOrder(window);
     if (expected.size() < 2) return;  // nowhere for Tab to go inside
-    std::vector<int> walked =
-        tabWalk(window->FindWindow(expected[0]), static_cast<int>(expected.size()) - 1, false, window);
+    std::vector<int> walked = tabWalk(window->FindWindow(expected[0]),
+                                      static_cast<int>(expected.size()) - 1, false, window);
     walked.insert(walked.begin(), expected[0]);
     EXPECT_EQ(walked, expected) << what;
 }

@@ -20,8 +20,7 @@ TEST(Screenshots, ShowTheWindowAsItIsNow) {
         ASSERT_TRUE(image.IsOk());
         int x = image.GetWidth() / 2;
         int y = image.GetHeight() / 2;
-        EXPECT_EQ(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)),
-                  colour);
+        EXPECT_EQ(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)), colour);
         frame->Destroy();
         pumpPending();
     }

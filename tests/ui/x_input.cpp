@@ -30,8 +30,8 @@ bool windowManagerRuns() {
     unsigned long count = 0;
     unsigned long after;
     unsigned char *data = nullptr;
-    XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                       &data);
+    XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                       &count, &after, &data);
     if (data) XFree(data);
     XCloseDisplay(d);
     return count == 1;
@@ -50,7 +50,8 @@ void XInput::tap(unsigned long keysym) {
 }
 
 void XInput::chord(std::initializer_list<unsigned long> keysyms) {
-    for (KeySym sym : keysyms) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), True, CurrentTime);
+    for (KeySym sym : keysyms)
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), True, CurrentTime);
     for (auto it = std::rbegin(keysyms); it != std::rend(keysyms); ++it)
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *it), False, CurrentTime);
     XSync(display_, False);
@@ -82,7 +83,8 @@ wxImage XInput::screen() {
     Window root = DefaultRootWindow(display_);
     XWindowAttributes attributes;
     XGetWindowAttributes(display_, root, &attributes);
-    XImage *shot = XGetImage(display_, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    XImage *shot =
+        XGetImage(display_, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!shot) return wxImage();
     wxImage image(attributes.width, attributes.height);
     for (int y = 0; y < attributes.height; ++y) {

@@ -26,7 +26,9 @@ const CommandRoutes::Range *CommandRoutes::find(int commandId) const {
     return commandId <= it->second.last ? &it->second : nullptr;
 }
 
-bool CommandRoutes::handles(int commandId) const { return find(commandId) != nullptr; }
+bool CommandRoutes::handles(int commandId) const {
+    return find(commandId) != nullptr;
+}
 
 bool CommandRoutes::run(int commandId) const {
     const Range *range = find(commandId);

@@ -104,8 +104,8 @@ public:
     void onMyInfo() override;
     // Ignored unless online or away; a user who is no friend becomes one (the main
     // window's AddContact to folder 0), then takes the notice.
-    void onUserOnline(const QID &qid, uint32_t status, uint32_t ip, uint16_t port,
-                      uint32_t realIp, bool fromList) override;
+    void onUserOnline(const QID &qid, uint32_t status, uint32_t ip, uint16_t port, uint32_t realIp,
+                      bool fromList) override;
     void onUserOffline(const QID &qid) override;
     // Ignored unless online or away, and for a key that is no contact.
     void onStatusChanged(const QID &qid, uint32_t status) override;

@@ -5,8 +5,8 @@
 #include "ui/contacts/detail_windows.h"
 #include "ui/groups/group_windows.h"
 #include "ui/history/history_windows.h"
-#include "ui/register/register_windows.h"
 #include "ui/options/sys_option_dlg.h"
+#include "ui/register/register_windows.h"
 
 WindowSlots &windowSlots() {
     static WindowSlots slots;

@@ -34,14 +34,14 @@ class DockModel {
 public:
     static constexpr int kSnapDistance = 20;  // cursor distance from an edge that docks
     static constexpr int kSlideSteps = 20;
-    static constexpr int kVisibleStrip = 2;   // what stays on screen when slid away
-    static constexpr int kLeaveMargin = 10;   // how far the cursor may stray before the slide out
+    static constexpr int kVisibleStrip = 2;  // what stays on screen when slid away
+    static constexpr int kLeaveMargin = 10;  // how far the cursor may stray before the slide out
     static constexpr int kMinWidth = 95;
     static constexpr int kMinHeight = 245;
     static constexpr int kMaxWidth = 340;
 
     struct Move {
-        PixelRect rect;     // where the window goes
+        PixelRect rect;            // where the window goes
         bool dockedNow = false;    // start watching the cursor for the slide out
         bool undockedNow = false;  // stop watching it
     };

@@ -19,17 +19,17 @@ IdleCommand IdleCheck::check(uint32_t status, uint32_t now, uint32_t lastInput,
     const uint64_t limit = uint64_t{options.idleMinutes} * 60000u;
     if (options.idleMinutes != 0 && idle >= limit) {
         switch (options.idleAction) {
-        case IDLE_OFFLINE:
-            return IdleCommand::SetOffline;
-        case IDLE_AWAY:
-            // Away is visible: an invisible user who walks off stays invisible.
-            if (status == STATUS_INVISIBLE) return IdleCommand::None;
-            if (status != STATUS_AWAY) awaySetByIdle_ = true;
-            return IdleCommand::SetAway;
-        case IDLE_INVISIBLE:
-            return IdleCommand::SetInvisible;
-        default:
-            return IdleCommand::None;
+            case IDLE_OFFLINE:
+                return IdleCommand::SetOffline;
+            case IDLE_AWAY:
+                // Away is visible: an invisible user who walks off stays invisible.
+                if (status == STATUS_INVISIBLE) return IdleCommand::None;
+                if (status != STATUS_AWAY) awaySetByIdle_ = true;
+                return IdleCommand::SetAway;
+            case IDLE_INVISIBLE:
+                return IdleCommand::SetInvisible;
+            default:
+                return IdleCommand::None;
         }
     }
     if (status == STATUS_AWAY && awaySetByIdle_ && (options.flags & OPT_AUTO_BACK) &&

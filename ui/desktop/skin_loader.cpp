@@ -34,13 +34,16 @@ bool LoadSkin(SkinBitmaps &skin, const wxString &path, wxString *why) {
     for (const Piece &piece : pieces) {
         const wxString file = wxFileName(path, wxString(piece.file) + ".bmp").GetFullPath();
         wxBitmap &bitmap = loaded.*piece.bitmap;
-        if (!wxFileName::FileExists(file) || !bitmap.LoadFile(file, wxBITMAP_TYPE_BMP) || !bitmap.IsOk()) {
+        if (!wxFileName::FileExists(file) || !bitmap.LoadFile(file, wxBITMAP_TYPE_BMP) ||
+            !bitmap.IsOk()) {
             if (why) *why = wxString::Format("the skin's picture %s cannot be read", file);
             return false;
         }
     }
-    if (loaded.folder.GetWidth() < kMinHeaderWidth || loaded.folder_light.GetWidth() < kMinHeaderWidth) {
-        if (why) *why = wxString::Format("the folder headers of skin %s are too narrow", loaded.name);
+    if (loaded.folder.GetWidth() < kMinHeaderWidth ||
+        loaded.folder_light.GetWidth() < kMinHeaderWidth) {
+        if (why)
+            *why = wxString::Format("the folder headers of skin %s are too narrow", loaded.name);
         return false;
     }
     skin = std::move(loaded);
@@ -52,7 +55,8 @@ std::vector<wxString> ListSkins(const wxString &skinsFolder) {
     wxDir dir;
     if (!wxDir::Exists(skinsFolder) || !dir.Open(skinsFolder)) return names;
     wxString name;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more;
+         more = dir.GetNext(&name))
         names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;

@@ -70,7 +70,8 @@ void SkinMenu::Pick(int command, const std::vector<wxString> &folders) {
             // The option keeps naming the skin that is shown, not the one that failed.
             MessageBoxRequest box;
             box.owner = &window;
-            box.text = wxString::Format(wxString::FromUTF8("皮肤“%s”载入失败，仍使用原来的皮肤。"), name);
+            box.text =
+                wxString::Format(wxString::FromUTF8("皮肤“%s”载入失败，仍使用原来的皮肤。"), name);
             box.type = MB_OK | MB_ICONWARNING;
             messageBoxes().show(box);
         }

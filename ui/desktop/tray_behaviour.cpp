@@ -13,16 +13,16 @@ TrayBehaviour::TrayBehaviour(TrayIcon &icon, TrayOwner &owner, const TimerFactor
 void TrayBehaviour::OnTrayNotify(int id, TrayMouse mouse) {
     if (id != kTrayIconId || !owner_.UserLoaded()) return;
     switch (mouse) {
-    case TrayMouse::LeftDown:
-        click_->startOnce(DoubleClickTime());
-        break;
-    case TrayMouse::RightUp:
-        owner_.ShowMainMenu();
-        break;
-    case TrayMouse::LeftDoubleClick:
-        click_->stop();
-        owner_.OpenNextMsg();
-        break;
+        case TrayMouse::LeftDown:
+            click_->startOnce(DoubleClickTime());
+            break;
+        case TrayMouse::RightUp:
+            owner_.ShowMainMenu();
+            break;
+        case TrayMouse::LeftDoubleClick:
+            click_->stop();
+            owner_.OpenNextMsg();
+            break;
     }
 }
 

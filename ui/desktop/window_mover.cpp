@@ -11,20 +11,20 @@ namespace {
 
 wxStockCursor CursorFor(FrameZone zone) {
     switch (zone) {
-    case FrameZone::Left:
-    case FrameZone::Right:
-        return wxCURSOR_SIZEWE;
-    case FrameZone::Top:
-    case FrameZone::Bottom:
-        return wxCURSOR_SIZENS;
-    case FrameZone::TopLeft:
-    case FrameZone::BottomRight:
-        return wxCURSOR_SIZENWSE;
-    case FrameZone::TopRight:
-    case FrameZone::BottomLeft:
-        return wxCURSOR_SIZENESW;
-    default:
-        return wxCURSOR_ARROW;
+        case FrameZone::Left:
+        case FrameZone::Right:
+            return wxCURSOR_SIZEWE;
+        case FrameZone::Top:
+        case FrameZone::Bottom:
+            return wxCURSOR_SIZENS;
+        case FrameZone::TopLeft:
+        case FrameZone::BottomRight:
+            return wxCURSOR_SIZENWSE;
+        case FrameZone::TopRight:
+        case FrameZone::BottomLeft:
+            return wxCURSOR_SIZENESW;
+        default:
+            return wxCURSOR_ARROW;
     }
 }
 
@@ -56,14 +56,15 @@ FrameZone WindowMover::ZoneAt(const wxSize &size, const wxPoint &p) {
     const bool top = p.y < kBorder;
     const bool bottom = p.y >= size.y - kBorder;
     if (top) return left ? FrameZone::TopLeft : right ? FrameZone::TopRight : FrameZone::Top;
-    if (bottom) return left ? FrameZone::BottomLeft : right ? FrameZone::BottomRight : FrameZone::Bottom;
+    if (bottom)
+        return left ? FrameZone::BottomLeft : right ? FrameZone::BottomRight : FrameZone::Bottom;
     if (left) return FrameZone::Left;
     if (right) return FrameZone::Right;
     return FrameZone::Client;
 }
 
 PixelRect WindowMover::Resized(const PixelRect &start, FrameZone zone, const wxPoint &delta,
-                              const wxSize &minSize, const wxSize &maxSize) {
+                               const wxSize &minSize, const wxSize &maxSize) {
     using Z = FrameZone;
     const bool left = zone == Z::Left || zone == Z::TopLeft || zone == Z::BottomLeft;
     const bool right = zone == Z::Right || zone == Z::TopRight || zone == Z::BottomRight;
@@ -77,13 +78,17 @@ PixelRect WindowMover::Resized(const PixelRect &start, FrameZone zone, const wxP
     PixelRect r = start;
     if (left || right) {
         const int width = clamp(start.width() + (left ? -delta.x : delta.x), minSize.x, maxSize.x);
-        if (left) r.left = start.right - width;
-        else r.right = start.left + width;
+        if (left)
+            r.left = start.right - width;
+        else
+            r.right = start.left + width;
     }
     if (top || bottom) {
         const int height = clamp(start.height() + (top ? -delta.y : delta.y), minSize.y, maxSize.y);
-        if (top) r.top = start.bottom - height;
-        else r.bottom = start.top + height;
+        if (top)
+            r.top = start.bottom - height;
+        else
+            r.bottom = start.top + height;
     }
     return r;
 }

@@ -44,7 +44,7 @@ public:
     static FrameZone ZoneAt(const wxSize &size, const wxPoint &point);
     // The rectangle a drag of zone by delta makes of start, kept within the sizes.
     static PixelRect Resized(const PixelRect &start, FrameZone zone, const wxPoint &delta,
-                            const wxSize &minSize, const wxSize &maxSize);
+                             const wxSize &minSize, const wxSize &maxSize);
 
     bool dragging() const { return drag_ != Drag::None; }
 

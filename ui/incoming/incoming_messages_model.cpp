@@ -106,11 +106,10 @@ bool IncomingMessages::mayOpenWindowFor(const ZynContact &contact) const {
         return (window->type == WINDOW_SEND_MSG || window->type == WINDOW_VIEW_MSG) &&
                link_.findContact(window->qid, CONTACT_WEB);
     };
-    const bool ownWindow = std::any_of(link_.windows.begin(), link_.windows.end(),
-                                       [&](const ZynWindow *window) {
-                                           return isVisitorWindow(window) &&
-                                                  window->qid == contact.qid;
-                                       });
+    const bool ownWindow =
+        std::any_of(link_.windows.begin(), link_.windows.end(), [&](const ZynWindow *window) {
+            return isVisitorWindow(window) && window->qid == contact.qid;
+        });
     if (ownWindow) return true;
     const auto open = std::count_if(link_.windows.begin(), link_.windows.end(), isVisitorWindow);
     return open < kMaxVisitorWindows;

@@ -46,8 +46,8 @@ public:
     // come in a crowd, and the ones beyond wait in the queue.
     static constexpr int kMaxVisitorWindows = 4;
 
-    IncomingMessages(ZynLink &link, ZynetModel &list, PendingQueue &queue,
-                     IncomingWindows &windows, IncomingActions &actions);
+    IncomingMessages(ZynLink &link, ZynetModel &list, PendingQueue &queue, IncomingWindows &windows,
+                     IncomingActions &actions);
 
     // False when the history did not take the message: nothing of it is shown, the
     // user is told (once), and the message comes again.

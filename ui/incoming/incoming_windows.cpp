@@ -21,8 +21,8 @@ bool bringToFront(Registered *window) {
 // The open window, else the one openNew makes, shows the message; false when neither can.
 template <typename Registered, typename OpenNew>
 bool showIn(Registered *open, OpenNew openNew, const ZynMsg &msg) {
-    auto *shower = open ? dynamic_cast<MessageShower *>(open)
-                        : dynamic_cast<MessageShower *>(openNew());
+    auto *shower =
+        open ? dynamic_cast<MessageShower *>(open) : dynamic_cast<MessageShower *>(openNew());
     if (!shower) return false;
     shower->OnRecvMessage(msg);
     return true;
@@ -31,8 +31,9 @@ bool showIn(Registered *open, OpenNew openNew, const ZynMsg &msg) {
 }  // namespace
 
 bool SlotIncomingWindows::showInChat(ZynContact &contact, const ZynMsg &msg) {
-    return showIn(link_.findWindow(WINDOW_SEND_MSG, &contact.qid),
-                  [&] { return windowSlots().sendMsg.open(&contact); }, msg);
+    return showIn(
+        link_.findWindow(WINDOW_SEND_MSG, &contact.qid),
+        [&] { return windowSlots().sendMsg.open(&contact); }, msg);
 }
 
 bool SlotIncomingWindows::openChat(ZynContact &contact) {
@@ -46,13 +47,14 @@ void SlotIncomingWindows::openViewer(ZynContact &contact) {
 }
 
 void SlotIncomingWindows::enableNextButton(ZynContact &contact) {
-    if (auto *viewer = dynamic_cast<PendingViewer *>(link_.findWindow(WINDOW_VIEW_MSG, &contact.qid)))
+    if (auto *viewer =
+            dynamic_cast<PendingViewer *>(link_.findWindow(WINDOW_VIEW_MSG, &contact.qid)))
         viewer->EnableNextButton();
 }
 
 bool SlotIncomingWindows::showInGroupChat(ZynGroup &group, const ZynMsg &msg) {
-    return showIn(link_.findGroupWindow(group.id),
-                  [&] { return windowSlots().groupChat.open(&group); }, msg);
+    return showIn(
+        link_.findGroupWindow(group.id), [&] { return windowSlots().groupChat.open(&group); }, msg);
 }
 
 bool SlotIncomingWindows::openGroupChat(ZynGroup &group) {

@@ -59,8 +59,8 @@ void ContactEventsModel::onUserInfo(const ZynInfo &info) {
     // answers nothing (0) must not reach a sheet that waits for nothing.
     uint32_t seq = link_.udpSession ? link_.udpSession->ackseq : 0;
     if (seq == 0) return;
-    if (auto *sheet = dynamic_cast<DetailWindowReplies *>(
-            link_.findWindow(WINDOW_VIEW_DETAIL, nullptr, seq)))
+    if (auto *sheet =
+            dynamic_cast<DetailWindowReplies *>(link_.findWindow(WINDOW_VIEW_DETAIL, nullptr, seq)))
         sheet->onUserInfo(info);
 }
 

@@ -186,7 +186,8 @@ void CZynDlg::LayoutControls() {
         }
         y -= 2;
     }
-    contactList_->SetSize(0, kCaptionHeight, std::max(0, client.x), std::max(0, y - kCaptionHeight));
+    contactList_->SetSize(0, kCaptionHeight, std::max(0, client.x),
+                          std::max(0, y - kCaptionHeight));
 }
 
 CButtonST *CZynDlg::button(int id) const {

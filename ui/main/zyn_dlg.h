@@ -12,9 +12,9 @@
 #include "ui/app/main_command_ids.h"
 #include "ui/app/main_window.h"
 #include "ui/desktop/desktop_parts.h"
-#include "ui/main/main_session_model.h"
-#include "ui/incoming/pending_queue_model.h"
 #include "ui/desktop/tray_icon.h"
+#include "ui/incoming/pending_queue_model.h"
+#include "ui/main/main_session_model.h"
 #include "ui/widgets/caption_btn_dlg.h"
 #include "ui/widgets/out_bar_model.h"
 

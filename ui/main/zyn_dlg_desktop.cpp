@@ -19,12 +19,16 @@
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/zynet_ctrl.h"
 
-class ZynDlgDesktop final : public DesktopParts, public TrayOwner, public IdleOwner, public SkinOwner {
+class ZynDlgDesktop final : public DesktopParts,
+                            public TrayOwner,
+                            public IdleOwner,
+                            public SkinOwner {
 public:
     explicit ZynDlgDesktop(CZynDlg &dlg)
         : dlg_(dlg),
           slider_(dlg, [&dlg] { return (dlg.GetLink().options.flags & OPT_TASKBAR_STYLE) != 0; }),
-          mover_(dlg, [&dlg](const wxPoint &point) { return IsFreeSpot(dlg, point); }, &slider_),
+          mover_(
+              dlg, [&dlg](const wxPoint &point) { return IsFreeSpot(dlg, point); }, &slider_),
           tray_(dlg.trayIcon(), *this),
           idle_(*this, theApp->programDir.ToStdString()),
           hotKey_([this] { OnHotKey(); }),
@@ -118,20 +122,20 @@ private:
     const ZynOption &Options() override { return dlg_.GetLink().options; }
     void RunIdleCommand(IdleCommand command) override {
         switch (command) {
-        case IdleCommand::SetOnline:
-            dlg_.SetOnline();
-            break;
-        case IdleCommand::SetOffline:
-            dlg_.SetOffline();
-            break;
-        case IdleCommand::SetAway:
-            dlg_.SetAway();
-            break;
-        case IdleCommand::SetInvisible:
-            dlg_.SetInvisible();
-            break;
-        case IdleCommand::None:
-            break;
+            case IdleCommand::SetOnline:
+                dlg_.SetOnline();
+                break;
+            case IdleCommand::SetOffline:
+                dlg_.SetOffline();
+                break;
+            case IdleCommand::SetAway:
+                dlg_.SetAway();
+                break;
+            case IdleCommand::SetInvisible:
+                dlg_.SetInvisible();
+                break;
+            case IdleCommand::None:
+                break;
         }
     }
 

@@ -14,7 +14,8 @@
 void CZynDlg::MakeIncomingParts() {
     incoming_ = std::make_unique<IncomingParts>(*link_, contactList_->model(), *this, *this,
                                                 theApp->linkBridge, [this] { ShowMain(); });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnSysMsg(); }, IDC_SYSMSG);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent &) { OnSysMsg(); }, IDC_SYSMSG);
 }
 
 std::unique_ptr<ZynMsg> CZynDlg::TakePendingMsg(const QID *qid) {

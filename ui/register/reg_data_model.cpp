@@ -25,9 +25,10 @@ void copyProfile(const RegProfile &p, ZynInfo &info) {
 
 }  // namespace
 
-void copyRegData(int mode, const QID &newNumber, uint32_t typedUin, const std::string &typedPassword,
-                 const std::string &domain, const RegProfile &profile,
-                 const RegNetwork &network, ZynUser &user, ZynOption *options) {
+void copyRegData(int mode, const QID &newNumber, uint32_t typedUin,
+                 const std::string &typedPassword, const std::string &domain,
+                 const RegProfile &profile, const RegNetwork &network, ZynUser &user,
+                 ZynOption *options) {
     if (mode == REG_MODE_NEW) {
         user.qid = newNumber;
         copyProfile(profile, user);

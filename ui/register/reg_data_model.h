@@ -45,11 +45,11 @@ struct RegNetwork {
 enum class BasicCheck { Ok, Missing, Mismatch };
 BasicCheck checkBasic(const RegProfile &profile);
 
-
 // CRegWizard::getData: the wizard's account into user, and its network settings into
 // options when given. In existing-number mode the profile pages were never shown:
 // the profile is left blank with the first face (never face 255), and the server's
 // copy is fetched after the first login.
-void copyRegData(int mode, const QID &newNumber, uint32_t typedUin, const std::string &typedPassword,
-                 const std::string &domain, const RegProfile &profile,
-                 const RegNetwork &network, ZynUser &user, ZynOption *options);
+void copyRegData(int mode, const QID &newNumber, uint32_t typedUin,
+                 const std::string &typedPassword, const std::string &domain,
+                 const RegProfile &profile, const RegNetwork &network, ZynUser &user,
+                 ZynOption *options);

@@ -19,11 +19,11 @@ CRegModeDlg::CRegModeDlg(CRegWizard &wizard)
     : PropertyPage(REG_PAGE_MODE, wxString::FromUTF8("Talvo注册向导")), wizard_(wizard) {}
 
 void CRegModeDlg::OnInitPage() {
-    newNumber_ = new wxRadioButton(this, IDC_REG_NEW_NUMBER,
-                                   wxString::FromUTF8("新申请一个Talvo号码"), wxDefaultPosition,
-                                   wxDefaultSize, wxRB_GROUP);
-    existing_ = new wxRadioButton(this, IDC_REG_EXISTING_NUMBER,
-                                  wxString::FromUTF8("使用已有的Talvo号码"));
+    newNumber_ =
+        new wxRadioButton(this, IDC_REG_NEW_NUMBER, wxString::FromUTF8("新申请一个Talvo号码"),
+                          wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    existing_ =
+        new wxRadioButton(this, IDC_REG_EXISTING_NUMBER, wxString::FromUTF8("使用已有的Talvo号码"));
     uin_ = new wxTextCtrl(this, IDC_REG_UIN, wxString(), wxDefaultPosition, wxDefaultSize, 0,
                           wxTextValidator(wxFILTER_DIGITS));
     password_ = new wxTextCtrl(this, IDC_REG_MODE_PASSWORD, wxString(), wxDefaultPosition,
@@ -56,8 +56,8 @@ void CRegModeDlg::OnInitPage() {
 }
 
 void CRegModeDlg::enableAccountFields(bool enable) {
-    for (int id : {IDC_REG_UIN, IDC_REG_UIN_LABEL, IDC_REG_MODE_PASSWORD,
-                   IDC_REG_MODE_PASSWORD_LABEL}) {
+    for (int id :
+         {IDC_REG_UIN, IDC_REG_UIN_LABEL, IDC_REG_MODE_PASSWORD, IDC_REG_MODE_PASSWORD_LABEL}) {
         if (wxWindow *control = FindWindow(id)) control->Enable(enable);
     }
 }

@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr int kWaitTitle = 110;       // "请等待"
-constexpr int kWaitText = 111;        // "正在注册Talvo号"
-constexpr int kNewNumberText = 113;   // "您的Talvo号是%s，按完成以完成注册。"
+constexpr int kWaitTitle = 110;      // "请等待"
+constexpr int kWaitText = 111;       // "正在注册Talvo号"
+constexpr int kNewNumberText = 113;  // "您的Talvo号是%s，按完成以完成注册。"
 constexpr int kServerErrorText = 114;
 constexpr int kWrongPassword = 117;
 constexpr int kDoneTitle = 151;

@@ -34,7 +34,8 @@ bool RegisterFlowModel::doRegister(RegisterHost &host) {
 FirstLoginRequests RegisterFlowModel::onLoginSucceeded(const std::string &userFolder) {
     FirstLoginRequests requests;
     if (newAccountMode_ == kModeNew) requests.uploadProfile = true;
-    if (newAccountMode_ == kModeExisting || ownProfilePending(userFolder)) requests.askMyInfo = true;
+    if (newAccountMode_ == kModeExisting || ownProfilePending(userFolder))
+        requests.askMyInfo = true;
     if (newAccountMode_ == kModeExisting) {
         requests.askUserInfo = std::move(downloaded_);
         downloaded_.clear();

@@ -45,8 +45,8 @@ protected:
 
 // The requests that follow the first successful login of a new account.
 struct FirstLoginRequests {
-    bool uploadProfile = false;  // UDP_UPDATE_INFO of the own profile, no password
-    bool askMyInfo = false;      // UDP_GET_MY_INFO
+    bool uploadProfile = false;    // UDP_UPDATE_INFO of the own profile, no password
+    bool askMyInfo = false;        // UDP_GET_MY_INFO
     std::vector<QID> askUserInfo;  // UDP_GET_USER_INFO, one each, in this order
 };
 

@@ -10,8 +10,8 @@
 
 #include "platform/gui/colorref.h"
 #include "platform/gui/text_codec.h"
-#include "ui/widgets/wx_pixel_rect.h"
 #include "ui/widgets/pictures.h"
+#include "ui/widgets/wx_pixel_rect.h"
 
 namespace {
 

@@ -94,8 +94,8 @@ int OutBarGeometry::scrolledTop(int direction, int n) const {
     return std::clamp(top, 0, last);
 }
 
-std::vector<StripCopy> folderSwitchSteps(const PixelRect &oldArea, const PixelRect &newArea, int from,
-                                         int to) {
+std::vector<StripCopy> folderSwitchSteps(const PixelRect &oldArea, const PixelRect &newArea,
+                                         int from, int to) {
     constexpr int step = OutBarGeometry::kHeaderHeight;
     std::vector<StripCopy> copies;
     if (to > from) {

@@ -73,8 +73,8 @@ struct StripCopy {
 // The frames of a switch from folder from to folder to, given the item areas before
 // and after. Each copy covers the ones before it, so frame k is the old look with
 // copy k on top.
-std::vector<StripCopy> folderSwitchSteps(const PixelRect &oldArea, const PixelRect &newArea, int from,
-                                         int to);
+std::vector<StripCopy> folderSwitchSteps(const PixelRect &oldArea, const PixelRect &newArea,
+                                         int from, int to);
 
 // One piece of a skin's header bitmap: columns srcX.. of the bitmap, width wide,
 // drawn at destX of the header.

@@ -100,10 +100,10 @@ TEST_F(Bridged, EachEventReachesItsOwner) {
     bridge.onCreateGroupReply(7);
     bridge.onWebMessage(5, "hi", 0);
     bridge.popupMsg(Picture(), "plug-in says", 3);
-    EXPECT_EQ(owners.lines, (std::vector<std::string>{
-                                "onRecvMsg 10002", "onConnect 1", "onLoginReply 0",
-                                "onAddFriendReply 10003 1", "onCreateGroupReply 7",
-                                "onWebMessage 5", "popupMsg plug-in says"}));
+    EXPECT_EQ(owners.lines,
+              (std::vector<std::string>{"onRecvMsg 10002", "onConnect 1", "onLoginReply 0",
+                                        "onAddFriendReply 10003 1", "onCreateGroupReply 7",
+                                        "onWebMessage 5", "popupMsg plug-in says"}));
 
     LinkBridge alone;  // nothing installed: not kept (it comes again), the message freed
     auto lost = std::make_unique<ZynMsg>();
@@ -134,8 +134,7 @@ TEST_F(Bridged, AnOnlineNoticeUpdatesTheFriendOrMakesOneAndIgnoresInvisible) {
     bridge.onStatusChanged(QID(10002), STATUS_ONLINE);
     bridge.onStatusChanged(QID(10002), STATUS_INVISIBLE);  // ignored
     bridge.onStatusChanged(QID(10099), STATUS_ONLINE);     // no contact: ignored
-    EXPECT_EQ(owners.lines,
-              (std::vector<std::string>{"online 10002 2 list", "status 10002 2->0"}));
+    EXPECT_EQ(owners.lines, (std::vector<std::string>{"online 10002 2 list", "status 10002 2->0"}));
     EXPECT_EQ(friendContact->status, STATUS_ONLINE);
 }
 

@@ -30,9 +30,9 @@ TEST(PopupMenuSeam, AnswersTheChosenProgramCommandOrNothing) {
     FakePopupMenus menus;
     menus.answers = {ID_SKIN_SECOND, ID_GREYED, 12345};
     EXPECT_EQ(popupMenus().choose(&owner, menu), ID_SKIN_SECOND);  // the program's number
-    EXPECT_EQ(popupMenus().choose(&owner, menu), 0);  // a greyed item cannot be chosen
-    EXPECT_EQ(popupMenus().choose(&owner, menu), 0);  // nor one the menu does not hold
-    EXPECT_EQ(popupMenus().choose(&owner, menu), 0);  // dismissed
+    EXPECT_EQ(popupMenus().choose(&owner, menu), 0);               // a greyed item cannot be chosen
+    EXPECT_EQ(popupMenus().choose(&owner, menu), 0);               // nor one the menu does not hold
+    EXPECT_EQ(popupMenus().choose(&owner, menu), 0);               // dismissed
     ASSERT_EQ(menus.shown.size(), 4u);
     ASSERT_EQ(menus.shown[0].size(), 3u);
     EXPECT_EQ(menus.shown[0][1].command, ID_SKIN_SECOND);

@@ -199,9 +199,9 @@ TEST_F(DetailSheetsTest, TabWalksEveryPageInReadingOrder) {
     for (PropertySheet *sheet : std::initializer_list<PropertySheet *>{view, own}) {
         for (int page = 0; page < sheet->GetPageCount(); ++page) {
             ASSERT_TRUE(sheet->SetActivePage(page));
-            expectTabFollowsReadingOrder(sheet->GetPage(page),
-                                         std::string(sheet->GetTitle().utf8_str()) + " page " +
-                                             std::to_string(page));
+            expectTabFollowsReadingOrder(
+                sheet->GetPage(page),
+                std::string(sheet->GetTitle().utf8_str()) + " page " + std::to_string(page));
         }
     }
     view->close();

@@ -10,7 +10,8 @@ const PixelRect kArea{0, 24, 1280, 984};
 
 // A 200 x 400 window dragged to that edge.
 DockModel dockedAt(DockSide side) {
-    const PixelRect starts[] = {{}, {500, 30, 700, 430}, {10, 300, 210, 700}, {1070, 300, 1270, 700}};
+    const PixelRect starts[] = {
+        {}, {500, 30, 700, 430}, {10, 300, 210, 700}, {1070, 300, 1270, 700}};
     const int cursorX[] = {0, 600, 5, 1275};
     const int cursorY[] = {0, 30, 310, 310};
     DockModel dock;
@@ -25,6 +26,7 @@ TEST(DockModel, DocksAtEachEdgeOfTheWorkArea) {
         int cursorX, cursorY;
         DockSide side;
         PixelRect result;
+        // clang-format off
     } cases[] = {
         {"middle: no dock", {500, 300, 700, 700}, 600, 310, DOCK_NONE, {500, 300, 700, 700}},
         {"under the top panel", {500, 30, 700, 430}, 600, 40, DOCK_TOP, {500, 24, 700, 424}},
@@ -33,6 +35,7 @@ TEST(DockModel, DocksAtEachEdgeOfTheWorkArea) {
         {"top-left corner: the top wins", {5, 30, 205, 430}, 5, 30, DOCK_TOP, {5, 24, 205, 424}},
         {"20 px from the left: too far", {20, 300, 220, 700}, 20, 310, DOCK_NONE, {20, 300, 220, 700}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         DockModel dock;
         DockModel::Move move = dock.onMoving(c.proposed, kArea, c.cursorX, c.cursorY);
@@ -90,7 +93,8 @@ TEST(DockModel, SlidesLeaveTwoPixelsAndComeBack) {
         EXPECT_LE(std::abs(hide.stepX * DockModel::kSlideSteps), std::abs(c.hiddenX - docked.left));
         EXPECT_LE(std::abs(hide.stepY * DockModel::kSlideSteps), std::abs(c.hiddenY - docked.top));
 
-        PixelRect hidden{hide.finalX, hide.finalY, hide.finalX + docked.width(), hide.finalY + docked.height()};
+        PixelRect hidden{hide.finalX, hide.finalY, hide.finalX + docked.width(),
+                         hide.finalY + docked.height()};
         SlidePlan show = dock.planSlide(false, hidden, kArea);
         EXPECT_EQ(show.finalX, docked.left) << c.what;
         EXPECT_EQ(show.finalY, docked.top) << c.what;
@@ -102,6 +106,7 @@ TEST(DockModel, DockedFrameSizesOnlyAtItsInnerEdge) {
     struct Case {
         DockSide side;
         Z in, out;
+        // clang-format off
     } cases[] = {
         {DOCK_TOP, Z::Top, Z::Nowhere},         {DOCK_TOP, Z::TopLeft, Z::Nowhere},
         {DOCK_TOP, Z::Left, Z::Nowhere},        {DOCK_TOP, Z::BottomLeft, Z::Bottom},
@@ -111,6 +116,7 @@ TEST(DockModel, DockedFrameSizesOnlyAtItsInnerEdge) {
         {DOCK_RIGHT, Z::Right, Z::Nowhere},     {DOCK_RIGHT, Z::Top, Z::Nowhere},
         {DOCK_RIGHT, Z::BottomLeft, Z::Left},   {DOCK_RIGHT, Z::Left, Z::Left},
     };
+    // clang-format on
     for (const Case &c : cases) {
         DockModel dock = dockedAt(c.side);
         ASSERT_EQ(dock.side(), c.side);
@@ -146,6 +152,7 @@ TEST(DockModel, WhatAWindowManagerLeftShowingIsTheStripOrTheWindowBecomesOne) {
         PixelRect visible;
         bool strip;
         PixelRect edge;
+        // clang-format off
     } cases[] = {
         {"top, where the slide put it", DOCK_TOP, {500, -374, 700, 26}, {500, 24, 700, 26}, true, {500, 24, 700, 26}},
         {"top, a tenth kept on screen", DOCK_TOP, {500, -336, 700, 64}, {500, 24, 700, 64}, false, {500, 24, 700, 26}},
@@ -158,6 +165,7 @@ TEST(DockModel, WhatAWindowManagerLeftShowingIsTheStripOrTheWindowBecomesOne) {
         {"right, a strip held back from the edge", DOCK_RIGHT, {1262, 24, 1264, 984}, {1262, 24, 1264, 984}, true, {1278, 24, 1280, 984}},
         {"right, nothing showing", DOCK_RIGHT, {1290, 24, 1490, 984}, {}, false, {1278, 24, 1280, 984}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         DockModel dock = dockedAt(c.side);
         ASSERT_EQ(dock.side(), c.side) << c.what;

@@ -1,9 +1,9 @@
 #include "ui/desktop/dock_slider.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/image.h>
-#include <wx/dcclient.h>
 
 #include <memory>
 
@@ -31,8 +31,10 @@ struct DockedWindow {
         });
         frame->SetSizeHints(wxSize(DockModel::kMinWidth, DockModel::kMinHeight),
                             wxSize(DockModel::kMaxWidth, -1));
-        slider = std::make_unique<DockSlider>(*frame, [] { return true; }, std::move(actualOrigin));
-        mover = std::make_unique<WindowMover>(*frame, [](const wxPoint &) { return true; }, slider.get());
+        slider = std::make_unique<DockSlider>(
+            *frame, [] { return true; }, std::move(actualOrigin));
+        mover = std::make_unique<WindowMover>(
+            *frame, [](const wxPoint &) { return true; }, slider.get());
         frame->Show();
         frame->Raise();
     }
@@ -85,13 +87,14 @@ TEST(WindowMover, FrameZonesAndSizeLimits) {
     const struct {
         wxPoint at;
         FrameZone zone;
-    } zones[] = {{{0, 0}, FrameZone::TopLeft},       {{100, 0}, FrameZone::Top},
-                 {{199, 0}, FrameZone::TopRight},    {{0, 200}, FrameZone::Left},
-                 {{100, 200}, FrameZone::Client},    {{196, 200}, FrameZone::Right},
-                 {{195, 200}, FrameZone::Client},    {{0, 399}, FrameZone::BottomLeft},
-                 {{100, 397}, FrameZone::Bottom},    {{199, 399}, FrameZone::BottomRight},
-                 {{200, 200}, FrameZone::Nowhere},   {{-1, 5}, FrameZone::Nowhere}};
-    for (const auto &z : zones) EXPECT_EQ(WindowMover::ZoneAt(size, z.at), z.zone) << z.at.x << "," << z.at.y;
+    } zones[] = {{{0, 0}, FrameZone::TopLeft},     {{100, 0}, FrameZone::Top},
+                 {{199, 0}, FrameZone::TopRight},  {{0, 200}, FrameZone::Left},
+                 {{100, 200}, FrameZone::Client},  {{196, 200}, FrameZone::Right},
+                 {{195, 200}, FrameZone::Client},  {{0, 399}, FrameZone::BottomLeft},
+                 {{100, 397}, FrameZone::Bottom},  {{199, 399}, FrameZone::BottomRight},
+                 {{200, 200}, FrameZone::Nowhere}, {{-1, 5}, FrameZone::Nowhere}};
+    for (const auto &z : zones)
+        EXPECT_EQ(WindowMover::ZoneAt(size, z.at), z.zone) << z.at.x << "," << z.at.y;
 
     const PixelRect start{100, 100, 300, 500};
     const wxSize min(95, 245);
@@ -120,7 +123,8 @@ TEST(DockSlider, DraggedToTheScreenEdgeUnderAWindowManagerDocksSlidesAndComesBac
     ASSERT_NE(pointer.display(), nullptr);
     DockedWindow window;
     // Wherever the window manager put it, once it is on the screen.
-    ASSERT_TRUE(pumpUntil([&] { return window.frame->IsShownOnScreen() && window.actual().x >= 0; }, 5s));
+    ASSERT_TRUE(
+        pumpUntil([&] { return window.frame->IsShownOnScreen() && window.actual().x >= 0; }, 5s));
     pumpUntil([] { return false; }, 200ms);
     const wxRect area = screen().workArea();
 
@@ -129,7 +133,8 @@ TEST(DockSlider, DraggedToTheScreenEdgeUnderAWindowManagerDocksSlidesAndComesBac
     ASSERT_EQ(window.slider->side(), DOCK_LEFT);
     EXPECT_TRUE(pumpUntil([&] {
         return window.actual() == wxRect(area.x, area.y, 200, area.height);
-    })) << window.actual().x << "," << window.actual().y << " " << window.actual().width << "x"
+    })) << window.actual().x
+        << "," << window.actual().y << " " << window.actual().width << "x"
         << window.actual().height;
     pumpUntil([] { return false; }, 200ms);
     saveBitmapShot(wxBitmap(pointer.screen()), "window_docked_left");
@@ -148,7 +153,8 @@ TEST(DockSlider, DraggedToTheScreenEdgeUnderAWindowManagerDocksSlidesAndComesBac
     // Onto the strip: it slides in again, as wide as before.
     pointer.moveTo(area.x, 500);
     ASSERT_TRUE(pumpUntil([&] { return !window.slider->slidAway(); }));
-    EXPECT_TRUE(pumpUntil([&] { return window.actual() == wxRect(area.x, area.y, 200, area.height); }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return window.actual() == wxRect(area.x, area.y, 200, area.height); }));
 
     // Dragged away from the edge: undocked, with its size from before.
     pointer.drag({area.x + 100, 500}, {area.x + 600, 500});
@@ -179,8 +185,8 @@ TEST(DockSlider, AtEveryEdgeUnderAWindowManagerWhatStaysVisibleIsAThinStripThatB
     const struct {
         const char *name;
         DockSide side;
-        wxPoint dragTo;      // where the cursor takes the grip
-        wxPoint awayFrom;    // a spot far from the docked window
+        wxPoint dragTo;    // where the cursor takes the grip
+        wxPoint awayFrom;  // a spot far from the docked window
     } edges[] = {
         {"left", DOCK_LEFT, {area.x + 3, area.y + 500}, {area.x + 800, area.y + 500}},
         {"right", DOCK_RIGHT, {area.GetRight() - 3, area.y + 500}, {area.x + 300, area.y + 500}},
@@ -189,13 +195,15 @@ TEST(DockSlider, AtEveryEdgeUnderAWindowManagerWhatStaysVisibleIsAThinStripThatB
     for (const auto &edge : edges) {
         SCOPED_TRACE(edge.name);
         DockedWindow window;
-        ASSERT_TRUE(pumpUntil([&] { return window.frame->IsShownOnScreen() && window.actual().x >= 0; }, 5s));
+        ASSERT_TRUE(pumpUntil(
+            [&] { return window.frame->IsShownOnScreen() && window.actual().x >= 0; }, 5s));
         ASSERT_TRUE(window.placedAt({400, 300}));
         pumpUntil([] { return false; }, 200ms);
         const wxColour colour = window.frame->GetBackgroundColour();
         window.dragToDock(pointer, edge.dragTo);
         if (window.slider->side() != edge.side) {
-            ADD_FAILURE() << "not docked: " << window.slider->side() << " at " << window.actual().x << "," << window.actual().y;
+            ADD_FAILURE() << "not docked: " << window.slider->side() << " at " << window.actual().x
+                          << "," << window.actual().y;
             continue;
         }
         // The window manager may still be moving it: take the docked place once the whole
@@ -219,14 +227,18 @@ TEST(DockSlider, AtEveryEdgeUnderAWindowManagerWhatStaysVisibleIsAThinStripThatB
         EXPECT_TRUE(window.slider->slidAway());
 
         // The pixel of the strip farthest from the screen edge brings it back.
-        const wxPoint inner = edge.side == DOCK_TOP    ? wxPoint(strip.x + strip.width / 2, strip.GetBottom())
-                              : edge.side == DOCK_LEFT ? wxPoint(strip.GetRight(), strip.y + strip.height / 2)
-                                                       : wxPoint(strip.x, strip.y + strip.height / 2);
+        const wxPoint inner =
+            edge.side == DOCK_TOP    ? wxPoint(strip.x + strip.width / 2, strip.GetBottom())
+            : edge.side == DOCK_LEFT ? wxPoint(strip.GetRight(), strip.y + strip.height / 2)
+                                     : wxPoint(strip.x, strip.y + strip.height / 2);
         pointer.moveTo(inner.x, inner.y);
-        EXPECT_TRUE(pumpUntil([&] { return !window.slider->slidAway(); })) << inner.x << "," << inner.y;
+        EXPECT_TRUE(pumpUntil([&] { return !window.slider->slidAway(); }))
+            << inner.x << "," << inner.y;
         wxRect back;
-        EXPECT_TRUE(pumpUntil([&] { return (back = areaShowing(pointer.screen(), colour)) == docked; }))
-            << "docked " << docked.x << "," << docked.y << " " << docked.width << "x" << docked.height
+        EXPECT_TRUE(pumpUntil([&] {
+            return (back = areaShowing(pointer.screen(), colour)) == docked;
+        })) << "docked "
+            << docked.x << "," << docked.y << " " << docked.width << "x" << docked.height
             << ", back " << back.x << "," << back.y << " " << back.width << "x" << back.height;
         // Back in, it is dragged away from the edge again.
         pointer.drag(window.actual().GetPosition() + wxPoint(100, 20), {640, 500});

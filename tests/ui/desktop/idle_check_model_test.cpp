@@ -48,7 +48,8 @@ TEST(IdleCheck, OneTickDecides) {
     };
     for (const Case &c : cases) {
         IdleCheck check;
-        EXPECT_EQ(check.check(c.status, c.now, c.lastInput, options(c.minutes, c.action, true)), c.expected)
+        EXPECT_EQ(check.check(c.status, c.now, c.lastInput, options(c.minutes, c.action, true)),
+                  c.expected)
             << c.what;
     }
 }
@@ -60,7 +61,8 @@ TEST(IdleCheck, ComesBackOnlyFromItsOwnAway) {
     // Still idle: the action is asked again, and the away stays the check's own.
     EXPECT_EQ(check.check(STATUS_AWAY, 12 * kMinute, 1, o), IdleCommand::SetAway);
     // Input within five seconds of the tick: back online, once.
-    EXPECT_EQ(check.check(STATUS_AWAY, 12 * kMinute, 12 * kMinute - 5000, o), IdleCommand::SetOnline);
+    EXPECT_EQ(check.check(STATUS_AWAY, 12 * kMinute, 12 * kMinute - 5000, o),
+              IdleCommand::SetOnline);
     EXPECT_EQ(check.check(STATUS_AWAY, 12 * kMinute, 12 * kMinute - 1000, o), IdleCommand::None);
 
     // An away the user chose is his: input does not end it.
@@ -74,11 +76,13 @@ TEST(IdleCheck, ComesBackOnlyFromItsOwnAway) {
     IdleCheck overridden;
     ASSERT_EQ(overridden.check(STATUS_ONLINE, 11 * kMinute, 1, o), IdleCommand::SetAway);
     overridden.userChoseStatus();
-    EXPECT_EQ(overridden.check(STATUS_AWAY, 12 * kMinute, 12 * kMinute - 100, o), IdleCommand::None);
+    EXPECT_EQ(overridden.check(STATUS_AWAY, 12 * kMinute, 12 * kMinute - 100, o),
+              IdleCommand::None);
 
     // Without the auto-back option nothing comes back; with idle minutes 0 it still does.
     IdleCheck noBack;
-    ASSERT_EQ(noBack.check(STATUS_ONLINE, 11 * kMinute, 1, options(10, 2, false)), IdleCommand::SetAway);
+    ASSERT_EQ(noBack.check(STATUS_ONLINE, 11 * kMinute, 1, options(10, 2, false)),
+              IdleCommand::SetAway);
     EXPECT_EQ(noBack.check(STATUS_AWAY, 12 * kMinute, 12 * kMinute - 100, options(10, 2, false)),
               IdleCommand::None);
     EXPECT_EQ(noBack.check(STATUS_AWAY, 12 * kMinute, 12 * kMinute - 100, options(0, 2, true)),

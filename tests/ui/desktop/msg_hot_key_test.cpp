@@ -84,7 +84,8 @@ TEST_F(MsgHotKeyTest, AKeyHeldByAnotherProgramGivesTheConflictBox) {
     EXPECT_FALSE(hotKey.Register(options, nullptr));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].textId, 198);
-    EXPECT_EQ(boxes.shown[0].text, wxString::FromUTF8("热键冲突，注册系统热键失败，请选择另外的热键。"));
+    EXPECT_EQ(boxes.shown[0].text,
+              wxString::FromUTF8("热键冲突，注册系统热键失败，请选择另外的热键。"));
 
     // Another key can be had.
     options.flags = OPT_USE_HOTKEY;

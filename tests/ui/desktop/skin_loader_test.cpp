@@ -1,8 +1,8 @@
 #include "ui/desktop/skin_loader.h"
 
 #include <gtest/gtest.h>
-#include <wx/filename.h>
 #include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 
 #include "tests/ui/harness.h"
@@ -30,8 +30,8 @@ public:
             if (missing == piece) continue;
             const bool header = wxString(piece).StartsWith("folder");
             wxImage image(header ? headerWidth : 16, header ? 22 : 16);
-            image.SetRGB(wxRect(0, 0, image.GetWidth(), image.GetHeight()), colour.Red(), colour.Green(),
-                         colour.Blue());
+            image.SetRGB(wxRect(0, 0, image.GetWidth(), image.GetHeight()), colour.Red(),
+                         colour.Green(), colour.Blue());
             image.SaveFile(dir + "/" + piece + ".bmp", wxBITMAP_TYPE_BMP);
         }
         return dir;
@@ -86,7 +86,8 @@ TEST(SkinLoader, ListsSkinFoldersSortedAndEveryShippedSkinLoads) {
     for (const wxString &name : shipped) {
         SkinBitmaps skin;
         wxString why;
-        EXPECT_TRUE(LoadSkin(skin, builtProgramDir() + "/skins/" + name, &why)) << name << ": " << why;
+        EXPECT_TRUE(LoadSkin(skin, builtProgramDir() + "/skins/" + name, &why))
+            << name << ": " << why;
     }
 }
 

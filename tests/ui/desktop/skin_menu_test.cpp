@@ -77,8 +77,8 @@ TEST(SkinMenu, ListsThePlainLookAndEverySkinFolder) {
     SkinMenu menu(owner, folders.programDir());
     menu.Choose();
     ASSERT_EQ(menus.shown.size(), 1u);
-    EXPECT_EQ(labels(menus.shown[0]),
-              (std::vector<std::string>{"1000 恢复原貌", "1001 Broken", "1002 Narrow", "1003 Ocean"}));
+    EXPECT_EQ(labels(menus.shown[0]), (std::vector<std::string>{"1000 恢复原貌", "1001 Broken",
+                                                                "1002 Narrow", "1003 Ocean"}));
     EXPECT_TRUE(owner.calls.empty()) << "nothing chosen, nothing happens";
 
     // No skins folder: only the plain look.
@@ -150,7 +150,8 @@ TEST(SkinMenu, ShotOfEachShippedSkin) {
             for (int y = 0; y < 150; y += skin.back.GetHeight())
                 for (int x = 0; x < 240; x += skin.back.GetWidth()) dc.DrawBitmap(skin.back, x, y);
             wxImage header = skin.folder.ConvertToImage().Scale(240, skin.folder.GetHeight());
-            wxImage light = skin.folder_light.ConvertToImage().Scale(240, skin.folder_light.GetHeight());
+            wxImage light =
+                skin.folder_light.ConvertToImage().Scale(240, skin.folder_light.GetHeight());
             dc.DrawBitmap(wxBitmap(header), 0, 0);
             dc.DrawBitmap(wxBitmap(light), 0, 60);
             int x = 8;

@@ -35,7 +35,9 @@ const wxColour kOffColour(255, 255, 255);
 class Owner : public TrayOwner {
 public:
     bool UserLoaded() override { return loaded; }
-    const ZynMsg *FirstPendingMsg() override { return pending.empty() ? nullptr : &pending.front(); }
+    const ZynMsg *FirstPendingMsg() override {
+        return pending.empty() ? nullptr : &pending.front();
+    }
     wxIcon FlashPicture(const ZynMsg &, bool on) override {
         calls.push_back(on ? "picture on" : "picture off");
         return colouredIcon(on ? kOnColour : kOffColour);

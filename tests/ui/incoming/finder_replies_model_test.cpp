@@ -16,9 +16,7 @@ namespace {
 // The find/add wizard waiting for seq, recording what reached it.
 class SearchWizard : public ZynWindow, public SearchWindowReplies {
 public:
-    explicit SearchWizard(uint32_t waitsFor) : ZynWindow(WINDOW_SEARCH, nullptr) {
-        seq = waitsFor;
-    }
+    explicit SearchWizard(uint32_t waitsFor) : ZynWindow(WINDOW_SEARCH, nullptr) { seq = waitsFor; }
     void close() override { unregister(); }
     void onSearchResult(std::vector<std::unique_ptr<SearchResult>> &&results) override {
         heard.push_back("results " + std::to_string(results.size()));
@@ -135,7 +133,8 @@ TEST_F(FinderRepliesTest, AddFriendRepliesGoToTheWaitingWindowAndAddOnlyThen) {
         }
         EXPECT_THAT(other.heard, IsEmpty());
         if (c.added) {
-            EXPECT_THAT(calls, ElementsAre("info " + qid.toString(), "add " + qid.toString() + " 0"));
+            EXPECT_THAT(calls,
+                        ElementsAre("info " + qid.toString(), "add " + qid.toString() + " 0"));
         } else {
             EXPECT_THAT(calls, IsEmpty());
         }
@@ -202,12 +201,13 @@ TEST_F(FinderRepliesTest, AnEnteredGroupIsMadeFromTheChosenOneWhenItsTypeIsKnown
 TEST_F(FinderRepliesTest, AGroupMadeOrEnteredWithoutAWizardIsLeftAtOnce) {
     auto exits = [this] {
         int count = 0;
-        for (const auto &packet : link.udpSession->sendQueue()) count += packet->cmd == UDP_EXIT_GROUP;
+        for (const auto &packet : link.udpSession->sendQueue())
+            count += packet->cmd == UDP_EXIT_GROUP;
         return count;
     };
     finders.onCreateGroupReply(70);  // the create wizard was closed
     EXPECT_EQ(exits(), 1);
-    finders.onCreateGroupReply(0);  // nothing made
+    finders.onCreateGroupReply(0);     // nothing made
     finders.onEnterGroupReply(72, 4);  // not entered
     EXPECT_EQ(exits(), 1);
     finders.onEnterGroupReply(71, 0);  // the search wizard was closed

@@ -187,9 +187,9 @@ protected:
     std::vector<std::string> queued() const {
         std::vector<std::string> lines;
         for (const auto &msg : link.pendingMsgs) {
-            lines.push_back((msg->groupId ? "g" + std::to_string(msg->groupId)
-                                          : msg->qid.toString()) +
-                            " " + msg->text);
+            lines.push_back(
+                (msg->groupId ? "g" + std::to_string(msg->groupId) : msg->qid.toString()) + " " +
+                msg->text);
         }
         return lines;
     }

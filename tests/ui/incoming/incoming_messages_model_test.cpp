@@ -37,8 +37,8 @@ const RecvCase kRecvCases[] = {
     {"text in chat mode", MSG_TEXT, Friend, true, Online, true, false, true, false, -1, "msg.wav"},
     {"text while away", MSG_TEXT, Friend, false, AwayWithReply, true, true, false, true, -1,
      "msg.wav"},
-    {"text while away in chat mode", MSG_TEXT, Friend, true, AwayWithReply, true, false, true,
-     true, -1, "msg.wav"},
+    {"text while away in chat mode", MSG_TEXT, Friend, true, AwayWithReply, true, false, true, true,
+     -1, "msg.wav"},
     {"away with an empty reply", MSG_TEXT, Friend, false, AwayEmptyReply, true, true, false, false,
      -1, "msg.wav"},
     {"away without the reply option", MSG_TEXT, Friend, false, AwayOptionOff, true, true, false,
@@ -76,8 +76,7 @@ const RecvCase kRecvCases[] = {
      "msg.wav"},
 };
 
-class OnRecvMsgTable : public IncomingFixture,
-                       public ::testing::WithParamInterface<RecvCase> {};
+class OnRecvMsgTable : public IncomingFixture, public ::testing::WithParamInterface<RecvCase> {};
 
 TEST_P(OnRecvMsgTable, StoredQueuedShownAnswered) {
     const RecvCase &c = GetParam();

@@ -38,7 +38,8 @@ TEST_F(OpenPendingTest, ChatModeTakesEveryTextIntoTheSendWindow) {
     incoming.onRecvMsg(message(MSG_TEXT, QID(10002), "two"));
     peer->flags |= CF_CHAT_MODE;
     opener.OpenContact(*peer);
-    EXPECT_THAT(windows.calls, ElementsAre("send window 10002", "chat 10002 one", "chat 10002 two"));
+    EXPECT_THAT(windows.calls,
+                ElementsAre("send window 10002", "chat 10002 one", "chat 10002 two"));
     EXPECT_THAT(queued(), IsEmpty());
     EXPECT_THAT(jumping(), IsEmpty());
     EXPECT_THAT(view.calls, ElementsAre("flash on", "flash off"));
@@ -191,8 +192,7 @@ TEST_F(OpenPendingTest, OpeningAGroupTakesItsMessagesInOrder) {
     incoming.onRecvGroupMsg(groupMessage(50, QID(10002), "first"));
     incoming.onRecvGroupMsg(groupMessage(50, QID(10003), "second"));
     opener.OpenGroupChat(*group);
-    EXPECT_THAT(windows.calls,
-                ElementsAre("group window 50", "group 50 first", "group 50 second"));
+    EXPECT_THAT(windows.calls, ElementsAre("group window 50", "group 50 first", "group 50 second"));
     EXPECT_THAT(queued(), IsEmpty());
     EXPECT_THAT(jumping(), IsEmpty());
 }

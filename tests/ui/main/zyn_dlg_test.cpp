@@ -981,7 +981,8 @@ TEST_F(MainWindowTest, StatusMenuChangesTheStatusFriendsSee) {
     signInWith(password);
     ASSERT_TRUE(main->DoLogin());
     ASSERT_TRUE(pumpUntil([&] { return signedIn() && listed(0); }, 10s));
-    saveAutoReplies({"\xb9\xa4\xd7\xf7\xd6\xd0\xa3\xac\xc7\xeb\xce\xf0\xb4\xf2\xc8\xc5"});  // 工作中，请勿打扰
+    saveAutoReplies(
+        {"\xb9\xa4\xd7\xf7\xd6\xd0\xa3\xac\xc7\xeb\xce\xf0\xb4\xf2\xc8\xc5"});  // 工作中，请勿打扰
     const std::string me = std::to_string(uin);
 
     menus.answers = {ID_AUTOREPLY_FIRST};

@@ -24,9 +24,9 @@ TEST(HotKey, VirtualKeysMapToKeysyms) {
     const struct {
         uint32_t vk;
         uint32_t keysym;
-    } cases[] = {{'Z', XK_z}, {'A', XK_a}, {'0', XK_0}, {0x70, XK_F1}, {0x7B, XK_F12},
-                 {0x60, XK_KP_0}, {0x20, XK_space}, {0x2E, XK_Delete}, {0xC0, XK_grave},
-                 {0x07, 0}, {0xFF, 0}};
+    } cases[] = {{'Z', XK_z},      {'A', XK_a},     {'0', XK_0},      {0x70, XK_F1},
+                 {0x7B, XK_F12},   {0x60, XK_KP_0}, {0x20, XK_space}, {0x2E, XK_Delete},
+                 {0xC0, XK_grave}, {0x07, 0},       {0xFF, 0}};
     for (const auto &c : cases) EXPECT_EQ(keysymFromVirtualKey(c.vk), c.keysym) << std::hex << c.vk;
 }
 
@@ -60,8 +60,8 @@ TEST(HotKey, KeyHeldByAnotherProgramIsRefused) {
     XInput holder;
     ASSERT_NE(holder.display(), nullptr);
     KeyCode y = XKeysymToKeycode(holder.display(), XK_y);
-    XGrabKey(holder.display(), y, ControlMask | Mod1Mask, DefaultRootWindow(holder.display()), False,
-             GrabModeAsync, GrabModeAsync);
+    XGrabKey(holder.display(), y, ControlMask | Mod1Mask, DefaultRootWindow(holder.display()),
+             False, GrabModeAsync, GrabModeAsync);
     XSync(holder.display(), False);
 
     Counter heard;

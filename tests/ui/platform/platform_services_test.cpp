@@ -22,6 +22,7 @@ TEST(LinkOpener, OpensOnlyWebAndMailLinks) {
     struct Case {
         const char *link;
         bool allowed;
+        // clang-format off
     } cases[] = {
         {"http://example.org/", true},       {"HTTPS://example.org/a?b=c", true},
         {"ftp://files.example.org/x", true}, {"mailto:someone@example.org", true},
@@ -40,6 +41,7 @@ TEST(LinkOpener, OpensOnlyWebAndMailLinks) {
         {"mailto:a@example.org?body", false},
         {"mailto:@example.org", false},
     };
+    // clang-format on
     for (const Case &c : cases) EXPECT_EQ(isOpenableLink(c.link), c.allowed) << c.link;
 
     struct Refusing : LinkOpener {

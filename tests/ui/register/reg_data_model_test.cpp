@@ -66,8 +66,8 @@ TEST(RegDataModel, ExistingNumberGetsABlankProfileWithAValidFace) {
     user.nick = "someone else";  // whoever was signed in before
     user.face = 40;
     RegProfile untouched;  // face -1: the Basic page was never shown
-    copyRegData(REG_MODE_EXISTING, QID(0), 20002, "pw", "remote.example", untouched,
-                RegNetwork(), user, nullptr);
+    copyRegData(REG_MODE_EXISTING, QID(0), 20002, "pw", "remote.example", untouched, RegNetwork(),
+                user, nullptr);
     EXPECT_EQ(user.qid.toString(), "20002@remote.example");
     EXPECT_EQ(user.passwd, "pw");
     EXPECT_EQ(user.face, 0);  // never 255

@@ -92,9 +92,7 @@ protected:
         link->contacts.push_back(std::move(contact));
     }
     void saveFolders() override {}
-    void startUserAndLogon() override {
-        link->udpSession->connect("127.0.0.1", server->port());
-    }
+    void startUserAndLogon() override { link->udpSession->connect("127.0.0.1", server->port()); }
 
     // Runs the wizard modally; script drives it from inside its loop.
     bool registerWith(std::function<void(CRegWizard &)> script) {

@@ -79,24 +79,37 @@ struct FinishCase {
 };
 
 void play(RegWizardModel &model, const std::string &event) {
-    if (event == "connect") model.onConnect(true);
-    else if (event == "noconnect") model.onConnect(false);
-    else if (event == "uin 10001") model.onNewUIN(QID(10001));
-    else if (event == "uin 0") model.onNewUIN(QID(0));
-    else if (event.rfind("login ", 0) == 0) model.onLoginReply(static_cast<uint8_t>(std::stoi(event.substr(6))));
-    else if (event == "contacts") model.onContactListReply();
-    else if (event == "domain") model.onDomainReply("remote.example");
-    else if (event == "timeout pending") model.onTimeout(model.seq());
-    else if (event == "timeout stale") model.onTimeout(model.seq() - 1);
-    else if (event == "to network") model.activate(REG_PAGE_NETWORK);
-    else if (event == "to finish") model.activate(REG_PAGE_FINISH);
-    else FAIL() << event;
+    if (event == "connect")
+        model.onConnect(true);
+    else if (event == "noconnect")
+        model.onConnect(false);
+    else if (event == "uin 10001")
+        model.onNewUIN(QID(10001));
+    else if (event == "uin 0")
+        model.onNewUIN(QID(0));
+    else if (event.rfind("login ", 0) == 0)
+        model.onLoginReply(static_cast<uint8_t>(std::stoi(event.substr(6))));
+    else if (event == "contacts")
+        model.onContactListReply();
+    else if (event == "domain")
+        model.onDomainReply("remote.example");
+    else if (event == "timeout pending")
+        model.onTimeout(model.seq());
+    else if (event == "timeout stale")
+        model.onTimeout(model.seq() - 1);
+    else if (event == "to network")
+        model.activate(REG_PAGE_NETWORK);
+    else if (event == "to finish")
+        model.activate(REG_PAGE_FINISH);
+    else
+        FAIL() << event;
 }
 
 }  // namespace
 
 TEST(RegWizardModel, FinishPageDisplaysFollowRepliesAndPendingTimeOuts) {
     const int failed = REG_BACK | REG_DISABLEDFINISH;
+    // clang-format off
     const FinishCase cases[] = {
         {"waiting", REG_MODE_NEW, {}, RegDisplay::Waiting, 110, 111, REG_DISABLEDFINISH, true, false, {}},
         {"new number", REG_MODE_NEW, {"connect", "uin 10001"}, RegDisplay::NewNumber, 151, 113,
@@ -131,6 +144,7 @@ TEST(RegWizardModel, FinishPageDisplaysFollowRepliesAndPendingTimeOuts) {
          {"connect", "timeout pending", "to network", "to finish", "connect", "uin 10001"},
          RegDisplay::NewNumber, 151, 113, REG_FINISH, false, true, {"newuin", "newuin"}},
     };
+    // clang-format on
     for (const FinishCase &c : cases) {
         SCOPED_TRACE(c.name);
         RecordingServer server;
@@ -161,7 +175,7 @@ TEST(RegWizardModel, KeepsTheNumberAndDomainTheServerGave) {
     EXPECT_EQ(model.qid().toString(), "10001@example.org");
     model.activate(REG_PAGE_FINISH);  // a new attempt forgets the number
     EXPECT_EQ(model.qid().uin, 0u);
-    EXPECT_TRUE(model.done());        // done never goes back
+    EXPECT_TRUE(model.done());  // done never goes back
 
     RegWizardModel existing(server);
     existing.mode = REG_MODE_EXISTING;

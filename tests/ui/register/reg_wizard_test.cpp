@@ -138,7 +138,8 @@ TEST_F(RegWizardTest, NewNumberPagesInOrderWithTheirPickLists) {
     wizard->PressBack();
     wizard->PressBack();
     EXPECT_EQ(wizard->GetActivePage()->GetTemplateId(), REG_PAGE_BASIC);
-    EXPECT_EQ(pageControl<wxTextCtrl>(*wizard, IDC_PROFILE_NICK)->GetValue(), wxString::FromUTF8("小明"));
+    EXPECT_EQ(pageControl<wxTextCtrl>(*wizard, IDC_PROFILE_NICK)->GetValue(),
+              wxString::FromUTF8("小明"));
 
     ZynUser user;
     ZynOption options;
@@ -263,7 +264,8 @@ TEST_F(RegWizardTest, ASucceededProxyTestShowsOneBoxEvenWhenTheProxyHangsUp) {
     FakeProxy proxy;
     type(*wizard, IDC_PROXY_HOST, "127.0.0.1");
     type(*wizard, IDC_PROXY_PORT, std::to_string(proxy.port()).c_str());
-    auto *panel = dynamic_cast<ProxyPanel *>(pageControl<wxWindow>(*wizard, IDC_PROXY_USE)->GetParent());
+    auto *panel =
+        dynamic_cast<ProxyPanel *>(pageControl<wxWindow>(*wizard, IDC_PROXY_USE)->GetParent());
     ASSERT_NE(panel, nullptr);
     panel->OnTestProxy();
     ASSERT_TRUE(pumpUntil([&] { return proxy.accepted(); }));
@@ -283,7 +285,8 @@ TEST_F(RegWizardTest, ASucceededProxyTestShowsOneBoxEvenWhenTheProxyHangsUp) {
 // to the wizard's buttons from the middle of a page.
 TEST_F(RegWizardTest, TabWalksEveryPagesFieldsInReadingOrder) {
     CRegWizard *wizard = openWizard();
-    for (int page : {REG_PAGE_MODE, REG_PAGE_BASIC, REG_PAGE_COMM, REG_PAGE_MISC, REG_PAGE_NETWORK}) {
+    for (int page :
+         {REG_PAGE_MODE, REG_PAGE_BASIC, REG_PAGE_COMM, REG_PAGE_MISC, REG_PAGE_NETWORK}) {
         wizard->SetActivePage(wizard->FindPageIndex(page));
         expectTabFollowsReadingOrder(wizard->GetActivePage(), "page " + std::to_string(page));
     }

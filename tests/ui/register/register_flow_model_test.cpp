@@ -56,10 +56,9 @@ TEST(RegisterFlowModel, NewNumberUploadsItsProfileOnceAtTheFirstLogin) {
     host.outcome = {true, 0, {QID(5)}};  // a new number adds nothing downloaded
     RegisterFlowModel flow;
     ASSERT_TRUE(flow.doRegister(host));
-    EXPECT_EQ(host.steps, (std::vector<std::string>{"unload", "resend timer", "wizard",
-                                                    "account 10001", "folder", "defaults",
-                                                    "save options", "save user", "save folders",
-                                                    "logon"}));
+    EXPECT_EQ(host.steps, (std::vector<std::string>{
+                              "unload", "resend timer", "wizard", "account 10001", "folder",
+                              "defaults", "save options", "save user", "save folders", "logon"}));
     FirstLoginRequests first = flow.onLoginSucceeded(host.folder);
     EXPECT_TRUE(first.uploadProfile);
     EXPECT_FALSE(first.askMyInfo);
@@ -75,11 +74,11 @@ TEST(RegisterFlowModel, ExistingNumberAddsTheDownloadsAndAsksForEveryProfile) {
     host.outcome = {true, 1, {QID(20001), QID(20002), QID(7, "remote.example")}};
     RegisterFlowModel flow;
     ASSERT_TRUE(flow.doRegister(host));
-    EXPECT_EQ(host.steps, (std::vector<std::string>{
-                              "unload", "resend timer", "wizard", "account 10001", "folder",
-                              "defaults", "save options", "save user", "add 20001 to 0",
-                              "add 20002 to 0", "add 7@remote.example to 0", "save folders",
-                              "logon"}));
+    EXPECT_EQ(host.steps,
+              (std::vector<std::string>{"unload", "resend timer", "wizard", "account 10001",
+                                        "folder", "defaults", "save options", "save user",
+                                        "add 20001 to 0", "add 20002 to 0",
+                                        "add 7@remote.example to 0", "save folders", "logon"}));
     EXPECT_TRUE(ownProfilePending(host.folder));
 
     FirstLoginRequests first = flow.onLoginSucceeded(host.folder);

@@ -12,8 +12,8 @@
 
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
-#include "ui/widgets/my_dlg.h"
 #include "ui/app/zyn_app.h"
+#include "ui/widgets/my_dlg.h"
 
 namespace {
 

@@ -25,12 +25,12 @@ TEST(GbkLimitedText, CutsWhatAnEditInsertsOnCharacterBoundaries) {
         long caret;  // -1: the edit stands
     } cases[] = {
         {"ab", "abc", 4, "abc", -1},
-        {"", "中文字", 5, "中文", 2},        // the third character would take bytes 5-6
+        {"", "中文字", 5, "中文", 2},         // the third character would take bytes 5-6
         {"ab", "a中文b", 5, "a中b", 2},       // inserted in the middle, tail kept
-        {"中", "中\U00020000", 5, "中", 1},  // a four-byte character does not fit in 3
-        {"abcdef", "abc", 4, "abc", -1},           // removing never cuts
-        {"", "abcdef", 4, "abcd", 4},              // a set value is cut too
-        {"abcdef", "abcdefg", 4, "abcd", 4},       // already over a lowered limit
+        {"中", "中\U00020000", 5, "中", 1},   // a four-byte character does not fit in 3
+        {"abcdef", "abc", 4, "abc", -1},      // removing never cuts
+        {"", "abcdef", 4, "abcd", 4},         // a set value is cut too
+        {"abcdef", "abcdefg", 4, "abcd", 4},  // already over a lowered limit
     };
     for (const Case &c : cases) {
         LimitedEdit edit = LimitEditToGbkBytes(utf8(c.before), utf8(c.after), c.maxBytes);
