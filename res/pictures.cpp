@@ -58,6 +58,7 @@ constexpr TalvoPicture kPictures[] = {
     menuBitmap(164, "res/bitmap_164.bmp"),
     menuBitmap(165, "res/bitmap_165.bmp"),
     // Menu pictures.
+    menuBitmap(166, "res/bitmap_166.bmp"),  // send a message: a speech bubble
     menuBitmap(167, "res/bitmap_167.bmp"),  // rename: a pencil
     menuBitmap(168, "res/bitmap_168.bmp"),  // settings: a gear
     menuBitmap(169, "res/bitmap_169.bmp"),  // online users only: a funnel
@@ -69,9 +70,11 @@ constexpr TalvoPicture kPictures[] = {
     menuBitmap(176, "res/bitmap_176.bmp"),  // remove from folder: a head with a minus
     menuBitmap(177, "res/bitmap_177.bmp"),  // background colour: a paint bucket
     menuBitmap(178, "res/bitmap_178.bmp"),  // text colour: an "A" over a colour bar
+    menuBitmap(179, "res/bitmap_179.bmp"),  // home page: a house
     menuBitmap(180, "res/bitmap_180.bmp"),  // exit: a door with an arrow
     menuBitmap(181, "res/bitmap_181.bmp"),  // delete folder: a folder with a red cross
     menuBitmap(182, "res/bitmap_182.bmp"),  // message manager: a book
+    menuBitmap(187, "res/bitmap_187.bmp"),  // send mail: an envelope
     {PictureKind::Bitmap, 191, 24, 256, "res/bitmap_191.bmp", kNoMask, 0, 0},  // menu banner
     menuBitmap(193, "res/bitmap_193.bmp"),  // help: a question mark
     menuBitmap(194, "res/bitmap_194.bmp"),  // cut: scissors

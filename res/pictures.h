@@ -90,8 +90,7 @@ enum : int {
     IDB_CREATE_GROUP = 245,
     IDB_WEB_STATUS_ON = 258,
     IDB_WEB_STATUS_OFF = 259,
-    // Asked for by the contact menus, though the program folder has no such bitmaps:
-    // send a message, the home page, send mail.
+    // The contact menus' send a message, home page and send mail.
     IDB_SEND_MSG = 166,
     IDB_HOME_PAGE = 179,
     IDB_SEND_MAIL = 187,

@@ -173,6 +173,12 @@ bool menuArt(int id, Canvas &c) {
             c.paintAll({line(11.5f, 11.5f, 11.5f, 9, 1), line(11.5f, 11.5f, 13.5f, 12.5f, 1)},
                        kWhite);
             return true;
+        case 166:  // send a message: a speech bubble
+            c.paint(unite(roundRect(0.5f, 1.5f, 15.5f, 11.5f, 3),
+                          polygon({{3.5f, 10}, {8, 10}, {2.5f, 15}})),
+                    rgb(60, 140, 230));
+            c.paintAll({rect(3.5f, 4.5f, 12.5f, 5.7f), rect(3.5f, 7.3f, 10, 8.5f)}, kWhite);
+            return true;
         case 167:  // rename: a pencil
             c.paint(line(4.5f, 11.5f, 12, 4, 3.6f), rgb(250, 190, 40));
             c.paint(line(12, 4, 13.6f, 2.4f, 3.6f), rgb(240, 120, 140));
@@ -253,6 +259,11 @@ bool menuArt(int id, Canvas &c) {
                     kInk);
             c.paint(rect(1, 13, 15, 16), kRed);
             return true;
+        case 179:  // home page: a house
+            c.paint(polygon({{8, 1}, {15.5f, 8}, {0.5f, 8}}), kRed);
+            c.paint(rect(2.5f, 7.5f, 13.5f, 15), rgb(250, 220, 150));
+            c.paint(rect(6.5f, 10, 9.5f, 15), rgb(150, 90, 40));
+            return true;
         case 180:  // exit: a door and an arrow
             c.paint(rect(1.5f, 1, 9.5f, 15), rgb(150, 90, 40));
             c.paint(rect(2.5f, 2, 8.5f, 14), rgb(190, 120, 60));
@@ -266,6 +277,11 @@ bool menuArt(int id, Canvas &c) {
             return true;
         case 182:
             book(c, rgb(170, 40, 50), 0.5f);
+            return true;
+        case 187:  // send mail: an envelope
+            c.paint(rect(0.5f, 3, 15.5f, 13), rgb(120, 120, 130));
+            c.paint(rect(1.5f, 4, 14.5f, 12), kWhite);
+            c.paint(polyline({{1.5f, 4.5f}, {8, 9.5f}, {14.5f, 4.5f}}, 1.2f), rgb(120, 120, 130));
             return true;
         case 193:  // help
             c.paint(circle(8, 8, 7.5f), kBlue);

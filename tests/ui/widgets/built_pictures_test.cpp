@@ -3,13 +3,20 @@
 #include <wx/stattext.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
+#include "res/pictures.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
 #include "ui/app/zyn_app.h"
+#include "ui/contacts/item_menu_model.h"
+#include "ui/contacts/list_menu_model.h"
+#include "ui/contacts/main_menu_model.h"
 #include "ui/widgets/anim_face.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/list_ctrl_ex.h"
+#include "ui/widgets/menu_entries.h"
 #include "ui/widgets/my_dlg.h"
 
 // The pictures the build drew load completely, and a dialog made of the shared
@@ -75,4 +82,38 @@ TEST(BuiltPictures, FacesOutsideTheDrawnOnesShowFaceZero) {
     // clang-format on
     for (const Case &c : cases)
         EXPECT_EQ(FacePicture(c.face, c.variant), c.picture) << c.face << "/" << c.variant;
+}
+
+namespace {
+
+// Every bitmap the entries and their submenus ask for, with the entry's command.
+void collectBitmaps(const MenuEntries &menu, std::vector<std::pair<int, int>> &asked) {
+    for (const MenuEntry &entry : menu) {
+        if (entry.picture.kind == MenuPicture::Bitmap)
+            asked.emplace_back(entry.command, entry.picture.id);
+        collectBitmaps(entry.submenu, asked);
+    }
+}
+
+}  // namespace
+
+// A menu picture missing from the table would show as a placeholder.
+TEST(BuiltPictures, EveryMenuPictureIsInTheTable) {
+    std::vector<std::pair<int, int>> asked;
+    for (int folder = 0; folder < 5; ++folder) {
+        collectBitmaps(ItemMenu({folder, true, false}), asked);
+        ListMenuFacts list;
+        list.folder = folder;
+        for (int hitType = 0; hitType <= 2; ++hitType) {
+            list.hitType = hitType;
+            list.hitIndex = hitType ? 0 : -1;
+            collectBitmaps(ListMenu(list), asked);
+        }
+    }
+    collectBitmaps(MainMenu(10001), asked);
+    collectBitmaps(StatusMenu({{"reply"}, true, "reply"}), asked);
+    ASSERT_FALSE(asked.empty());
+    for (auto [command, id] : asked)
+        EXPECT_NE(talvoFindPicture(PictureKind::Bitmap, id), nullptr)
+            << "bitmap " << id << " of command " << command;
 }
