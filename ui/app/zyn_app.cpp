@@ -23,6 +23,7 @@
 #include "platform/gui/menu_ids.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "res/strings.h"
 #include "ui/app/command_routes.h"
 #include "ui/app/window_slots.h"
 
@@ -31,7 +32,6 @@ CZynApp *theApp = nullptr;
 namespace {
 
 constexpr int kSocketsFailedText = 103;
-constexpr int kRelayedNote = 127;
 constexpr int kAuthRequestText = 133;
 constexpr int kAuthAcceptedText = 134;
 constexpr int kAuthRejectedText = 135;
@@ -78,7 +78,7 @@ wxString GetMsgText(const ZynMsg &msg) {
     wxString text = textFromGbk(msg.text);
     bool relayed = (msg.flags & MSG_FLAG_INCOMING) && (msg.flags & MSG_FLAG_RELAYED);
     bool fromServer = msg.qid.uin == SYSTEM_UIN && msg.qid.domain.empty();
-    if (relayed && !fromServer) text += "\r\n" + StringFromId(kRelayedNote);
+    if (relayed && !fromServer) text += "\r\n" + StringFromId(IDS_RELAYED_NOTE);
     return text;
 }
 

@@ -9,7 +9,6 @@ enum : int {
     IDC_MAIN_MENU = 1000,
     IDC_CONTACT_LIST = 1001,
     IDC_SYSMSG = 1002,
-    TRAY_ICON_ID = 1004,
     IDC_WEBSITE = 1020,
     IDC_SEARCH = 1034,
     IDC_STATUS = 1083,

@@ -11,6 +11,7 @@
 #include "ui/app/list_click.h"
 #include "ui/app/registration_hook.h"
 #include "ui/app/zyn_app.h"
+#include "ui/desktop/tray_behaviour.h"
 #include "ui/incoming/incoming_parts.h"
 #include "ui/main/contact_events_model.h"
 #include "ui/main/main_control_ids.h"
@@ -48,7 +49,7 @@ void CZynDlg::ApplyOptions() {
                                                            : style & ~wxSTAY_ON_TOP);
     trayIcon_.destroy();
     if (options.flags & OPT_TRAY_ICON) {
-        trayIcon_.create(this, TRAY_ICON_ID);
+        trayIcon_.create(this, TrayBehaviour::kTrayIconId);
         wxString appName = wxFileName(wxTheApp->argv[0]).GetName();
         trayIcon_.setTip(wxString::Format("%s %u", appName, link_->myInfo.qid.uin));
         trayIcon_.setIcon(icons_.status[STATUS_ONLINE]);

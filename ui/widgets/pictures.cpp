@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr int kMainIconId = 128;
-constexpr int kSysMsgIconId = 153;
-constexpr int kFolderIconId = 209;
-constexpr int kGroupIconId = 244;
-constexpr int kEmoticonStripId = 235;
 constexpr int kLargeFace = 32;
 constexpr int kSmallFace = 16;
 constexpr int kEmoticonSize = 20;
@@ -125,9 +120,9 @@ PictureStore *pictureStore() {
 
 bool PictureStore::LoadFaceImages() {
     FreePictures();
-    mainIcons = LoadIconBundle(kMainIconId);
-    mainIcon = LoadIconResource(kMainIconId, 32);
-    groupIcon = LoadIconResource(kGroupIconId, 32);
+    mainIcons = LoadIconBundle(IDI_PROGRAM);
+    mainIcon = LoadIconResource(IDI_PROGRAM, 32);
+    groupIcon = LoadIconResource(IDI_GROUP, 32);
     faceFolder_ = programDir;
     loaded_ = true;
     largeFaceIcons.Attach(kFacePictures, [this](int index) { return LargeIcon(index); });
@@ -170,7 +165,7 @@ void PictureStore::AddLarge(wxImageList &list, int index) {
 
 void PictureStore::AddSmall(wxImageList &list, int index) {
     if (index >= kFacePictures) {
-        int id = index == kSysMsgImage ? kSysMsgIconId : kFolderIconId;
+        int id = index == kSysMsgImage ? IDI_SYSTEM_MSGS : IDI_FOLDER;
         list.Add(iconResource(faceFolder_, id, kSmallFace));
         return;
     }
@@ -218,7 +213,7 @@ wxImageList *PictureStore::EmoticonList() {
     if (!emoticonList_) {
         emoticonList_ =
             std::make_unique<wxImageList>(kEmoticonSize, kEmoticonSize, true, kEmoticonCount);
-        wxBitmap strip = bitmapResource(faceFolder_, kEmoticonStripId);
+        wxBitmap strip = bitmapResource(faceFolder_, IDB_EMOTICONS);
         if (strip.GetWidth() < kEmoticonSize * kEmoticonCount ||
             strip.GetHeight() < kEmoticonSize) {
             strip = PlaceholderBitmap(kEmoticonSize * kEmoticonCount, kEmoticonSize);

@@ -35,6 +35,7 @@
 #include "ui/app/zyn_app.h"
 #include "ui/contacts/contact_command_ids.h"
 #include "ui/contacts/search_wizard.h"
+#include "ui/desktop/tray_behaviour.h"
 #include "ui/main/about_dlg.h"
 #include "ui/main/main_control_ids.h"
 #include "ui/main/web_code.h"
@@ -186,14 +187,14 @@ TEST_F(MainCommandsTest, ButtonsAndTrayClicks) {
          0,
          [&] { return groupSearch.opened.size() == 1; }},
         {"tray right click",
-         [&] { tray.OnTrayNotify(TRAY_ICON_ID, TrayMouse::RightUp); },
+         [&] { tray.OnTrayNotify(TrayBehaviour::kTrayIconId, TrayMouse::RightUp); },
          {ID_MAIN_OPTIONS},
          ID_APP_EXIT,
          [&] {
              return options.pages == std::vector<int>{1, 0};
          }},
         {"tray click, after the double-click time",
-         [&] { tray.OnTrayNotify(TRAY_ICON_ID, TrayMouse::LeftDown); },
+         [&] { tray.OnTrayNotify(TrayBehaviour::kTrayIconId, TrayMouse::LeftDown); },
          {ID_STATUS_AWAY_CUSTOM},
          ID_STATUS_OFFLINE,
          [&] {
@@ -219,8 +220,8 @@ TEST_F(MainCommandsTest, ButtonsAndTrayClicks) {
     // status menu.
     const size_t menusBefore = menus.shown.size();
     main->Hide();
-    tray.OnTrayNotify(TRAY_ICON_ID, TrayMouse::LeftDown);
-    tray.OnTrayNotify(TRAY_ICON_ID, TrayMouse::LeftDoubleClick);
+    tray.OnTrayNotify(TrayBehaviour::kTrayIconId, TrayMouse::LeftDown);
+    tray.OnTrayNotify(TrayBehaviour::kTrayIconId, TrayMouse::LeftDoubleClick);
     pumpUntil([] { return false; }, 1s);
     EXPECT_EQ(menus.shown.size(), menusBefore);
     EXPECT_TRUE(main->IsShown());

@@ -5,6 +5,7 @@
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
 #include "ui/desktop/dock_model.h"
+#include "ui/desktop/tray_behaviour.h"
 #include "ui/main/main_control_ids.h"
 #include "ui/main/zyn_dlg.h"
 
@@ -55,8 +56,8 @@ TEST_F(ZynDlgDesktopTest, ThePlusButtonOpensTheSkinMenuTheMinusButtonKeepsAWindo
 
 TEST_F(ZynDlgDesktopTest, TrayClicksWithoutAUserDoNothing) {
     TrayListener &listener = *main;
-    listener.OnTrayNotify(TRAY_ICON_ID, TrayMouse::RightUp);
-    listener.OnTrayNotify(TRAY_ICON_ID, TrayMouse::LeftDoubleClick);
+    listener.OnTrayNotify(TrayBehaviour::kTrayIconId, TrayMouse::RightUp);
+    listener.OnTrayNotify(TrayBehaviour::kTrayIconId, TrayMouse::LeftDoubleClick);
     EXPECT_TRUE(menus.shown.empty());
     EXPECT_TRUE(boxes.shown.empty());
 }
