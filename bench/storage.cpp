@@ -1,19 +1,23 @@
 // The history's operations on a msg.db of 100,000 messages of one contact and 1,000 of
 // each of 50 others, each against plain Berkeley DB doing the same work in the same run:
 // saveMsg (a journaled put and sync per message) against put-and-sync on an open handle
-// without a journal, in the temp folder and in memory (/dev/shm); loading 50 and all messages
-// against walks that decode nothing (one value at a time; in batches as loadMsgs reads; and in
-// batches building the same list of separately allocated, blank messages, the like-for-like one),
-// and the keys against a cursor walk; export and import of the 100,000 against a cursor walk
-// putting into the other file. Prints each figure and its ratio to the baseline. Only an optimised
-// build gives meaningful figures: under AddressSanitizer freed memory is held back, so every list
-// is built in fresh pages and the list baseline costs more than loadMsgs itself.
+// without a journal, in a process the program's write hooks never entered, in the temp folder and
+// in memory (/dev/shm); loading 50 and all messages against walks that decode nothing (one value at
+// a time; in batches as loadMsgs reads; and in batches building the same list of separately
+// allocated, blank messages, the like-for-like one), and the keys against a cursor walk; export and
+// import of the 100,000 against a cursor walk putting into the other file. Prints each figure and
+// its ratio to the baseline. Only an optimised build gives meaningful figures: under
+// AddressSanitizer freed memory is held back, so every list is built in fresh pages and the list
+// baseline costs more than loadMsgs itself.
 #include "core/storage.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <list>
 #include <map>
@@ -207,15 +211,96 @@ void saveMsgBench(benchmark::State &state, const fs::path &base) {
     std::vector<std::string> keys;
     loadMsgKeys(keys);
 }
-void rawPutSyncBench(benchmark::State &state, const fs::path &base) {
-    DB *db = rawOpen(copyOfHistory("raw-save", base));
-    std::string key = kBusy.toString();
-    int serial = 0;
-    for (auto _ : state) {
-        rawPut(db, key, sampleMsg(kBusy, serial++));
-        db->sync(db, 0);
+// The program's write hooks are process-wide and stay once installed (by the first
+// saveMsg), so plain put-and-sync runs in a child forked at start-up, before any
+// benchmark, where they never were. It times the loops it is asked for and sends back
+// the seconds each took.
+class PlainWorker {
+public:
+    void start() {
+        int requests[2], answers[2];
+        if (::pipe(requests) != 0 || ::pipe(answers) != 0) return;
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(requests[1]);
+            ::close(answers[0]);
+            serve(requests[0], answers[1]);
+            ::_exit(0);
+        }
+        ::close(requests[0]);
+        ::close(answers[1]);
+        if (pid < 0) {
+            ::close(requests[1]);
+            ::close(answers[0]);
+            return;
+        }
+        pid_ = pid;
+        toWorker_ = requests[1];
+        fromWorker_ = answers[0];
     }
-    db->close(db, 0);
+    ~PlainWorker() {
+        if (pid_ <= 0) return;
+        ::close(toWorker_);
+        ::close(fromWorker_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    // Seconds for count puts and syncs into the history at path; negative on failure.
+    double putSync(const std::string &path, int64_t count) {
+        Request request{count, {}};
+        if (pid_ <= 0 || path.size() >= sizeof request.path) return -1;
+        std::memcpy(request.path, path.c_str(), path.size() + 1);
+        double seconds = -1;
+        if (::write(toWorker_, &request, sizeof request) != sizeof request ||
+            ::read(fromWorker_, &seconds, sizeof seconds) != sizeof seconds) {
+            return -1;
+        }
+        return seconds;
+    }
+
+private:
+    struct Request {
+        int64_t count;
+        char path[1024];
+    };
+
+    static void serve(int requests, int answers) {
+        Request request;
+        while (::read(requests, &request, sizeof request) == sizeof request) {
+            double seconds = -1;
+            if (DB *db = rawOpen(request.path)) {
+                std::string key = kBusy.toString();
+                auto start = std::chrono::steady_clock::now();
+                for (int64_t serial = 0; serial < request.count; ++serial) {
+                    rawPut(db, key, sampleMsg(kBusy, static_cast<int>(serial)));
+                    db->sync(db, 0);
+                }
+                seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                db->close(db, 0);
+            }
+            if (::write(answers, &seconds, sizeof seconds) != sizeof seconds) return;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int toWorker_ = -1;
+    int fromWorker_ = -1;
+};
+
+PlainWorker &plainWorker() {
+    static PlainWorker worker;
+    return worker;
+}
+
+void rawPutSyncBench(benchmark::State &state, const fs::path &base) {
+    double seconds = plainWorker().putSync(copyOfHistory("raw-save", base), state.max_iterations);
+    if (seconds < 0) {
+        state.SkipWithError("the plain worker did not run");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(seconds / static_cast<double>(state.max_iterations));
 }
 void BM_SaveMsg(benchmark::State &state) {
     saveMsgBench(state, benchDir());
@@ -411,17 +496,19 @@ public:
 
 // Each benchmark and how long it runs: a fixed count of iterations, at least two
 // seconds (0), or as the library decides (-1).
+// Timed by the benchmark's clock, or by the plain worker's (manual).
 struct Entry {
     const char *name;
     void (*run)(benchmark::State &);
     int iterations;
     benchmark::TimeUnit unit;
+    bool manual = false;
 };
 const Entry kEntries[] = {
     {"BM_SaveMsg", BM_SaveMsg, 500, benchmark::kMicrosecond},
-    {"BM_RawPutSync", BM_RawPutSync, 500, benchmark::kMicrosecond},
+    {"BM_RawPutSync", BM_RawPutSync, 500, benchmark::kMicrosecond, true},
     {"BM_SaveMsgInMemory", BM_SaveMsgInMemory, 2000, benchmark::kMicrosecond},
-    {"BM_RawPutSyncInMemory", BM_RawPutSyncInMemory, 2000, benchmark::kMicrosecond},
+    {"BM_RawPutSyncInMemory", BM_RawPutSyncInMemory, 2000, benchmark::kMicrosecond, true},
     {"BM_RawWalk50", BM_RawWalk50, 0, benchmark::kMicrosecond},
     {"BM_RawBulkWalk50", BM_RawBulkWalk50, 0, benchmark::kMicrosecond},
     {"BM_RawBulkList50", BM_RawBulkList50, 0, benchmark::kMicrosecond},
@@ -442,7 +529,12 @@ const Entry kEntries[] = {
 void registerAll(bool brief) {
     for (const Entry &entry : kEntries) {
         benchmark::internal::Benchmark *bench =
-            benchmark::RegisterBenchmark(entry.name, entry.run)->UseRealTime()->Unit(entry.unit);
+            benchmark::RegisterBenchmark(entry.name, entry.run)->Unit(entry.unit);
+        if (entry.manual) {
+            bench->UseManualTime();
+        } else {
+            bench->UseRealTime();
+        }
         if (brief) {
             bench->Iterations(1);
         } else if (entry.iterations > 0) {
@@ -454,6 +546,7 @@ void registerAll(bool brief) {
 }
 
 int main(int argc, char **argv) {
+    plainWorker().start();
     bool brief = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--benchmark_min_time=0") brief = true;
@@ -475,11 +568,11 @@ int main(int argc, char **argv) {
         {"saveMsg, temp folder", "BM_SaveMsg", "BM_RawPutSync", 2.0},
         {"saveMsg, in memory", "BM_SaveMsgInMemory", "BM_RawPutSyncInMemory", 3.0},
         {"loadMsgs(qid, 50), step", "BM_LoadMsgs50", "BM_RawWalk50", 0},
-        {"loadMsgs(qid, 50), bulk", "BM_LoadMsgs50", "BM_RawBulkWalk50", 1.3},
+        {"loadMsgs(qid, 50), bulk", "BM_LoadMsgs50", "BM_RawBulkWalk50", 1.2},
         {"loadMsgs(qid, all), step", "BM_LoadMsgsAll", "BM_RawWalkAll", 0},
         {"loadMsgs(qid, all), bulk", "BM_LoadMsgsAll", "BM_RawBulkWalkAll", 0},
         {"loadMsgs(qid, 50), list", "BM_LoadMsgs50", "BM_RawBulkList50", 0},
-        {"loadMsgs(qid, all), list", "BM_LoadMsgsAll", "BM_RawBulkListAll", 1.5},
+        {"loadMsgs(qid, all), list", "BM_LoadMsgsAll", "BM_RawBulkListAll", 1.3},
         {"loadMsgKeys", "BM_LoadMsgKeys", "BM_RawKeyWalk", 0},
         {"exportMsgs of 100,000", "BM_ExportMsgs", "BM_RawExport", 0},
         {"importMsgs of 100,000", "BM_ImportMsgs", "BM_RawImport", 0},
