@@ -80,6 +80,8 @@ public:
     DB *open(const std::string &path);
     // The journal of a save with the kept handle.
     KeptJournal &journal() { return journal_; }
+    // The file as open found it.
+    const struct stat &state() const { return seen_; }
     // A save went through: what the file looks like now.
     void saved() {
         if (::stat(path_.c_str(), &seen_) != 0) release();
@@ -374,7 +376,7 @@ bool saveMsg(const ZynMsg &msg) {
     std::string path = dataDir() + kMsgDb;
     DB *db = keptHistory.open(path);
     if (db == nullptr) return false;
-    WriteJournal journal(path, &keptHistory.journal());
+    WriteJournal journal(path, &keptHistory.journal(), &keptHistory.state());
     if (putRecord(msg, db, msg.isSysMsg() ? kSysMsgKey : msg.qid.toString()) &&
         db->sync(db, 0) == 0) {
         journal.commit();

@@ -28,7 +28,9 @@ constexpr size_t kRecordHeaderSize = 8 + 4 + 4;
 constexpr uint64_t kTruncatedChunk = 4096;
 
 WriteJournal *activeJournal = nullptr;
-PageWriter pageWriter = ::write;
+PageWriter pageWriter = ::pwrite;
+// The descriptor of the last page write that failed, until the library's retry of it seeks.
+int failedWriteFd = -1;
 
 void putU32(uint8_t *out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -98,18 +100,44 @@ bool readAllAt(int fd, uint8_t *data, size_t size, uint64_t offset) {
     return true;
 }
 
-// With a write hook installed the library seeks and writes every page (its pwrite path
-// is skipped); without one, a pwrite the journal refused would be retried that way
-// unjournaled. The position it sought to is where the page goes.
-ssize_t journalingWrite(int fd, const void *data, size_t size) {
-    if (activeJournal != nullptr) {
-        off_t offset = ::lseek(fd, 0, SEEK_CUR);
-        if (offset < 0 || !activeJournal->beforeWrite(fd, static_cast<uint64_t>(offset), size)) {
-            errno = EIO;
+// The library writes each page with one pwrite, through this hook. When the hook fails,
+// the library retries the page by seeking and writing unhooked; that retry's seek is
+// refused (journalingSeek), so a page the journal could not cover, or whose write failed,
+// is never written behind the journal's back.
+ssize_t journalingPwrite(int fd, const void *data, size_t size, off_t offset) {
+    if (activeJournal != nullptr &&
+        !activeJournal->beforeWrite(fd, static_cast<uint64_t>(offset), size)) {
+        failedWriteFd = fd;
+        errno = EIO;
+        return -1;
+    }
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    size_t left = size;
+    while (left > 0) {
+        ssize_t n = pageWriter(fd, bytes, left, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            failedWriteFd = fd;
             return -1;
         }
+        bytes += n;
+        left -= static_cast<size_t>(n);
+        offset += n;
     }
-    return pageWriter(fd, data, size);
+    if (activeJournal != nullptr) {
+        activeJournal->written(fd, static_cast<uint64_t>(offset) - size, data, size);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+// The library takes this hook's result as an error number, 0 for none.
+int journalingSeek(int fd, off_t offset, int whence) {
+    if (fd == failedWriteFd) {
+        failedWriteFd = -1;
+        return EIO;
+    }
+    return ::lseek(fd, offset, whence) < 0 ? errno : 0;
 }
 
 // A descriptor the library closes may come back numbered the same for another file.
@@ -137,7 +165,8 @@ int journalingSync(int fd) {
 
 void installWriteHook() {
     static const bool installed = [] {
-        db_env_set_func_write(journalingWrite);
+        db_env_set_func_pwrite(journalingPwrite);
+        db_env_set_func_seek(journalingSeek);
         db_env_set_func_ftruncate(journalingTruncate);
         db_env_set_func_fsync(journalingSync);
         db_env_set_func_close(journalingClose);
@@ -244,22 +273,28 @@ void setPageWriter(PageWriter writer) {
     pageWriter = writer;
 }
 
-WriteJournal::WriteJournal(const std::string &dbPath, KeptJournal *kept)
+WriteJournal::WriteJournal(const std::string &dbPath, KeptJournal *kept, const struct stat *current)
     : dbPath_(dbPath), journalPath_(journalPath(dbPath)), kept_(kept) {
     installWriteHook();
     struct stat st;
-    if (::stat(dbPath_.c_str(), &st) == 0) {
+    if (current == nullptr && ::stat(dbPath_.c_str(), &st) == 0) current = &st;
+    if (current != nullptr) {
         existed_ = true;
-        originalSize_ = static_cast<uint64_t>(st.st_size);
+        originalSize_ = static_cast<uint64_t>(current->st_size);
         identityKnown_ = true;
-        device_ = st.st_dev;
-        inode_ = st.st_ino;
+        device_ = current->st_dev;
+        inode_ = current->st_ino;
     }
     activeJournal = this;
 }
 
 WriteJournal::~WriteJournal() {
     activeJournal = nullptr;
+    if (kept_ != nullptr && committed_ && !written_.empty()) {
+        kept_->images_ = imagesValid_ ? std::move(written_) : PageImages{};
+        kept_->device_ = device_;
+        kept_->inode_ = inode_;
+    }
     if (journalFd_ < 0) return;
     bool kept = kept_ != nullptr && kept_->fd_ == journalFd_;
     if (kept && committed_) {
@@ -279,7 +314,13 @@ void WriteJournal::commit() {
     committed_ = true;
 }
 
+bool WriteJournal::keptKnowsTarget() const {
+    return kept_ != nullptr && identityKnown_ && kept_->device_ == device_ &&
+           kept_->inode_ == inode_;
+}
+
 bool WriteJournal::isTarget(int fd) {
+    if (kept_ != nullptr && kept_->targetFd_ == fd && keptKnowsTarget()) return true;
     auto known = isTarget_.find(fd);
     if (known != isTarget_.end()) return known->second;
     if (!identityKnown_) {
@@ -293,11 +334,23 @@ bool WriteJournal::isTarget(int fd) {
     struct stat st;
     bool target = ::fstat(fd, &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
     isTarget_.emplace(fd, target);
+    if (target && kept_ != nullptr) {
+        kept_->targetFd_ = fd;
+        kept_->device_ = device_;
+        kept_->inode_ = inode_;
+    }
     return target;
 }
 
 void WriteJournal::forget(int fd) {
     isTarget_.erase(fd);
+    if (kept_ != nullptr && kept_->targetFd_ == fd) kept_->targetFd_ = -1;
+}
+
+void WriteJournal::written(int fd, uint64_t offset, const void *data, size_t size) {
+    if (committed_ || kept_ == nullptr || !isTarget(fd)) return;
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    written_[offset].assign(bytes, bytes + size);
 }
 
 // The header waits to go out with the first page's old bytes: one write fewer.
@@ -348,6 +401,7 @@ bool WriteJournal::beforeWrite(int fd, uint64_t offset, size_t size) {
 bool WriteJournal::beforeTruncate(int fd, uint64_t length) {
     if (committed_ || !isTarget(fd)) return true;
     clean_ = false;
+    imagesValid_ = false;
     if (journalFd_ < 0 && !startJournal()) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0) return false;
@@ -360,26 +414,55 @@ bool WriteJournal::beforeTruncate(int fd, uint64_t length) {
     return writePendingHeader();
 }
 
+namespace {
+
+// Adds a record of the old bytes at offset to a journal write.
+void addRecord(std::vector<uint8_t> &out, uint64_t offset, const uint8_t *old, uint32_t length) {
+    size_t at = out.size();
+    out.resize(at + kRecordHeaderSize);
+    putU64(out.data() + at, offset);
+    putU32(out.data() + at + 8, length);
+    putU32(out.data() + at + 12, recordChecksum(offset, old, length));
+    out.insert(out.end(), old, old + length);
+}
+
+}  // namespace
+
 bool WriteJournal::keepOldBytes(int fd, uint64_t offset, uint64_t size) {
     // Bytes past the original end need no keeping, but the header must be out before
     // them: it tells where to cut the file back to.
     if (!existed_ || offset >= originalSize_ || saved_.count(offset) != 0) {
         return writePendingHeader();
     }
-    uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(size, originalSize_ - offset));
-    size_t start = header_.size();
-    std::vector<uint8_t> record;
-    record.reserve(start + 2 * kRecordHeaderSize + length);
-    record.assign(header_.begin(), header_.end());
-    record.resize(start + kRecordHeaderSize + length);
-    uint8_t *old = record.data() + start + kRecordHeaderSize;
-    if (!readAllAt(fd, old, length, offset)) return false;
-    putU64(record.data() + start, offset);
-    putU32(record.data() + start + 8, length);
-    putU32(record.data() + start + 12, recordChecksum(offset, old, length));
+    // A save with the kept handle mostly writes the pages the one before it wrote, whose
+    // bytes are known without reading them: all of them go to the journal with the first
+    // page, in one write, and their own writes then need none.
+    const PageImages none;
+    const PageImages &known = keptKnowsTarget() && !keptImagesUsed_ ? kept_->images_ : none;
+    keptImagesUsed_ = true;
+    std::vector<uint8_t> record = header_;
+    std::vector<uint64_t> kept;
+    auto keep = [&](uint64_t at, const uint8_t *old, uint64_t size) {
+        uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(size, originalSize_ - at));
+        addRecord(record, at, old, length);
+        kept.push_back(at);
+    };
+    auto image = known.find(offset);
+    if (image != known.end() && image->second.size() >= size) {
+        keep(offset, image->second.data(), size);
+    } else {
+        std::vector<uint8_t> old(std::min<uint64_t>(size, originalSize_ - offset));
+        if (!readAllAt(fd, old.data(), old.size(), offset)) return false;
+        keep(offset, old.data(), old.size());
+    }
+    for (const auto &[at, bytes] : known) {
+        if (at != offset && at < originalSize_ && saved_.count(at) == 0) {
+            keep(at, bytes.data(), bytes.size());
+        }
+    }
     if (!append(record)) return false;
     header_.clear();
-    saved_.insert(offset);
+    saved_.insert(kept.begin(), kept.end());
     return true;
 }
 
@@ -412,6 +495,8 @@ JournalState journalState(const std::string &journal) {
 }  // namespace
 
 void KeptJournal::discard() {
+    images_.clear();
+    targetFd_ = -1;
     if (fd_ < 0) return;
     ::close(fd_);
     ::unlink(path_.c_str());

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,11 +27,13 @@
 
 std::string journalPath(const std::string &dbPath);
 
-// Where the library's writes go once journaled, as write would take them (at the file's
-// position): write, unless a test hands in one that counts them (to die or fail at a
-// chosen write, say).
-using PageWriter = ssize_t (*)(int fd, const void *data, size_t size);
+// Where the library's page writes go once journaled, as pwrite would take them: pwrite,
+// unless a test hands in one that counts them (to die or fail at a chosen write, say).
+using PageWriter = ssize_t (*)(int fd, const void *data, size_t size, off_t offset);
 void setPageWriter(PageWriter writer);
+
+// The bytes the library last wrote at each offset of a file.
+using PageImages = std::map<uint64_t, std::vector<uint8_t>>;
 
 // A journal file kept open from one operation on a database to the next (the history,
 // saved message after message), sparing a create and an unlink each time: an operation
@@ -50,14 +54,25 @@ private:
     friend class WriteJournal;
     std::string path_;
     int fd_ = -1;
+    // The file the two below are of.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    // The descriptor the database is written through, once known.
+    int targetFd_ = -1;
+    // What the last operation wrote: the file's bytes there as long as nobody else
+    // writes it, which the keeper checks before each operation.
+    PageImages images_;
 };
 
 // Journals the page writes of one database file from construction (after the database
 // was opened) until commit (after it was closed). One at a time; one thread. With kept,
-// the journal file is that one's (made there when it keeps none for this database).
+// the journal file is that one's (made there when it keeps none for this database), and
+// the caller has made sure nobody else wrote the file since the kept journal's last
+// operation. current is the file's state when the caller has just taken it.
 class WriteJournal {
 public:
-    explicit WriteJournal(const std::string &dbPath, KeptJournal *kept = nullptr);
+    explicit WriteJournal(const std::string &dbPath, KeptJournal *kept = nullptr,
+                          const struct stat *current = nullptr);
     // Without commit, the file's pages are put back as they were.
     ~WriteJournal();
     WriteJournal(const WriteJournal &) = delete;
@@ -70,6 +85,8 @@ public:
     bool beforeWrite(int fd, uint64_t offset, size_t size);
     // Called before the library shortens a file; the same for the bytes cut off.
     bool beforeTruncate(int fd, uint64_t length);
+    // Called after a page write went through.
+    void written(int fd, uint64_t offset, const void *data, size_t size);
 
     // Closing a database syncs its file twice: once after writing the pages, and again
     // when the library lets go of the file, which reopens it by name. The second finds
@@ -80,6 +97,8 @@ public:
     void forget(int fd);
 
 private:
+    // Whether what the kept journal knows is of this journal's file.
+    bool keptKnowsTarget() const;
     bool isTarget(int fd);
     bool startJournal();
     bool append(std::vector<uint8_t> &bytes);
@@ -101,6 +120,9 @@ private:
     std::unordered_set<uint64_t> saved_;
     std::unordered_map<int, bool> isTarget_;  // by descriptor, until the library closes it
     std::vector<uint8_t> header_;             // written with the first page's record
+    PageImages written_;                      // for the kept journal, once committed
+    bool imagesValid_ = true;                 // no truncation made them stale
+    bool keptImagesUsed_ = false;             // the kept images went to the journal
 };
 
 // True when the library finds dbPath a whole, consistent hash database. Reads only.

@@ -52,12 +52,12 @@ long serialOf(const ZynMsg &msg) {
 
 long writesBeforeFailure = 0;
 
-ssize_t failingPageWriter(int fd, const void *data, size_t size) {
+ssize_t failingPageWriter(int fd, const void *data, size_t size, off_t offset) {
     if (--writesBeforeFailure < 0) {
         errno = EIO;
         return -1;
     }
-    return ::write(fd, data, size);
+    return ::pwrite(fd, data, size, offset);
 }
 
 std::string fileBytes(const std::string &path) {
@@ -255,6 +255,44 @@ TEST_F(StorageCrashTest, KillBetweenSavesUndoesNothing) {
     }
 }
 
+// A save with the kept handle journals the pages the save before it wrote from what it
+// wrote, not from the file: a save cut short must still be undone to the byte, also
+// when the history was put back from a copy since that save.
+TEST_F(StorageCrashTest, ASaveCutShortIsUndoneToTheByte) {
+    prepopulate(1000);
+    std::string earlier = history + ".earlier";
+    std::string before = history + ".before";
+    fs::copy_file(history, earlier);
+    for (bool putBack : {false, true}) {
+        for (long pageWrites : {0, 1, 2, 3}) {
+            SCOPED_TRACE(std::string(putBack ? "put back, " : "") + std::to_string(pageWrites) +
+                         " page writes");
+            pid_t pid = fork();
+            if (pid == 0) {
+                // All to the busy party, whose saves write the same pages again.
+                for (long serial = 2001; serial < 2040; serial += 3) {
+                    if (!saveMsg(messageFor(serial))) _exit(2);
+                }
+                if (putBack) {
+                    fs::copy_file(earlier, history + ".copy", fs::copy_options::overwrite_existing);
+                    fs::rename(history + ".copy", history);
+                }
+                fs::copy_file(history, before, fs::copy_options::overwrite_existing);
+                dyingPageWritesLeft() = pageWrites;
+                setPageWriter(dyingPageWriter);
+                saveMsg(messageFor(3000));
+                _exit(3);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            std::vector<std::string> keys;
+            ASSERT_TRUE(loadMsgKeys(keys));
+            EXPECT_EQ(fileBytes(history), fileBytes(before));
+        }
+    }
+}
+
 TEST_F(StorageCrashTest, KillWhileTheFirstSaveMakesTheFileLeavesNothingThatBlocks) {
     // user.db at registration goes the same way.
     for (long pageWrites : {1, 2}) {
@@ -306,7 +344,7 @@ TEST_F(StorageCrashTest, AFailedPageWriteLeavesTheHistoryAsItWas) {
             writesBeforeFailure = failAfter;
             setPageWriter(failingPageWriter);
             bool done = operation();
-            setPageWriter(::write);
+            setPageWriter(::pwrite);
             EXPECT_FALSE(journalPending(history));
             ASSERT_TRUE(verifies(history)) << name << " failing after " << failAfter;
             if (!done) {

@@ -13,7 +13,7 @@ inline long &dyingPageWritesLeft() {
     return left;
 }
 
-inline ssize_t dyingPageWriter(int fd, const void *data, size_t size) {
+inline ssize_t dyingPageWriter(int fd, const void *data, size_t size, off_t offset) {
     if (--dyingPageWritesLeft() < 0) raise(SIGKILL);
-    return ::write(fd, data, size);
+    return ::pwrite(fd, data, size, offset);
 }

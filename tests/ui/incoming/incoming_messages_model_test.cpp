@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnRecvMsgTable, ::testing::ValuesIn(kRecvCases),
 using IncomingTest = IncomingFixture;
 
 // A disk that takes no more.
-ssize_t fullDisk(int, const void *, size_t) {
+ssize_t fullDisk(int, const void *, size_t, off_t) {
     errno = ENOSPC;
     return -1;
 }
@@ -150,7 +150,7 @@ TEST_F(IncomingTest, AMessageTheHistoryRefusesIsNotKeptAndTheUserIsToldOnceUntil
     EXPECT_THAT(queued(), ElementsAre("10002 before", "10002 game"));
 
     // The server's repeat, once the disk takes it again: kept and shown once.
-    setPageWriter(::write);
+    setPageWriter(::pwrite);
     EXPECT_TRUE(incoming.onRecvMsg(message(MSG_TEXT, QID(10002), "one")));
     const QID friendKey(10002);
     EXPECT_THAT(history(&friendKey), ElementsAre("before", "one"));
@@ -159,7 +159,7 @@ TEST_F(IncomingTest, AMessageTheHistoryRefusesIsNotKeptAndTheUserIsToldOnceUntil
     // After a save that worked, the next failure is told again.
     setPageWriter(fullDisk);
     EXPECT_FALSE(incoming.onRecvMsg(message(MSG_TEXT, QID(10002), "two")));
-    setPageWriter(::write);
+    setPageWriter(::pwrite);
     EXPECT_EQ(told, 2);
     historyNotice().setShow(nullptr);
 }

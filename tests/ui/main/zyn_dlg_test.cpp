@@ -560,14 +560,14 @@ TEST_F(MainWindowTest, MessagesAHistoryCannotTakeComeAgainAndAreStoredOnce) {
     ASSERT_TRUE(main->DoLogin());
     ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s));
     // A disk that takes nothing more.
-    setPageWriter([](int, const void *, size_t) -> ssize_t {
+    setPageWriter([](int, const void *, size_t, off_t) -> ssize_t {
         errno = ENOSPC;
         return -1;
     });
     for (int i = 0; i < 3; ++i)
         alice->send("msg " + std::to_string(uin) + " full " + std::to_string(i));
     pumpUntil([] { return false; }, 1500ms);
-    setPageWriter(::write);
+    setPageWriter(::pwrite);
     EXPECT_TRUE(main->GetLink().pendingMsgs.empty()) << "shown though not stored";
     ASSERT_EQ(boxes.shown.size(), 1u) << "told once";
     EXPECT_EQ(boxes.shown[0].textId, 592);
