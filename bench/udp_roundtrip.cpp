@@ -1,7 +1,8 @@
 // An acknowledged request between the client session and the test server over
 // loopback (a keep-alive: 28 bytes out, the 24-byte reply that acknowledges it back),
 // against a plain UDP echo of the same 28 bytes in the same run, the physical floor.
-// Prints requests per second, the median round trip of each and their ratio.
+// Prints requests per second, the median round trip of each and their ratio, round by
+// round, then the medians over the rounds.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -31,7 +32,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr size_t kRequestBytes = UDP_HEADER_SIZE + 8;  // a keep-alive on the wire
 
-double medianMicros(std::vector<double> &samples) {
+double medianOf(std::vector<double> &samples) {
     if (samples.empty()) return 0;
     std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
     return samples[samples.size() / 2];
@@ -108,7 +109,7 @@ private:
 };
 
 void report(benchmark::State &state, std::vector<double> &samples) {
-    state.counters["median_us"] = medianMicros(samples);
+    state.counters["median_us"] = medianOf(samples);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -171,29 +172,78 @@ void BM_SessionKeepAlive(benchmark::State &state) {
 }
 BENCHMARK(BM_SessionKeepAlive)->UseRealTime();
 
-class MedianReporter : public benchmark::ConsoleReporter {
+// The median round trip of each benchmark in one round: the median over its repetitions
+// (each repetition reports the median of its own round trips), or the "median"
+// aggregate when only aggregates are reported.
+class RoundReporter : public benchmark::ConsoleReporter {
 public:
+    bool ReportContext(const Context &context) override {
+        if (contextShown_) return true;
+        contextShown_ = true;
+        return ConsoleReporter::ReportContext(context);
+    }
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs) {
             auto it = run.counters.find("median_us");
-            if (it != run.counters.end()) medians[run.run_name.function_name] = it->second.value;
+            if (it == run.counters.end() || run.error_occurred) continue;
+            const std::string &name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration) {
+                repetitions_[name].push_back(it->second.value);
+            } else if (run.aggregate_name == "median") {
+                aggregates_[name] = it->second.value;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> medians;
+    // This round's median for the benchmark, 0 when it gave none; starts the next round.
+    double take(const std::string &name) {
+        double median = 0;
+        if (!repetitions_[name].empty()) {
+            median = medianOf(repetitions_[name]);
+        } else {
+            median = aggregates_[name];
+        }
+        repetitions_.erase(name);
+        aggregates_.erase(name);
+        return median;
+    }
+
+private:
+    bool contextShown_ = false;
+    std::map<std::string, std::vector<double>> repetitions_;
+    std::map<std::string, double> aggregates_;
 };
+
+// Rounds of both benchmarks, one after the other: one round alone can read anything
+// from half to five times the real ratio when another process takes a core.
+constexpr int kRounds = 5;
 
 }  // namespace
 
 int main(int argc, char **argv) {
+    // A brief run (the test command's smoke run asks for one) makes one round.
+    bool brief = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--benchmark_min_time=0") brief = true;
+    }
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double echo = reporter.medians["BM_PlainUdpEcho"];
-    double session = reporter.medians["BM_SessionKeepAlive"];
-    if (echo > 0 && session > 0) {
-        std::printf("median round trip: session %.1f us, plain echo %.1f us, ratio %.2f\n", session,
+    RoundReporter reporter;
+    std::vector<double> sessions, echoes, ratios;
+    for (int round = 1; round <= (brief ? 1 : kRounds); ++round) {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        double echo = reporter.take("BM_PlainUdpEcho");
+        double session = reporter.take("BM_SessionKeepAlive");
+        if (echo <= 0 || session <= 0) continue;
+        std::printf("round %d: session %.1f us, plain echo %.1f us, ratio %.2f\n", round, session,
                     echo, session / echo);
+        sessions.push_back(session);
+        echoes.push_back(echo);
+        ratios.push_back(session / echo);
+    }
+    if (!ratios.empty()) {
+        std::printf(
+            "median of %zu paired rounds: session %.1f us, plain echo %.1f us, ratio %.2f\n",
+            ratios.size(), medianOf(sessions), medianOf(echoes), medianOf(ratios));
     }
     benchmark::Shutdown();
     return 0;
