@@ -25,7 +25,8 @@ void registerOnce() {
         const struct {
             Plugin *plugin;
             const char *name;
-        } plugins[] = {{new NetPlugin, "chess"}, {new ExePlugin, "paint"}, {new ToolPlugin, "clock"}};
+        } plugins[] = {
+            {new NetPlugin, "chess"}, {new ExePlugin, "paint"}, {new ToolPlugin, "clock"}};
         for (const auto &each : plugins) {
             each.plugin->name = each.name;
             each.plugin->displayName = each.name;
