@@ -80,10 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (number == 0) continue;  // "0.account" names no account
         highest = std::max(highest, number);
         Account parsed;
-        const bool whole = bytes.size() <= OutPacket::kBufferSize &&
-                           decodeAccount(reinterpret_cast<const uint8_t *>(bytes.data()),
-                                         bytes.size(), parsed) &&
-                           parsed.uin == number;
+        const bool whole =
+            bytes.size() <= OutPacket::kBufferSize &&
+            decodeAccount(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), parsed) &&
+            parsed.uin == number;
         const Account *account = store->find(number);
         check((account != nullptr) == whole);
         if (account) {
