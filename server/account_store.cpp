@@ -62,7 +62,8 @@ std::unique_ptr<AccountStore> AccountStore::open(const std::string &folder, std:
         std::string name = it->path().filename().string();
         uint32_t uin = numberOfFileName(name, kSuffix);
         if (uin == 0) continue;
-        if (uin >= store->nextUin_) store->nextUin_ = uin + 1;
+        // After the last number the count stands at 0, spent: it never starts again.
+        if (store->nextUin_ != 0 && uin >= store->nextUin_) store->nextUin_ = uin + 1;
         std::ifstream file(it->path(), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         Account account;

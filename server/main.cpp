@@ -43,6 +43,7 @@ int main(int argc, char **argv) {
     ServerConfig config;
     config.domain = options.domain;
     config.maxRegistrationsPerSecond = options.maxRegistrationsPerSecond;
+    config.maxSessionsNotLoggedIn = options.maxSessionsNotLoggedIn;
     config.otherServers = options.otherServers;
     config.groupTypes = defaultGroupTypes();
     if (!options.groupTypesFile.empty() &&

@@ -36,6 +36,10 @@ struct ServerConfig {
     // New accounts the server makes in one second, from all addresses together; the
     // rest are answered with number 0, so that a flood cannot fill memory and disk.
     unsigned maxRegistrationsPerSecond = 100;
+    // Sessions kept that have not logged in; past this the oldest of them goes. Above
+    // what the default registrations per second leave waiting, so that only a raised
+    // registration limit meets it.
+    size_t maxSessionsNotLoggedIn = 4096;
 
     bool isOwnDomain(const std::string &name) const;
 };

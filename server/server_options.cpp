@@ -8,7 +8,7 @@
 const char *const kServerUsage =
     "usage: talvo-server [--port N] [--http-port N] [--listen ADDRESS] [--data FOLDER] [--loss P]\n"
     "       [--dup P] [--seed N] [--domain NAME] [--server DOMAIN=TEXT]... [--group-types FILE]\n"
-    "       [--max-registrations N] [--verbose]\n"
+    "       [--max-registrations N] [--max-waiting-sessions N] [--verbose]\n"
     "  --port N       UDP port to listen on (default 8000; 0 picks a free one)\n"
     "  --http-port N  TCP port of the HTTP tunnel (default 443, where it can be had;\n"
     "                 a free one with --port 0)\n"
@@ -25,6 +25,8 @@ const char *const kServerUsage =
     "                 optionally tab and the most members (default: one chat room)\n"
     "  --max-registrations N  new accounts made in one second (default 100); the\n"
     "                 rest are refused with number 0\n"
+    "  --max-waiting-sessions N  sessions not logged in kept at once (default 4096);\n"
+    "                 past it the oldest goes\n"
     "  --verbose      print one line per request handled\n";
 
 namespace {
@@ -66,7 +68,8 @@ bool parseServerOptions(const std::vector<std::string> &args, ServerOptions &opt
         }
         if (name != "--port" && name != "--http-port" && name != "--data" && name != "--loss" &&
             name != "--dup" && name != "--seed" && name != "--domain" && name != "--server" &&
-            name != "--group-types" && name != "--listen" && name != "--max-registrations") {
+            name != "--group-types" && name != "--listen" && name != "--max-registrations" &&
+            name != "--max-waiting-sessions") {
             error = "unknown option " + name;
             return false;
         }
@@ -101,6 +104,12 @@ bool parseServerOptions(const std::vector<std::string> &args, ServerOptions &opt
                 return false;
             }
             options.maxRegistrationsPerSecond = static_cast<unsigned>(number);
+        } else if (name == "--max-waiting-sessions") {
+            if (!parseUnsigned(value, 1000000, number) || number == 0) {
+                error = "--max-waiting-sessions takes a number from 1 to 1000000, not " + value;
+                return false;
+            }
+            options.maxSessionsNotLoggedIn = number;
         } else if (name == "--data") {
             if (value.empty()) {
                 error = "--data needs a folder";

@@ -11,6 +11,7 @@ struct ServerOptions {
     // The address listened on, host order (0: every address).
     uint32_t listenAddress = 0x7F000001u;
     unsigned maxRegistrationsPerSecond = ServerConfig{}.maxRegistrationsPerSecond;
+    size_t maxSessionsNotLoggedIn = ServerConfig{}.maxSessionsNotLoggedIn;
     // TCP port of the HTTP tunnel; -1: 443, or a free one when port is 0.
     int httpPort = -1;
     std::string dataFolder;  // empty: accounts in memory

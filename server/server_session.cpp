@@ -8,8 +8,9 @@ void writeServerHeader(OutPacket &out, uint32_t uin, uint32_t sessionId, uint16_
     out.writeU16(cmd).writeU16(seq).writeU16(ackseq);
 }
 
-ServerSession::ServerSession(const sockaddr_in &address, uint32_t sessionId, int64_t now)
-    : lastHeard(now), address_(address), sessionId_(sessionId) {}
+ServerSession::ServerSession(const sockaddr_in &address, uint32_t sessionId, int64_t now,
+                             uint64_t opened)
+    : lastHeard(now), address_(address), sessionId_(sessionId), opened_(opened) {}
 
 std::unique_ptr<UdpOutPacket> ServerSession::createPacket(uint16_t cmd, uint16_t ackseq) {
     if (++seq_ == 0) seq_ = 1;

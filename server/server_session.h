@@ -22,10 +22,12 @@ public:
     static constexpr int kResendSeconds = 10;
     static constexpr int kMaxSends = 3;
 
-    ServerSession(const sockaddr_in &address, uint32_t sessionId, int64_t now);
+    ServerSession(const sockaddr_in &address, uint32_t sessionId, int64_t now, uint64_t opened);
 
     const sockaddr_in &address() const { return address_; }
     uint32_t sessionId() const { return sessionId_; }
+    // Its place in the order the server opened sessions.
+    uint64_t opened() const { return opened_; }
 
     // 0 until the session registered or logged in a number.
     uint32_t uin = 0;
@@ -71,6 +73,7 @@ private:
 
     sockaddr_in address_;
     uint32_t sessionId_;
+    uint64_t opened_;
     uint16_t seq_ = 0;
     std::bitset<65536> received_;
     std::map<uint16_t, std::vector<uint8_t>> answers_;

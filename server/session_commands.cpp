@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <memory>
 #include <string>
 
 #include "core/packet.h"
@@ -26,6 +27,13 @@ bool mayRegister(TestServer &server) {
     return true;
 }
 
+// Nothing is kept for a refused registration or login: a flood of them costs no
+// memory, and a repeated request is asked again, in a new session.
+void endRefused(Request &request, std::unique_ptr<UdpOutPacket> reply) {
+    request.server.reply(request, std::move(reply), TestServer::Delivery::Once);
+    request.server.end(request.session);
+}
+
 // Body: password text, INFO block, byte authorisation mode. The answer carries the
 // new number and the server's domain (empty: this server), or number 0 when the
 // account could not be stored.
@@ -43,7 +51,11 @@ void newUin(Request &request) {
     if (account) request.server.takeNumber(request.session, uin);
     auto reply = request.server.createReply(request, UDP_NEW_UIN);
     reply->writeU32(uin).writeString("");
-    request.server.reply(request, std::move(reply));
+    if (!account && !request.session.loggedIn) {
+        endRefused(request, std::move(reply));
+    } else {
+        request.server.reply(request, std::move(reply));
+    }
     request.outcome = account ? "registered " + std::to_string(uin)
                               : "refused a registration (too many this second, or not stored)";
 }
@@ -76,10 +88,7 @@ void login(Request &request) {
         reply->writeU32(request.server.onlineCount());
     }
     if (error != LOGIN_OK && !session.loggedIn) {
-        // Nothing is kept for a refused login: a flood of them costs no memory, and a
-        // repeated request is refused again, in a new session.
-        request.server.reply(request, std::move(reply), TestServer::Delivery::Once);
-        request.server.end(session);
+        endRefused(request, std::move(reply));
     } else {
         request.server.reply(request, std::move(reply));
     }

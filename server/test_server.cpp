@@ -78,9 +78,7 @@ void TestServer::onDatagram(const uint8_t *data, size_t length, const sockaddr_i
             log(source + " dropped " + command->name + ": no such session");
             return;
         }
-        auto created = std::make_unique<ServerSession>(from, header.sessionId, clock_.nowSeconds());
-        session = created.get();
-        sessions_[key] = std::move(created);
+        session = &open(from, key);
     }
     if (command->needsLogin && (!session->loggedIn || header.uin != session->uin)) {
         log(source + " dropped " + command->name + ": not logged in as " +
@@ -89,6 +87,25 @@ void TestServer::onDatagram(const uint8_t *data, size_t length, const sockaddr_i
     }
     handleRequest(*session, data, length, *command, source);
     dropEndedSessions();
+}
+
+ServerSession &TestServer::open(const sockaddr_in &from, const SessionKey &key) {
+    // Giving up the oldest, rather than turning the newest away, lets a login through
+    // a flood of registrations.
+    const size_t bound = state_.config.maxSessionsNotLoggedIn;
+    while (!notLoggedIn_.empty() && notLoggedIn_.size() >= bound) {
+        ServerSession &oldest = *sessions_.at(notLoggedIn_.begin()->second);
+        log(describe(oldest.address()) + " session " + std::to_string(oldest.sessionId()) +
+            " dropped: too many sessions not logged in");
+        end(oldest);
+        dropEndedSessions();
+    }
+    auto created =
+        std::make_unique<ServerSession>(from, std::get<2>(key), clock_.nowSeconds(), ++opened_);
+    ServerSession &session = *created;
+    sessions_[key] = std::move(created);
+    notLoggedIn_[session.opened()] = key;
+    return session;
 }
 
 void TestServer::handleRequest(ServerSession &session, const uint8_t *data, size_t length,
@@ -160,7 +177,10 @@ void TestServer::send(ServerSession &session, std::unique_ptr<UdpOutPacket> pack
 
 void TestServer::takeNumber(ServerSession &session, uint32_t uin) {
     release(session);
-    session.loggedIn = false;
+    if (session.loggedIn) {
+        session.loggedIn = false;
+        notLoggedIn_[session.opened()] = keyOf(session);
+    }
     auto older = numbered_.find(uin);
     if (older != numbered_.end() && older->second != &session) end(*older->second);
     numbered_[uin] = &session;
@@ -170,6 +190,7 @@ void TestServer::takeNumber(ServerSession &session, uint32_t uin) {
 void TestServer::logIn(ServerSession &session, uint32_t uin) {
     takeNumber(session, uin);
     session.loggedIn = true;
+    notLoggedIn_.erase(session.opened());
     ++onlineCount_;
 }
 
@@ -230,6 +251,7 @@ void TestServer::dropEndedSessions() {
         // Taken out first: what the others hear must not reach the leaving session.
         std::unique_ptr<ServerSession> ending = std::move(it->second);
         sessions_.erase(it);
+        notLoggedIn_.erase(ending->opened());
         if (ending->loggedIn) onSessionEnding(*this, *ending);
     }
 }

@@ -34,8 +34,9 @@ class TestServer {
 public:
     // A session not heard from for three keep-alive periods is gone.
     static constexpr int64_t kIdleSeconds = 360;
-    // One that never logged in (a registration, a login on its way) lasts only as long
-    // as its client may repeat the request, so that a flood of them cannot pile up.
+    // One that never logged in (a registration on its way) lasts only as long as its
+    // client may repeat the request, and at most ServerConfig::maxSessionsNotLoggedIn
+    // of them are kept, so that a flood of them cannot pile up.
     static constexpr int64_t kNotLoggedInSeconds =
         ServerSession::kResendSeconds * ServerSession::kMaxSends;
 
@@ -82,6 +83,7 @@ private:
     using SessionKey = std::tuple<uint32_t, uint16_t, uint32_t>;  // ip, port, session id
     static SessionKey keyOf(const ServerSession &session);
 
+    ServerSession &open(const sockaddr_in &from, const SessionKey &key);
     void handleRequest(ServerSession &session, const uint8_t *data, size_t length,
                        const Command &command, const std::string &from);
     bool decryptBody(const ServerSession &session, std::string &datagram);
@@ -99,6 +101,9 @@ private:
     std::map<SessionKey, std::unique_ptr<ServerSession>> sessions_;
     // What takeNumber keeps: the session that holds each number now, logged in or not.
     std::unordered_map<uint32_t, ServerSession *> numbered_;
+    // The sessions not logged in, oldest first, by ServerSession::opened.
+    std::map<uint64_t, SessionKey> notLoggedIn_;
+    uint64_t opened_ = 0;
     uint32_t onlineCount_ = 0;
     std::vector<SessionKey> ending_;
     uint64_t sessionsVisited_ = 0;

@@ -78,6 +78,17 @@ TEST_F(AccountStoreTest, ADamagedFileIsSkippedAndItsNumberNeverGivenAgain) {
     EXPECT_EQ(fs::file_size(folder / "10002.account"), 10u);  // left for a human to look at
 }
 
+// The last number there is spends them all, whatever order the folder lists its files
+// in: a smaller number listed after it must not start the count again.
+TEST_F(AccountStoreTest, AFileOfTheLastNumberLeavesNoNumberToGive) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "4294967295.account") << "damaged";
+    for (int uin = 10001; uin <= 10020; ++uin)
+        std::ofstream(folder / (std::to_string(uin) + ".account")) << "damaged";
+    auto store = open();
+    EXPECT_EQ(store->create("pw", 0, InfoBlock()), nullptr);
+}
+
 TEST_F(AccountStoreTest, ANewDataFolderIsTheServerUsersAloneWhateverTheUmask) {
     const mode_t saved = ::umask(0);
     std::string error;

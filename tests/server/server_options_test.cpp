@@ -16,11 +16,13 @@ TEST(ServerOptionsTest, DefaultsAndEveryOption) {
     EXPECT_FALSE(options.verbose);
     EXPECT_EQ(options.listenAddress, 0x7F000001u) << "loopback unless told otherwise";
     EXPECT_EQ(options.maxRegistrationsPerSecond, 100u);
+    EXPECT_EQ(options.maxSessionsNotLoggedIn, 4096u);
 
-    ASSERT_TRUE(parseServerOptions(
-        {"--port", "0", "--http-port", "4443", "--data", "/tmp/x", "--loss", "0.3", "--dup", "0.2",
-         "--seed", "42", "--verbose", "--listen", "0.0.0.0", "--max-registrations", "5"},
-        options, error))
+    ASSERT_TRUE(
+        parseServerOptions({"--port", "0", "--http-port", "4443", "--data", "/tmp/x", "--loss",
+                            "0.3", "--dup", "0.2", "--seed", "42", "--verbose", "--listen",
+                            "0.0.0.0", "--max-registrations", "5", "--max-waiting-sessions", "64"},
+                           options, error))
         << error;
     EXPECT_EQ(options.port, 0);
     EXPECT_EQ(options.httpPort, 4443);
@@ -31,6 +33,7 @@ TEST(ServerOptionsTest, DefaultsAndEveryOption) {
     EXPECT_TRUE(options.verbose);
     EXPECT_EQ(options.listenAddress, 0u);
     EXPECT_EQ(options.maxRegistrationsPerSecond, 5u);
+    EXPECT_EQ(options.maxSessionsNotLoggedIn, 64u);
 }
 
 TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
@@ -53,6 +56,7 @@ TEST(ServerOptionsTest, BadCommandLinesAreRefusedWithAReason) {
         {{"--listen", "localhost"}, "--listen takes an IPv4 address"},
         {{"--listen", "1.2.3"}, "--listen takes"},
         {{"--max-registrations", "-3"}, "--max-registrations takes"},
+        {{"--max-waiting-sessions", "0"}, "--max-waiting-sessions takes"},
     };
     for (const Case &c : cases) {
         ServerOptions options;

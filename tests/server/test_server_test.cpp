@@ -57,6 +57,10 @@ std::vector<uint8_t> request(uint32_t uin, uint32_t session, uint16_t cmd, uint1
 class TestServerTest : public ::testing::Test {
 protected:
     static constexpr uint32_t kSession = 4660;
+
+    explicit TestServerTest(ServerConfig config = {})
+        : server{accounts, sender, clock, false, std::move(config)} {}
+
     const sockaddr_in client = addressOf("127.0.0.1", 40000);
 
     void deliver(const std::vector<uint8_t> &bytes, const sockaddr_in &from) {
@@ -97,7 +101,7 @@ protected:
     AccountStore accounts;
     RecordingSender sender;
     FakeClock clock;
-    TestServer server{accounts, sender, clock, false};
+    TestServer server;
 };
 
 TEST_F(TestServerTest, RegistrationGivesConsecutiveNumbersAndStoresTheProfile) {
@@ -345,13 +349,94 @@ TEST_F(TestServerTest, StrangersLeaveNoSessionsBehindAndDoNotSlowRequests) {
     EXPECT_EQ(error, LOGIN_WRONG_PASSWORD);
 
     for (uint32_t i = 0; i < kStrangers; ++i) registerUser("pw", 200000 + i);
-    EXPECT_EQ(server.sessionCount(), settled + kStrangers);
+    // Only the registrations granted this second wait for their login.
+    ASSERT_LT(accounts.size(), kStrangers);
+    EXPECT_EQ(server.sessionCount(), settled + accounts.size() - 1);
     EXPECT_EQ(costOfAKeepAlive(), quiet);
 
     clock.advance(TestServer::kNotLoggedInSeconds + 1);
     server.tick();
     EXPECT_EQ(server.sessionCount(), 1u);
     EXPECT_EQ(server.onlineCount(), 1u);
+}
+
+class ClosedRegistrationTest : public TestServerTest {
+protected:
+    ClosedRegistrationTest() : TestServerTest(closed()) {}
+    static ServerConfig closed() {
+        ServerConfig config;
+        config.maxRegistrationsPerSecond = 0;
+        return config;
+    }
+};
+
+TEST_F(ClosedRegistrationTest, ARefusedRegistrationIsAnsweredOnceAndLeavesNoSession) {
+    auto bytes = request(0, 77, UDP_NEW_UIN, 9, [](OutPacket &out) {
+        out.writeString("pw");
+        InfoBlock().write(out);
+        out.writeU8(0);
+    });
+    deliver(bytes);
+    ASSERT_EQ(sender.sent.size(), 1u);
+    uint32_t uin = 1;
+    lastSent().readU32(uin);
+    EXPECT_EQ(uin, 0u);
+    EXPECT_EQ(server.sessionCount(), 0u);
+    clock.advance(ServerSession::kResendSeconds);
+    server.tick();
+    EXPECT_EQ(sender.sent.size(), 1u);
+
+    // Its repeat is asked again and refused again, the same way.
+    deliver(bytes);
+    ASSERT_EQ(sender.sent.size(), 2u);
+    lastSent().readU32(uin);
+    EXPECT_EQ(uin, 0u);
+    EXPECT_EQ(server.sessionCount(), 0u);
+}
+
+// Registrations granted as fast as they come, so that only the bound on sessions not
+// logged in holds them.
+class RegistrationFloodTest : public TestServerTest {
+protected:
+    static constexpr uint32_t kBound = 16;
+    RegistrationFloodTest() : TestServerTest(flooded()) {}
+    static ServerConfig flooded() {
+        ServerConfig config;
+        config.maxRegistrationsPerSecond = 1000000;
+        config.maxSessionsNotLoggedIn = kBound;
+        return config;
+    }
+};
+
+TEST_F(RegistrationFloodTest, KeepsAtMostTheBoundAndGivesUpTheOldestFirst) {
+    constexpr uint32_t kFlood = 10 * kBound;
+    for (uint32_t i = 0; i < kFlood; ++i) ASSERT_EQ(registerUser("pw", 1000 + i), 10001 + i);
+    EXPECT_EQ(server.sessionCount(), kBound);
+
+    // The newest still has its session and answers its repeat with the same number;
+    // the oldest lost its session, so its repeat is a registration of its own.
+    EXPECT_EQ(registerUser("pw", 1000 + kFlood - 1), 10001 + kFlood - 1);
+    EXPECT_EQ(registerUser("pw", 1000), 10001 + kFlood);
+    EXPECT_EQ(server.sessionCount(), kBound);
+}
+
+TEST_F(RegistrationFloodTest, ALoginAmidTheFloodGetsInAndOutlastsIt) {
+    const uint32_t uin = registerUser("secret", 1);
+    for (uint32_t i = 0; i < kBound; ++i) registerUser("pw", 1000 + i);
+    loginRequest(uin, "secret");
+    uint8_t error = 99;
+    lastSent().readU8(error);
+    EXPECT_EQ(error, LOGIN_OK);
+    deliver(request(uin, kSession, UDP_ACK, lastSent().seq));
+
+    for (uint32_t i = 0; i < 4 * kBound; ++i) registerUser("pw", 2000 + i);
+    EXPECT_EQ(server.sessionCount(), kBound + 1);
+    EXPECT_EQ(server.onlineCount(), 1u);
+    sender.sent.clear();
+    deliver(request(
+        uin, kSession, UDP_KEEPALIVE, 2, [](OutPacket &out) { out.writeU32(1); }, "secret"));
+    ASSERT_EQ(sender.sent.size(), 1u);
+    EXPECT_EQ(lastSent().cmd, UDP_KEEPALIVE);
 }
 
 }  // namespace
