@@ -465,7 +465,12 @@ bool WriteJournal::keepOldBytes(int fd, uint64_t offset, uint64_t size) {
     const PageImages none;
     const PageImages &known = keptKnowsTarget() && !keptImagesUsed_ ? kept_->images_ : none;
     keptImagesUsed_ = true;
-    std::vector<uint8_t> record = header_;
+    // Room for every record and the zeros append adds, so that the bytes are copied once.
+    size_t room = header_.size() + 2 * kRecordHeaderSize + size;
+    for (const auto &[at, bytes] : known) room += kRecordHeaderSize + bytes.size();
+    std::vector<uint8_t> record;
+    record.reserve(room);
+    record = header_;
     std::vector<uint64_t> kept;
     auto keep = [&](uint64_t at, const uint8_t *old, uint64_t size) {
         uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(size, originalSize_ - at));
