@@ -16,10 +16,11 @@
 
 namespace {
 
-// Journals of version 1 sum their records byte by byte; version 2, written now, sums
-// them a word at a time. Both are read, so a journal left by an older build still undoes
-// its write.
-constexpr char kMagic[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '2'};
+// Journals of version 1 sum their records byte by byte, version 2 a word at a time, and
+// version 3, written now, four words at a time into four sums that do not wait on each
+// other. All are read, so a journal left by an older build still undoes its write.
+constexpr char kMagic[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '3'};
+constexpr char kMagicV2[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '2'};
 constexpr char kMagicV1[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '1'};
 constexpr uint64_t kNoFile = ~uint64_t{0};
 constexpr size_t kHeaderSize = sizeof(kMagic) + 8;
@@ -49,12 +50,36 @@ uint64_t getU64(const uint8_t *in) {
     return value;
 }
 
-// FNV-1a over the record's offset, length and bytes.
+constexpr uint64_t kFnvBasis = 14695981039346656037ull;
+constexpr uint64_t kFnvPrime = 1099511628211ull;
+
 // FNV-1a, 64 bits, over the record's offset, length and bytes, eight at a time (in this
-// machine's byte order: a journal is read back where it was written).
+// machine's byte order: a journal is read back where it was written), each fourth word
+// into a sum of its own; the four sums are then summed.
 uint32_t recordChecksum(uint64_t offset, const uint8_t *data, uint32_t size) {
-    uint64_t hash = 14695981039346656037ull;
-    auto mix = [&hash](uint64_t word) { hash = (hash ^ word) * 1099511628211ull; };
+    uint64_t sums[4] = {kFnvBasis, kFnvBasis ^ 1, kFnvBasis ^ 2, kFnvBasis ^ 3};
+    auto mix = [](uint64_t &sum, uint64_t word) { sum = (sum ^ word) * kFnvPrime; };
+    auto wordAt = [data](uint32_t at) {
+        uint64_t word;
+        std::memcpy(&word, data + at, sizeof(word));
+        return word;
+    };
+    mix(sums[0], offset);
+    mix(sums[1], size);
+    uint32_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        for (uint32_t lane = 0; lane < 4; ++lane) mix(sums[lane], wordAt(i + 8 * lane));
+    }
+    for (; i + 8 <= size; i += 8) mix(sums[0], wordAt(i));
+    for (; i < size; ++i) mix(sums[0], data[i]);
+    uint64_t hash = kFnvBasis;
+    for (uint64_t sum : sums) mix(hash, sum);
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
+}
+
+uint32_t recordChecksumV2(uint64_t offset, const uint8_t *data, uint32_t size) {
+    uint64_t hash = kFnvBasis;
+    auto mix = [&hash](uint64_t word) { hash = (hash ^ word) * kFnvPrime; };
     mix(offset);
     mix(size);
     uint32_t i = 0;
@@ -440,7 +465,12 @@ bool WriteJournal::keepOldBytes(int fd, uint64_t offset, uint64_t size) {
     const PageImages none;
     const PageImages &known = keptKnowsTarget() && !keptImagesUsed_ ? kept_->images_ : none;
     keptImagesUsed_ = true;
-    std::vector<uint8_t> record = header_;
+    // Room for every record and the zeros append adds, so that the bytes are copied once.
+    size_t room = header_.size() + 2 * kRecordHeaderSize + size;
+    for (const auto &[at, bytes] : known) room += kRecordHeaderSize + bytes.size();
+    std::vector<uint8_t> record;
+    record.reserve(room);
+    record = header_;
     std::vector<uint64_t> kept;
     auto keep = [&](uint64_t at, const uint8_t *old, uint64_t size) {
         uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(size, originalSize_ - at));
@@ -519,9 +549,16 @@ void recoverInterruptedWrite(const std::string &dbPath, bool dup) {
 JournalContents parseJournal(const uint8_t *data, size_t size) {
     JournalContents contents;
     if (size < kHeaderSize) return contents;
-    bool v1 = std::memcmp(data, kMagicV1, sizeof(kMagicV1)) == 0;
-    if (!v1 && std::memcmp(data, kMagic, sizeof(kMagic)) != 0) return contents;
-    auto checksum = v1 ? recordChecksumV1 : recordChecksum;
+    uint32_t (*checksum)(uint64_t, const uint8_t *, uint32_t) = nullptr;
+    if (std::memcmp(data, kMagic, sizeof(kMagic)) == 0) {
+        checksum = recordChecksum;
+    } else if (std::memcmp(data, kMagicV2, sizeof(kMagicV2)) == 0) {
+        checksum = recordChecksumV2;
+    } else if (std::memcmp(data, kMagicV1, sizeof(kMagicV1)) == 0) {
+        checksum = recordChecksumV1;
+    } else {
+        return contents;
+    }
     uint64_t original = getU64(data + sizeof(kMagic));
     contents.valid = true;
     contents.fileExisted = original != kNoFile;

@@ -652,10 +652,10 @@ TEST(StorageJournal, ParsesCompleteRecordsOnly) {
     EXPECT_TRUE(header.pages.empty());
 
     EXPECT_FALSE(parseJournal(journal.data(), journal.size() - 1).valid);
-    for (uint8_t version : {'2', '3'}) {
+    for (uint8_t version : {'2', '3', '4'}) {
         std::vector<uint8_t> other = journal;
         other[7] = version;
-        EXPECT_EQ(parseJournal(other.data(), other.size()).valid, version == '2');
+        EXPECT_EQ(parseJournal(other.data(), other.size()).valid, version != '4');
     }
     std::vector<uint8_t> noFile(journal.begin(), journal.begin() + 8);
     noFile.insert(noFile.end(), 8, 0xFF);
