@@ -13,6 +13,12 @@ std::string_view upToZero(std::string_view text) {
 
 }  // namespace
 
+bool DBOutStream::fits(size_t n) {
+    if (n <= kCapacity - cursor_) return true;
+    markUnstorable();
+    return false;
+}
+
 DBOutStream &DBOutStream::writeU8(uint8_t value) {
     if (fits(1)) buffer_[cursor_++] = value;
     return *this;
@@ -37,7 +43,9 @@ DBOutStream &DBOutStream::writeU32(uint32_t value) {
 DBOutStream &DBOutStream::writeString(std::string_view text) {
     text = upToZero(text);
     size_t counted = text.size() + 1;
-    if (counted > 0xFFFF || !fits(2 + counted)) return *this;
+    // A record is smaller than a u16 can count, so any text that fits has its length.
+    static_assert(kCapacity <= 0xFFFF);
+    if (!fits(2 + counted)) return *this;
     writeU16(static_cast<uint16_t>(counted));
     std::memcpy(buffer_.data() + cursor_, text.data(), text.size());
     cursor_ += text.size();

@@ -21,7 +21,8 @@ public:
 
 // One stored record: at most 4096 bytes. Integers are little-endian; a text is a u16
 // length counting its terminating zero, the bytes and the zero. A value that does not
-// fit whole is skipped and the cursor stays, so a later, smaller value may still fit.
+// fit whole is skipped and the cursor stays; the record is then unstorable: without
+// that value every field behind it would be read from the wrong place.
 class DBOutStream {
 public:
     static constexpr size_t kCapacity = 4096;
@@ -35,14 +36,15 @@ public:
     const uint8_t *data() const { return buffer_.data(); }
     size_t size() const { return cursor_; }
 
-    // A record that cannot be stored as it stands (a secret that could not be protected)
-    // marks its stream, and nothing of a marked stream is stored: the value stored
-    // before stays.
+    // A record that cannot be stored as it stands (a value too long for the record, a
+    // secret that could not be protected) marks its stream, and nothing of a marked
+    // stream is stored: the value stored before stays.
     void markUnstorable() { unstorable_ = true; }
     bool unstorable() const { return unstorable_; }
 
 private:
-    bool fits(size_t n) const { return n <= kCapacity - cursor_; }
+    // Whether n more bytes fit; a value that does not marks the record unstorable.
+    bool fits(size_t n);
 
     std::array<uint8_t, kCapacity> buffer_{};
     size_t cursor_ = 0;

@@ -62,7 +62,8 @@ bool MsgSession::onPacketReceived(TcpInPacket &packet) {
         // the server when its wait runs out.
         if (!onlyFromServer(sender, type)) {
             std::weak_ptr<char> alive = life_;
-            const bool kept = link_->onRecvMessage(type, sender, when, text, false);
+            const bool kept =
+                link_->onRecvMessage(type, sender, when, boundMessageText(text), false);
             // The handler may have closed the session, and this listener with it.
             if (alive.expired() || !kept) return true;
         }

@@ -1,5 +1,6 @@
 #include "core/records.h"
 
+#include "core/gbk_text.h"
 #include "platform/data_protection.h"
 #include "platform/sound.h"
 
@@ -81,6 +82,11 @@ void ZynMsg::decodeText(std::string_view received) {
     }
     TextInStream in(received.data(), received.size());
     in.readString(text).readString(fontName).readU8(fontSize).readU32(fontColor).readU8(fontStyle);
+}
+
+std::string boundMessageText(const std::string &text) {
+    return text.size() < TextOutStream::kCapacity ? text
+                                                  : cutGbk(text, TextOutStream::kCapacity - 1);
 }
 
 std::string encodeTextForm(const ZynMsg &msg) {

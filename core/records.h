@@ -208,6 +208,12 @@ public:
     uint8_t fontStyle = 0;   // 1 bold, 2 italic, 4 underline
 };
 
+// A received message's text as it is kept: at most what a text form holds (1,023
+// bytes, cut between characters). A sender's text never needs more, and with it a
+// message of any type fits its stored record, so none is kept with its fields
+// shifted, nor refused for ever.
+std::string boundMessageText(const std::string &text);
+
 // The message's text form, as it goes on the wire.
 std::string encodeTextForm(const ZynMsg &msg);
 // The text form drops a field that does not fit whole: a long text would go out, and

@@ -32,12 +32,6 @@ void boundProfileTexts(ZynInfo &info) {
         info);
 }
 
-// A message travels as its text form, which never holds more than this.
-std::string boundMessageText(const std::string &text) {
-    return text.size() < TextOutStream::kCapacity ? text
-                                                  : cutGbk(text, TextOutStream::kCapacity - 1);
-}
-
 // Reads a u16 count, then hands take each entry that read finds whole; an entry cut
 // short ends the list, whatever the count said.
 template <typename Entry, typename Read, typename Take>

@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char *kKeyFileName = "secret.key";
 constexpr int kBase64Variant = sodium_base64_VARIANT_ORIGINAL;
+static_assert(SodiumDataProtection::kSealOverhead ==
+              crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES);
 
 DataProtection *installed = nullptr;
 

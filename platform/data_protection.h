@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,14 @@ public:
     static constexpr std::string_view kMarker =
         "\x01"
         "dp1:";
+    // The nonce and the tag that sealing adds to a secret.
+    static constexpr size_t kSealOverhead = 24 + 16;
+
+    // How many bytes the stored form of a secret of secretBytes takes, so that records
+    // can keep room for it: the marker, then the sealed bytes in padded base64.
+    static constexpr size_t storedSize(size_t secretBytes) {
+        return kMarker.size() + 4 * ((kSealOverhead + secretBytes + 2) / 3);
+    }
 
     // The key file lives in keyFolder (made with mode 0700 when missing). A key file or
     // folder that another user owns, a key file that others may read or write, or a

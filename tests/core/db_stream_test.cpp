@@ -61,19 +61,29 @@ TEST(DBOutStream, WritesAValueOnlyWhenAllOfItFits) {
         size_t expected = c.width ? size_t(c.width) : c.textLength + 3;
         EXPECT_EQ(out.size(), DBOutStream::kCapacity - c.left + (c.written ? expected : 0))
             << "left " << c.left << " width " << c.width;
+        // Whatever follows a skipped value would be read in its place.
+        EXPECT_EQ(out.unstorable(), !c.written) << "left " << c.left << " width " << c.width;
     }
 }
 
-TEST(DBOutStream, SkippedValueLetsALaterSmallerOneIn) {
+TEST(DBOutStream, SkippedValueLeavesTheRecordUnstorable) {
     DBOutStream out;
     out.writeString(std::string(4094, 'x'));  // never fits
     EXPECT_EQ(out.size(), 0u);
-    out.writeString(std::string(4093, 'x'));  // exactly fills the record
+    EXPECT_TRUE(out.unstorable());
+    out.writeString(std::string(4093, 'x'));  // a later value that fits does not mend it
     EXPECT_EQ(out.size(), 4096u);
+    EXPECT_TRUE(out.unstorable());
+    DBOutStream full;
+    full.writeString(std::string(4093, 'x'));  // exactly fills the record
+    EXPECT_FALSE(full.unstorable());
     DBOutStream partly;
     partly.writeString(std::string(4090, 'x')).writeU32(7).writeU8(9);
     EXPECT_EQ(partly.size(), 4094u);
-    EXPECT_EQ(partly.data()[4093], 9);
+    EXPECT_TRUE(partly.unstorable());
+    DBOutStream huge;
+    huge.writeString(std::string(70000, 'x'));  // longer than a length field counts
+    EXPECT_TRUE(huge.unstorable());
 }
 
 TEST(DBInStream, ReadsWhatTheOutStreamWrote) {

@@ -48,13 +48,14 @@ protected:
     void TearDown() override { goOffline(link); }
     // A caller that has said hello as uin on the "message" listener; pumps until the
     // link holds its session established.
-    std::unique_ptr<FakePeer> caller(uint32_t uin) {
+    std::unique_ptr<FakePeer> caller(uint32_t uin, const std::string &domain = {}) {
         const uint16_t port = link.getListenPort("message");
         const size_t before = link.sessions.size();
         auto peer = FakePeer::dial(kLoopback3, kLoopback1, port);
         EXPECT_TRUE(pumpUntil([&] { return link.sessions.size() > before; }));
-        peer->write(frame(packet(TCP_HELLO, uin, u8(1))));
-        EXPECT_TRUE(pumpUntil([&] { return link.findSession("message", QID(uin)) != nullptr; }));
+        peer->write(frame(packet(TCP_HELLO, uin, u8(1) + (domain.empty() ? "" : text(domain)))));
+        EXPECT_TRUE(
+            pumpUntil([&] { return link.findSession("message", QID(uin, domain)) != nullptr; }));
         return peer;
     }
 
@@ -206,6 +207,27 @@ TEST_F(MessageSessions, WhatOnlyTheServerSpeaksForIsAcknowledgedAndDropped) {
     auto peer = caller(3003);
     peer->write(frame(packet(TCP_MSG, 3003, tcpMsg(0xFFFFFF00, MSG_TEXT, 1, "x"))));
     EXPECT_TRUE(pumpUntil([&] { return ui.messages.size() == 1; }));
+}
+
+// A direct frame holds a text of 4,069 bytes, and a reply's text is kept whole: with a
+// sender of a long domain its record would outgrow what the history stores. It is kept
+// as the server would pass it on: the first 1,023 bytes, cut between characters.
+TEST_F(MessageSessions, ALongTextIsKeptAsMuchAsTheServerWouldPassOn) {
+    const std::string domain(QID::kMaxDomainLength, 'd');
+    const QID far(3003, domain);
+    auto peer = caller(far.uin, domain);
+
+    // A two-byte character across the 1,023rd byte goes whole.
+    const std::string longest = std::string(1022, 'a') + "\xC4\xE3" + std::string(3045, 'b');
+    peer->write(frame(packet(TCP_MSG, far.uin, tcpMsg(0xFFFFFF00, MSG_AUTO_REPLY, 1, longest))));
+    ASSERT_TRUE(pumpUntil([&] { return ui.messages.size() == 1; }));
+    EXPECT_EQ(PeerPacket(peer->readFrame()).cmd, TCP_MSG_ACK);
+    const ZynMsg &msg = *ui.messages[0];
+    EXPECT_EQ(msg.qid, far);
+    EXPECT_EQ(msg.text, std::string(1022, 'a'));
+    DBOutStream record;
+    msg.save(record);
+    EXPECT_FALSE(record.unstorable());
 }
 
 TEST_F(MessageSessions, ListenerGoesWithItsSession) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/records.h"
@@ -548,6 +549,92 @@ TEST_F(StorageTest, SecretThatCannotBeProtectedFailsTheSaveAndKeepsTheStoredReco
     ASSERT_TRUE(loadUser(storedUser));
     EXPECT_EQ(storedUser.nick, "renamed");
     EXPECT_EQ(storedUser.passwd, "");
+}
+
+// A value skipped for want of room would leave every field behind it read from the
+// wrong place: such a record is not stored at all, and the one stored before stays.
+TEST_F(StorageTest, RecordWithAValueTooLongForItFailsTheSaveAndKeepsTheStoredOne) {
+    FakeDataProtection protection;
+    const std::string tooLong(4094, 'x');  // a text that never fits a record
+    ZynContact contact;
+    contact.qid = alice;
+    contact.nick = "alice";
+    contact.flags = CF_REFUSE_MSG | CF_GREET;
+    contact.greeting = "hi";
+    contact.sounds[0] = "on.wav";
+    ZynOption options;
+    options.sounds[SOUND_MSG] = "msg.wav";
+    options.host = "server.example";
+    options.port = 8000;
+    options.proxies[PROXY_SOCKS5].host = "proxy.example";
+    LayoutRecord layout;
+    layout.name = "friends";
+    layout.value = 7;
+    ASSERT_TRUE(saveContact(contact));
+    ASSERT_TRUE(saveOptions(options));
+    ASSERT_TRUE(saveFolders(layout));
+    ASSERT_TRUE(saveToFile("message.cfg", layout));
+    const std::string fileBefore = readFile("message.cfg");
+
+    struct Case {
+        const char *what;
+        std::function<bool()> save;
+    } cases[] = {
+        {"contact nick",
+         [&] {
+             ZynContact renamed = contact;
+             renamed.nick = tooLong;
+             return saveContact(renamed);
+         }},
+        {"option sound",
+         [&] {
+             ZynOption changed = options;
+             changed.sounds[SOUND_ONLINE] = tooLong;
+             return saveOptions(changed);
+         }},
+        {"proxy host",
+         [&] {
+             ZynOption changed = options;
+             changed.proxies[PROXY_SOCKS5].host = tooLong;
+             changed.proxies[PROXY_HTTP].host = tooLong;
+             return saveOptions(changed);
+         }},
+        {"layout",
+         [&] {
+             LayoutRecord changed = layout;
+             changed.name = tooLong;
+             return saveFolders(changed);
+         }},
+        {"record file",
+         [&] {
+             LayoutRecord changed = layout;
+             changed.name = tooLong;
+             return saveToFile("message.cfg", changed);
+         }},
+        {"message", [&] { return saveMsg(makeMsg(bob, tooLong, MSG_AUTO_REPLY)); }},
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(c.save()) << c.what;
+        std::vector<std::unique_ptr<ZynContact>> contacts;
+        ASSERT_TRUE(loadContacts(contacts)) << c.what;
+        ASSERT_EQ(contacts.size(), 1u) << c.what;
+        EXPECT_EQ(contacts[0]->nick, "alice") << c.what;
+        EXPECT_EQ(contacts[0]->flags, CF_REFUSE_MSG | CF_GREET) << c.what;
+        EXPECT_EQ(contacts[0]->greeting, "hi") << c.what;
+        EXPECT_EQ(contacts[0]->sounds[0], "on.wav") << c.what;
+        ZynOption storedOptions;
+        ASSERT_TRUE(loadOptions(storedOptions)) << c.what;
+        EXPECT_EQ(storedOptions.sounds[SOUND_MSG], "msg.wav") << c.what;
+        EXPECT_EQ(storedOptions.host, "server.example") << c.what;
+        EXPECT_EQ(storedOptions.port, 8000) << c.what;
+        EXPECT_EQ(storedOptions.proxies[PROXY_SOCKS5].host, "proxy.example") << c.what;
+        LayoutRecord storedLayout;
+        ASSERT_TRUE(loadFolders(storedLayout)) << c.what;
+        EXPECT_EQ(storedLayout.name, "friends") << c.what;
+        EXPECT_EQ(storedLayout.value, 7u) << c.what;
+        EXPECT_EQ(readFile("message.cfg"), fileBefore) << c.what;
+        EXPECT_TRUE(history(&bob).empty()) << c.what;
+    }
 }
 
 TEST_F(StorageTest, HistoryReplacedBetweenSavesIsTheOneSavedInto) {

@@ -36,6 +36,12 @@ TEST(SodiumDataProtection, SealsUnderAPrivateKeyAndOpensAgain) {
 
     SodiumDataProtection laterRun(folder);
     EXPECT_EQ(laterRun.unprotect(stored), secret);
+
+    // Records keep room for a secret by the size its stored form takes.
+    for (size_t length : {1u, 2u, 3u, 16u, 128u})
+        EXPECT_EQ(protection.protect(std::string(length, 's')).size(),
+                  SodiumDataProtection::storedSize(length))
+            << length;
 }
 
 TEST(SodiumDataProtection, ClearTextsOfOlderRecordsComeBackUnchanged) {

@@ -7,6 +7,7 @@
 #include "core/records.h"
 #include "core/user_files.h"
 #include "platform/gui/message_box.h"
+#include "res/strings.h"
 #include "ui/app/command_routes.h"
 #include "ui/app/list_click.h"
 #include "ui/app/main_window.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kFolderNotEmptyText = 130;
 constexpr int kConfirmDeleteText = 131;
 constexpr int kFixedFolderText = 650;
+constexpr int kRenameNotSavedText = 670;
 
 ContactCommands *current = nullptr;
 
@@ -51,8 +53,16 @@ void ContactCommands::onItemRenamed(int objType, int index, const std::string &t
     } else if (objType == OBJ_ITEM) {
         ZynContact *contact = list_.getContact(list_.getCurrentFolder(), index);
         if (!contact) return;
+        const std::string before = contact->nick;
         contact->nick = text;
-        saveContact(*contact);
+        if (saveContact(*contact)) return;
+        // The name shown is the one stored, as after the next sign-in.
+        contact->nick = before;
+        list_.updateContact(contact->qid, false);
+        // Not inside the edit's own focus handling, which committed the rename.
+        owner_->CallAfter([owner = owner_] {
+            MessageBoxById(kRenameNotSavedText, IDS_ERROR, owner, MB_OK | MB_ICONSTOP);
+        });
     }
 }
 

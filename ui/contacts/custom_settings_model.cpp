@@ -1,7 +1,5 @@
 #include "ui/contacts/custom_settings_model.h"
 
-#include "ui/widgets/profile_fields_model.h"
-
 CustomSettings customSettingsOf(const ZynContact &contact) {
     CustomSettings settings;
     for (int i = 0; i < CustomSettings::kItems; ++i) settings.items[i] = contact.flags & (1u << i);
@@ -30,8 +28,4 @@ void applyCustomSettings(const CustomSettings &settings, ZynContact &contact) {
     contact.greeting = settings.greeting;
     contact.sounds[0] = settings.sounds[0];
     contact.sounds[1] = settings.sounds[1];
-}
-
-size_t soundFileFieldBytes() {
-    return kSoundFileBytes * 2 / 3;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,8 +19,3 @@ struct CustomSettings {
 
 CustomSettings customSettingsOf(const ZynContact &contact);
 void applyCustomSettings(const CustomSettings &settings, ZynContact &contact);
-
-// The sound file field keeps code page 936 bytes few enough that the file name, as the
-// file system writes it (UTF-8: three bytes where that code page takes two), still fits
-// its kSoundFileBytes.
-size_t soundFileFieldBytes();

@@ -16,6 +16,8 @@
 #include "res/strings.h"
 #include "ui/app/zyn_app.h"
 #include "ui/options/option_control_ids.h"
+#include "ui/widgets/gbk_limited_text.h"
+#include "ui/widgets/profile_fields_model.h"
 
 namespace {
 
@@ -53,7 +55,8 @@ void COptionSoundDlg::OnInitPage() {
     event_ = new wxChoice(box, IDC_OPT_SOUND_EVENT);
     for (const char *name : {"新上线", "客户消息", "系统消息", "组"}) event_->Append(text(name));
     event_->SetSelection(shown_);
-    file_ = new wxTextCtrl(box, IDC_OPT_SOUND_FILE, shownName(files_[shown_]));
+    file_ = new GbkLimitedText(box, IDC_OPT_SOUND_FILE, soundFileFieldBytes(),
+                               shownName(files_[shown_]));
     browse_ = new wxButton(box, IDC_OPT_SOUND_BROWSE, text("浏览"));
     play_ = new wxButton(box, IDC_OPT_SOUND_PLAY, text("播放"));
     auto *grid = new wxFlexGridSizer(2, 8, 8);
@@ -106,7 +109,7 @@ void COptionSoundDlg::OnBrowse() {
     request.wildcard = "*.wav|*.wav";
     request.defaultExtension = "wav";
     request.defaultName = file_->GetValue();
-    if (std::optional<wxString> path = choosers().chooseFile(request)) file_->ChangeValue(*path);
+    if (std::optional<wxString> path = choosers().chooseFile(request)) file_->SetValue(*path);
 }
 
 void COptionSoundDlg::OnPlay() {

@@ -32,10 +32,10 @@ TimerFactory realTimers() {
     };
 }
 
-OutBarEdit::OutBarEdit(OutBarCtrl *owner, int objType, const wxString &text)
-    : wxTextCtrl(owner, kId, text, wxDefaultPosition, wxDefaultSize,
-                 wxTE_CENTRE | wxTE_PROCESS_ENTER |
-                     (objType == OBJ_FOLDER ? wxBORDER_SUNKEN : wxBORDER_SIMPLE)),
+OutBarEdit::OutBarEdit(OutBarCtrl *owner, int objType, const wxString &text, size_t maxBytes)
+    : GbkLimitedText(owner, kId, maxBytes, text, wxDefaultPosition, wxDefaultSize,
+                     wxTE_CENTRE | wxTE_PROCESS_ENTER |
+                         (objType == OBJ_FOLDER ? wxBORDER_SUNKEN : wxBORDER_SIMPLE)),
       owner(owner),
       objType(objType) {
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
@@ -173,9 +173,10 @@ void OutBarCtrl::finishAnimation() {
     Refresh();
 }
 
-void OutBarCtrl::showEditor(int objType, const PixelRect &rect, const std::string &text) {
+void OutBarCtrl::showEditor(int objType, const PixelRect &rect, const std::string &text,
+                            size_t maxBytes) {
     closeEditor();
-    editor_ = new OutBarEdit(this, objType, textFromGbk(text));
+    editor_ = new OutBarEdit(this, objType, textFromGbk(text), maxBytes);
     editor_->SetSize(toWx(rect));
     editor_->SelectAll();
     editor_->ShowPosition(editor_->GetLastPosition());

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/widgets/gbk_limited_text.h"
 #include "ui/widgets/out_bar_model.h"
 
 class wxDC;
@@ -19,12 +20,12 @@ class OutBarCtrl;
 TimerFactory realTimers();
 
 // The in-place edit of a header's or an item's name: Enter or leaving it commits,
-// Escape cancels.
-class OutBarEdit : public wxTextCtrl {
+// Escape cancels. It holds no more than the name may keep.
+class OutBarEdit : public GbkLimitedText {
 public:
     static constexpr int kId = 1;
 
-    OutBarEdit(OutBarCtrl *owner, int objType, const wxString &text);
+    OutBarEdit(OutBarCtrl *owner, int objType, const wxString &text, size_t maxBytes);
 
     OutBarCtrl *owner;
     int objType;
@@ -89,7 +90,8 @@ protected:
     void takeFocus() override;
     void beforeFolderSwitch() override;
     void afterFolderSwitch(int from, int to) override;
-    void showEditor(int objType, const PixelRect &rect, const std::string &text) override;
+    void showEditor(int objType, const PixelRect &rect, const std::string &text,
+                    size_t maxBytes) override;
     void closeEditor() override;
 
 private:

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
+
+#include "core/gbk_text.h"
 
 PixelRect OutBarGeometry::folderRect(int index) const {
     int top = index <= currentFolder ? kHeaderHeight * index
@@ -484,7 +487,7 @@ void OutBarModel::editObject(int type, int index) {
     } else {
         return;
     }
-    if (view_) view_->showEditor(editObj_, editRect(), text);
+    if (view_) view_->showEditor(editObj_, editRect(), text, nameLimit(editItem_));
 }
 
 PixelRect OutBarModel::editRect() const {
@@ -503,8 +506,9 @@ PixelRect OutBarModel::editRect() const {
     return {};
 }
 
-void OutBarModel::endEdit(const std::string &text) {
+void OutBarModel::endEdit(const std::string &typed) {
     if (!isEditing()) return;
+    const std::string text = cutGbk(typed, nameLimit(editItem_));
     int objType = editObj_;
     int index = -1;
     if (objType == OBJ_FOLDER) {
@@ -528,6 +532,10 @@ void OutBarModel::cancelEdit() {
     editFolder_ = nullptr;
     editItem_ = nullptr;
     if (view_) view_->closeEditor();
+}
+
+size_t OutBarModel::nameLimit(const OutBarItem *) const {
+    return std::numeric_limits<size_t>::max();
 }
 
 void OutBarModel::itemRemoved(const OutBarItem *item) {

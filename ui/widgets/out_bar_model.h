@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -150,7 +151,9 @@ public:
     // the new one.
     virtual void beforeFolderSwitch() = 0;
     virtual void afterFolderSwitch(int from, int to) = 0;
-    virtual void showEditor(int objType, const PixelRect &rect, const std::string &text) = 0;
+    // The edit holds at most maxBytes of code page 936.
+    virtual void showEditor(int objType, const PixelRect &rect, const std::string &text,
+                            size_t maxBytes) = 0;
     virtual void closeEditor() = 0;
 
 protected:
@@ -221,7 +224,8 @@ public:
     void keyDown(int keyCode);
     void scroll(int direction, int n);
 
-    // The rename edit's outcome.
+    // The rename edit's outcome; a text longer than the object's name limit is cut
+    // between characters.
     void endEdit(const std::string &text);
     void cancelEdit();
     bool isEditing() const { return editObj_ != 0; }
@@ -244,6 +248,9 @@ public:
 protected:
     // Called before an item is deleted, so what points at it can let go.
     virtual void itemRemoved(const OutBarItem *item);
+    // The most code page 936 bytes a rename may give a folder (item null) or an item;
+    // the bar itself keeps no record and sets no limit.
+    virtual size_t nameLimit(const OutBarItem *item) const;
     OutBarFolder *folder(int index) const;
     OutBarFolder *openFolder() const { return folder(currentFolder_); }
     OutBarView *view() const { return view_; }

@@ -49,6 +49,12 @@ void limitProfileTexts(ContactInfo &info);
 // keeps behind its profile.
 constexpr size_t kGreetingBytes = 256;
 constexpr size_t kSoundFileBytes = 370;
+// A sound file field (a contact's, the options') keeps code page 936 bytes few enough
+// that the file name, as the file system writes it (UTF-8: three bytes where that code
+// page takes two), still fits its kSoundFileBytes.
+constexpr size_t soundFileFieldBytes() {
+    return kSoundFileBytes * 2 / 3;
+}
 // Passwords are typed as at most 16 characters.
 constexpr size_t kPasswordChars = 16;
 

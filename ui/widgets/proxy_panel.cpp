@@ -13,7 +13,9 @@
 
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
+#include "ui/widgets/gbk_limited_text.h"
 #include "ui/widgets/int_field.h"
+#include "ui/widgets/option_fields_model.h"
 #include "ui/widgets/string_table.h"
 
 namespace {
@@ -37,12 +39,12 @@ ProxyPanel::ProxyPanel(wxWindow *parent, const ProxyEditModel &model, bool usePr
     type_ = new wxChoice(this, IDC_PROXY_TYPE);
     type_->Append("SOCKS5");
     type_->Append("HTTP");
-    host_ = new wxTextCtrl(this, IDC_PROXY_HOST);
+    host_ = new GbkLimitedText(this, IDC_PROXY_HOST, kProxyHostBytes);
     port_ = new wxTextCtrl(this, IDC_PROXY_PORT, wxString(), wxDefaultPosition, wxDefaultSize, 0,
                            wxTextValidator(wxFILTER_DIGITS));
-    user_ = new wxTextCtrl(this, IDC_PROXY_USER);
-    password_ = new wxTextCtrl(this, IDC_PROXY_PASSWORD, wxString(), wxDefaultPosition,
-                               wxDefaultSize, wxTE_PASSWORD);
+    user_ = new GbkLimitedText(this, IDC_PROXY_USER, kProxyUserBytes);
+    password_ = new GbkLimitedText(this, IDC_PROXY_PASSWORD, kProxyPasswordBytes, wxString(),
+                                   wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
     resolve_ = new wxCheckBox(this, IDC_PROXY_RESOLVE, wxString::FromUTF8("在本地解析域名"));
     test_ = new wxButton(this, IDC_PROXY_TEST, wxString::FromUTF8("测试"));
 

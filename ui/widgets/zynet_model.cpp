@@ -5,6 +5,7 @@
 
 #include "core/group.h"
 #include "core/records.h"
+#include "ui/widgets/profile_fields_model.h"
 
 namespace {
 
@@ -39,6 +40,11 @@ constexpr size_t kLayoutHeaderSize = 4 + 4 + 1 + 2;
 constexpr size_t kFolderEntryMinSize = 2 + 1 + 2;
 constexpr size_t kMemberEntryMinSize = 4 + 2 + 1;
 constexpr int kBlacklistFolder = 4;
+constexpr int kFixedFolders = 5;
+// A folder entry: its name as a text, then its member count.
+static_assert(kLayoutHeaderSize + kFixedFolders * (2 + ZynetModel::kFolderNameBytes + 1 + 2) <=
+                  DBOutStream::kCapacity / 16,
+              "the fixed folders' names must leave the layout's room to the members");
 
 }  // namespace
 
@@ -312,6 +318,12 @@ const OutBarItem *ZynetModel::headerIcon(int folderIndex) const {
 void ZynetModel::clearJump(const OutBarItem *item) {
     jumpCounters_.erase(item);
     std::erase_if(headerIcons_, [item](const auto &entry) { return entry.second == item; });
+}
+
+size_t ZynetModel::nameLimit(const OutBarItem *item) const {
+    if (!item) return kFolderNameBytes;
+    if (dynamic_cast<const ContactItem *>(item)) return profileTextLimit(IDC_PROFILE_NICK);
+    return OutBarModel::nameLimit(item);
 }
 
 void ZynetModel::itemRemoved(const OutBarItem *item) {

@@ -55,6 +55,9 @@ public:
     static constexpr int kFlashPeriodMs = 300;
     static constexpr int kJumpPeriodMs = 400;
     static constexpr int kFlashColours = 25;
+    // A folder name as the user renames it: the stored layout keeps every folder's name
+    // before any member, so names this short leave nearly all of it to the members.
+    static constexpr size_t kFolderNameBytes = 32;
 
     explicit ZynetModel(TimerFactory makeTimer);
     ~ZynetModel() override;
@@ -109,6 +112,8 @@ public:
 
 protected:
     void itemRemoved(const OutBarItem *item) override;
+    // A folder takes kFolderNameBytes, a contact the nickname its record keeps.
+    size_t nameLimit(const OutBarItem *item) const override;
 
 private:
     std::unique_ptr<ContactItem> makeContactItem(ZynContact *contact) const;

@@ -42,6 +42,7 @@
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/out_bar_model.h"
+#include "ui/widgets/profile_fields_model.h"
 #include "ui/widgets/zynet_ctrl.h"
 
 namespace {
@@ -450,6 +451,33 @@ TEST_F(MainCommandsTest, ListMenuChangesTheListAndStoresIt) {
         EXPECT_EQ(item.label, "删除该组");
     }
     EXPECT_TRUE(deleteShown);
+}
+
+// A renamed friend is stored at once; a rename that cannot be stored leaves the name
+// the list shows and the link holds as stored, and says so.
+TEST_F(MainCommandsTest, RenameIsStoredOrKeepsTheOldNameAndSaysSo) {
+    alive = main;
+    ZynetModel &list = main->contactList().model();
+    const std::string longest(profileTextLimit(IDC_PROFILE_NICK), 'n');
+    list.editObject(HT_ITEM, indexOf(kFriendUin));
+    list.endEdit(longest + "x");
+    EXPECT_EQ(friendContact->nick, longest);
+    std::vector<std::unique_ptr<ZynContact>> stored;
+    ASSERT_TRUE(loadContacts(stored));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->nick, longest);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // The user folder is gone: nothing can be stored.
+    const std::string userFolder = dataDir();
+    setDataDir(userFolder + "gone/");
+    list.editObject(HT_ITEM, indexOf(kFriendUin));
+    list.endEdit("renamed");
+    EXPECT_EQ(friendContact->nick, longest);
+    EXPECT_EQ(list.getItem(0, indexOf(kFriendUin))->text, longest);
+    ASSERT_TRUE(pumpUntil([&] { return !boxes.shown.empty(); }));
+    EXPECT_EQ(boxes.shown.back().textId, 670);
+    setDataDir(userFolder);
 }
 
 TEST_F(MainCommandsTest, GroupMenuActsOnTheClickedGroup) {

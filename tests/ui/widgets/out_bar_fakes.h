@@ -20,10 +20,12 @@ public:
     void afterFolderSwitch(int from, int to) override {
         events.push_back("switch " + std::to_string(from) + "->" + std::to_string(to));
     }
-    void showEditor(int objType, const PixelRect &rect, const std::string &text) override {
+    void showEditor(int objType, const PixelRect &rect, const std::string &text,
+                    size_t maxBytes) override {
         editorType = objType;
         editorRect = rect;
         editorText = text;
+        editorLimit = maxBytes;
     }
     void closeEditor() override { editorType = 0; }
 
@@ -36,6 +38,7 @@ public:
     int editorType = 0;
     PixelRect editorRect;
     std::string editorText;
+    size_t editorLimit = 0;
 };
 
 // Every report as one line, in order.

@@ -8,6 +8,7 @@
 #include "core/group.h"
 #include "core/records.h"
 #include "tests/ui/widgets/out_bar_fakes.h"
+#include "ui/widgets/profile_fields_model.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -285,9 +286,30 @@ TEST_F(ZynetModelTest, GroupsJumpByNumber) {
     EXPECT_FALSE(jumpTimer().isRunning());
 }
 
+// A rename keeps to what the record of the renamed thing holds, however it was typed.
+TEST_F(ZynetModelTest, RenamesKeepToWhatTheirRecordsHold) {
+    add(0, 1, "amy", STATUS_ONLINE);
+    model.editObject(HT_FOLDER, 3);
+    EXPECT_EQ(view.editorLimit, ZynetModel::kFolderNameBytes);
+    model.endEdit(std::string(ZynetModel::kFolderNameBytes + 1, 'f'));
+    std::string name;
+    model.getFolderName(3, name);
+    EXPECT_EQ(name, std::string(ZynetModel::kFolderNameBytes, 'f'));
+
+    const size_t nick = profileTextLimit(IDC_PROFILE_NICK);
+    model.editObject(HT_ITEM, 0);
+    EXPECT_EQ(view.editorLimit, nick);
+    // A two-byte character that would end one byte past the limit goes whole.
+    model.endEdit(std::string(nick - 1, 'n') + "\xC4\xE3");
+    EXPECT_EQ(model.getItem(0, 0)->text, std::string(nick - 1, 'n'));
+    EXPECT_EQ(listener.take().back(), "renamed 2 0 " + std::string(nick - 1, 'n'));
+}
+
 std::vector<uint8_t> saved(const ZynetModel &model) {
     DBOutStream out;
     model.save(out);
+    // The layout trims itself to the record: it is always stored.
+    EXPECT_FALSE(out.unstorable());
     return std::vector<uint8_t>(out.data(), out.data() + out.size());
 }
 
