@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/history_reader.h"
 #include "core/records.h"
 #include "core/storage_journal.h"
 #include "tests/support/fake_data_protection.h"
@@ -57,6 +58,7 @@ protected:
         fs::create_directories(dir / "config");
         setDataDir(dir.string() + "/");
         setConfigDir((dir / "config").string() + "/");
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
     }
     void TearDown() override { fs::remove_all(dir); }
 
