@@ -124,10 +124,10 @@ void BM_RawBackupWalk(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_CheckHistory)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawHistoryWalk)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadBackup)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawBackupWalk)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CheckHistory)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawHistoryWalk)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBackup)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBackupWalk)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     setHistoryReaderPath(TALVO_HISTORY_READER_PATH);

@@ -25,7 +25,7 @@ inline constexpr int kHistoryReaderSalvaged = 4;
 // The reader's path; by default the one beside the running program.
 void setHistoryReaderPath(const std::string &path);
 // How long a reader may run before it is killed (a hanging one blocks whoever waits).
-inline constexpr int kHistoryReaderTimeLimitMs = 60000;
+inline constexpr int kHistoryReaderTimeLimitMs = 20000;
 void setHistoryReaderTimeLimit(int milliseconds);
 
 enum class HistoryRead {

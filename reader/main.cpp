@@ -15,6 +15,13 @@
 #include "core/history_stream.h"
 #include "core/storage_journal.h"
 
+// Berkeley DB's verify keeps some of what it allocated when it meets a damaged file;
+// under the leak checker of a sanitizer build that would turn every damaged file's exit
+// code into the checker's.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libdb-5.3.so\nleak:__db_verify_internal\n";
+}
+
 namespace {
 
 // Every pair of the file in its order, each handed to take; false when the walk stopped

@@ -235,6 +235,28 @@ TEST_F(HistoryReaderTest, ImportThroughAReaderThatDiesOrHangsChangesNothing) {
               (std::vector<std::string>{"a1", "a2", "a3", "a1", "a2", "a3", "mine"}));
 }
 
+// One byte changed in a generated history makes the library's own verification abort
+// (free(): invalid next size): the reader dies on it and the program goes on, refusing the
+// import and putting the file aside as a history.
+TEST_F(HistoryReaderTest, AFileThatCrashesTheLibrarysVerificationHarmsOnlyTheReader) {
+    const std::string crasher =
+        readFile(TALVO_SOURCE_DIR "/tests/fuzz/corpus/import_msgs/crash_verify_one_byte");
+    ASSERT_FALSE(crasher.empty());
+    const std::string chosen = folder.path() + "/chosen.bak";
+    writeFile(chosen, crasher);
+    ASSERT_TRUE(saveMsg(textMsg(alice, "mine")));
+    EXPECT_FALSE(importMsgs(chosen));
+    EXPECT_EQ(history("1001"), (std::vector<std::string>{"mine"}));
+    EXPECT_TRUE(readFile(chosen) == crasher);
+
+    std::vector<std::string> keys;
+    ASSERT_TRUE(loadMsgKeys(keys));  // closes msg.db
+    writeFile(account + "msg.db", crasher);
+    AccountHistory result = checkAccountHistory();
+    EXPECT_NE(result.outcome, AccountHistory::Whole);
+    EXPECT_TRUE(readFile(result.keptPath) == crasher);
+}
+
 class AccountHistoryTest : public HistoryReaderTest {
 protected:
     // Messages of three parties, long enough to fill several pages.
