@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "core/history_reader.h"
 #include "core/records.h"
 
 namespace {
@@ -552,6 +553,7 @@ int main(int argc, char **argv) {
         if (std::string(argv[i]) == "--benchmark_min_time=0") brief = true;
     }
     registerAll(brief);
+    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

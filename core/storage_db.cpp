@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/history_reader.h"
 #include "core/records.h"
 #include "core/storage.h"
 #include "core/storage_journal.h"
@@ -508,33 +509,29 @@ bool exportKeyMsgs(const std::string &path, const std::string &key) {
     return backup.close() && stored;
 }
 
+bool appendHistoryRecords(const std::string &path, const std::vector<HistoryRecord> &records) {
+    WritableDB db(path, true);
+    if (db.get() == nullptr) return false;
+    bool stored = true;
+    for (const HistoryRecord &record : records) {
+        DBT key = keyEntry(record.key);
+        DBT data{};
+        data.data = const_cast<char *>(record.value.data());
+        data.size = static_cast<u_int32_t>(record.value.size());
+        stored = db.get()->put(db.get(), nullptr, &key, &data, 0) == 0;
+        if (!stored) break;
+    }
+    return db.close() && stored;
+}
+
 bool importMsgs(const std::string &path) {
     std::string historyPath = dataDir() + kMsgDb;
     // The history read into itself would grow while it is walked.
     if (sameFile(path, historyPath)) return false;
-    // A chosen file is read, never written: no journal beside it is rolled into it and
-    // no salvage renames it. It is verified first because the library trusts a file's
-    // pages as it walks them, and a damaged one can crash or hang the walk.
-    if (!verifies(path)) return false;
-    DB *backup = openHandle(path, true, DB_RDONLY);
-    if (backup == nullptr) return false;
-    bool copied = true;
-    {
-        WritableDB history(historyPath, true);
-        if (history.get() == nullptr) {
-            backup->close(backup, 0);
-            return false;
-        }
-        {
-            Cursor cursor(backup);
-            copied = static_cast<bool>(cursor);
-            DBT key{}, data{};
-            while (copied && cursor.get(key, data, DB_NEXT)) {
-                copied = history.get()->put(history.get(), nullptr, &key, &data, 0) == 0;
-            }
-        }
-        copied = history.close() && copied;
-    }
-    backup->close(backup, 0);
-    return copied;
+    // A chosen file is read, never written, and only by the checking reader: the library
+    // trusts a file's pages as it verifies and walks them, so a damaged one could crash
+    // or hang this process. Nothing is added unless the whole file was read.
+    std::vector<HistoryRecord> records;
+    if (readHistoryFile(path, records) != HistoryRead::Read) return false;
+    return appendHistoryRecords(historyPath, records);
 }

@@ -546,6 +546,10 @@ void recoverInterruptedWrite(const std::string &dbPath, bool dup) {
     ::unlink(journal.c_str());
 }
 
+void salvageDatabase(const std::string &dbPath, bool dup) {
+    salvage(dbPath, dup);
+}
+
 JournalContents parseJournal(const uint8_t *data, size_t size) {
     JournalContents contents;
     if (size < kHeaderSize) return contents;

@@ -133,6 +133,9 @@ bool verifies(const std::string &dbPath);
 // journal (left by an undo cut short) only has the file verified. A journal without a
 // valid header wrote no page before it was invalidated or cut short, and is only deleted.
 void recoverInterruptedWrite(const std::string &dbPath, bool dup);
+// Rebuilds dbPath from the pairs the library's salvage finds in it, keeping the damaged
+// file as "<dbPath>.damaged"; left as it is when no rebuilt file could be made.
+void salvageDatabase(const std::string &dbPath, bool dup);
 
 // The journal's bytes: a header (magic, original size or "no file"), then records of an
 // offset, a length, a checksum and the old bytes. A record cut short or failing its

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/db_stream.h"
+#include "core/history_stream.h"
 #include "core/qid.h"
 
 class ZynUser;
@@ -93,6 +94,9 @@ bool loadMsgKeys(std::vector<std::string> &keys);
 // backup behind msg.db's messages of its key.
 bool exportMsgs(const std::string &path, const QID *qid);
 bool exportKeyMsgs(const std::string &path, const std::string &key);
+// The pairs (as the checking reader hands them) appended in their order behind what the
+// database at path, made of msg.db's kind when missing, holds under their keys.
+bool appendHistoryRecords(const std::string &path, const std::vector<HistoryRecord> &records);
 bool importMsgs(const std::string &path);
 
 // A record as a file of the data folder (at most 4096 bytes); an unstorable one leaves

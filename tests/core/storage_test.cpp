@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "core/history_reader.h"
 #include "core/records.h"
 #include "core/storage_journal.h"
 #include "tests/support/fake_data_protection.h"
@@ -58,6 +59,7 @@ protected:
         fs::create_directories(dir / "config");
         setDataDir(dir.string() + "/");
         setConfigDir((dir / "config").string() + "/");
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
     }
     void TearDown() override { fs::remove_all(dir); }
 

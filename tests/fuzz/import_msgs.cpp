@@ -1,7 +1,7 @@
 // Arbitrary bytes as a history file chosen for import. Whatever they hold, the import
-// ends, leaves the chosen file as it was (no journal rolled into it, no salvage
-// renaming it, nothing written beside it), and the history it copied into stays
-// readable.
+// ends (the checking reader may crash or hang on them, never this process), leaves the
+// chosen file as it was (no journal rolled into it, no salvage renaming it, nothing
+// written beside it), and the history it copied into stays readable.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/history_reader.h"
 #include "core/storage.h"
 #include "core/user_files.h"
 #include "tests/support/fake_data_protection.h"
@@ -44,19 +45,15 @@ std::string contents(const fs::path &path) {
 
 }  // namespace
 
-// Berkeley DB 5.3's verify leaks memory of its own on some damaged files (a cursor
-// when a metadata page sends it to read a btree root, a page buffer in the check of a
-// record leaf); nothing of ours holds it. The library
-// keeps no frame pointers, so only the slow unwinder sees whose allocation it was.
-extern "C" const char *__asan_default_options() {
-    return "fast_unwind_on_malloc=0";
-}
-extern "C" const char *__lsan_default_suppressions() {
-    return "leak:__db_verify_internal\n";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static FakeDataProtection protection;  // no key file from a fuzz run
+    static const bool readerSet = [] {
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+        // Within libFuzzer's own time limit, so that a hanging reader is ours to end.
+        setHistoryReaderTimeLimit(5000);
+        return true;
+    }();
+    (void)readerSet;
     const fs::path &dir = folder();
     // Each input imports into a history of its own.
     for (const auto &entry : fs::directory_iterator(dir))

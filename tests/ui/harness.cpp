@@ -16,6 +16,7 @@
 #include <functional>
 #include <thread>
 
+#include "core/history_reader.h"
 #include "platform/gui/host_lookup.h"
 #include "platform/gui/tab_stops.h"
 #include "ui/app/zyn_app.h"
@@ -218,6 +219,9 @@ wxString builtProgramDir() {
 
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // The program runs the checking history reader from its own folder; this test
+    // program lives elsewhere.
+    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
     // The application object is the program's own, so every window under test finds
     // theApp as it would in the program; its start-up runs in the tests that need it.
     wxApp::SetInstance(new CZynApp());

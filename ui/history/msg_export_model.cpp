@@ -10,6 +10,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "core/history_reader.h"
 #include "core/link.h"
 #include "core/records.h"
 #include "core/user_files.h"
@@ -160,13 +161,32 @@ BackupResult BackupAll(const std::string &path) {
 
 BackupResult BackupOwners(const std::string &path, const std::vector<const MsgOwner *> &owners) {
     if (IsAccountDatabase(path)) return BackupResult::Refused;
-    BackupResult result = BackupResult::Nothing;
+    std::vector<std::string> keys;
     for (const MsgOwner *owner : owners) {
-        if (!HasMsgs(owner->key)) continue;
-        if (!exportKeyMsgs(path, owner->key)) return BackupResult::Failed;
-        result = BackupResult::Written;
+        if (HasMsgs(owner->key)) keys.push_back(owner->key);
     }
-    return result;
+    if (keys.empty()) return BackupResult::Nothing;
+    // The backup chosen to add to may be damaged, and the library trusts the pages it
+    // walks: its pairs come from the checking reader, and the backup is written anew
+    // beside it, its own pairs first in their order (appended, so a key's newest stays
+    // first), then each owner's messages in front of those under its key. One rename
+    // puts it in place when every key is written.
+    std::vector<HistoryRecord> older;
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored) &&
+        readHistoryFile(path, older) != HistoryRead::Read) {
+        return BackupResult::Unreadable;
+    }
+    BesideFolder beside(path);
+    if (!beside.made()) return BackupResult::Failed;
+    if (!older.empty() && !appendHistoryRecords(beside.file(), older)) {
+        return BackupResult::Failed;
+    }
+    for (const std::string &key : keys) {
+        if (!exportKeyMsgs(beside.file(), key)) return BackupResult::Failed;
+    }
+    if (std::rename(beside.file().c_str(), path.c_str()) != 0) return BackupResult::Failed;
+    return BackupResult::Written;
 }
 
 void DeleteOwners(const std::vector<const MsgOwner *> &owners) {

@@ -62,16 +62,20 @@ enum class BackupResult {
     Nothing,
     // The path is one of the account's databases; nothing was touched.
     Refused,
-    // A write failed. Back up all left the old file as it was; back up selected may have
-    // added part of the messages.
+    // A write failed; the old file is as it was.
     Failed,
+    // The existing file to add to is no whole backup (damaged, or another kind of file);
+    // it is as it was.
+    Unreadable,
 };
 
 // Every key msg.db holds now into a new backup at path. It is written beside path and put
 // in its place only when every key was written, so a failure keeps the old file. With
 // nothing to back up the old file goes, and no file is left at path.
 BackupResult BackupAll(const std::string &path);
-// The owners' messages added to the backup at path (made when missing).
+// The owners' messages added to the backup at path (made when missing), in front of
+// those it holds under their keys. Written beside path and put in its place only when
+// whole, like BackupAll.
 BackupResult BackupOwners(const std::string &path, const std::vector<const MsgOwner *> &owners);
 // Every stored message of the owners.
 void DeleteOwners(const std::vector<const MsgOwner *> &owners);

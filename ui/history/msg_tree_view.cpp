@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kBackupUnreadableText = 682;
+
 class NodeData : public wxTreeItemData {
 public:
     explicit NodeData(const MsgTreeNode &node) : node(node) {}
@@ -22,6 +24,9 @@ public:
 void ReportBackup(BackupResult result, wxWindow *owner) {
     if (result == BackupResult::Refused) MessageBoxById(IDS_OWN_DATABASE, IDS_ERROR, owner, MB_OK);
     if (result == BackupResult::Failed) MessageBoxById(IDS_BACKUP_FAILED, IDS_ERROR, owner, MB_OK);
+    if (result == BackupResult::Unreadable) {
+        MessageBoxById(kBackupUnreadableText, IDS_ERROR, owner, MB_OK);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/account_history.h"
 #include "core/link.h"
 #include "core/records.h"
 #include "core/storage_lock.h"
@@ -66,6 +67,11 @@ SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword) {
         std::optional<std::string> again = view_.askPasswordAgain(link_.myInfo.qid);
         if (!again) return SignInOutcome::Declined;
         typedPassword = std::move(*again);
+    }
+    // Before anything of the user reads the history.
+    AccountHistory history = checkAccountHistory();
+    if (history.outcome != AccountHistory::Whole) {
+        view_.showDamagedHistory(history.outcome == AccountHistory::SetAside, history.keptPath);
     }
     startUser();
     logon((link_.options.flags & OPT_LOGIN_INVISIBLE) ? STATUS_INVISIBLE : STATUS_ONLINE);

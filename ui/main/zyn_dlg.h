@@ -136,6 +136,7 @@ private:
     void showLoginRefused() override;
     void showAccountInUse() override;
     bool askRepair() override;
+    void showDamagedHistory(bool setAside, const std::string &keptPath) override;
     std::optional<std::string> askPasswordAgain(const QID &qid) override;
     std::string userDir(const QID &qid) override;
     void applyOptions() override { ApplyOptions(); }

@@ -12,12 +12,15 @@
 #include "ui/main/login_dlg.h"
 #include "ui/main/main_control_ids.h"
 #include "ui/main/zyn_dlg.h"
+#include "ui/widgets/string_table.h"
 
 namespace {
 
 constexpr int kDamagedAccountText = 534;
 constexpr int kWrongPasswordText = 117;
 constexpr int kAccountInUseText = 567;
+constexpr int kHistorySalvagedText = 680;
+constexpr int kHistorySetAsideText = 681;
 
 }  // namespace
 
@@ -52,6 +55,16 @@ bool CZynDlg::DoLogin() {
 
 bool CZynDlg::askRepair() {
     return MessageBoxById(kDamagedAccountText, -1, this, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CZynDlg::showDamagedHistory(bool setAside, const std::string &keptPath) {
+    const wxString pattern = StringFromId(setAside ? kHistorySetAsideText : kHistorySalvagedText);
+    MessageBoxRequest request;
+    request.owner = this;
+    request.text = FormatWithText(pattern, wxString(keptPath.c_str(), *wxConvFileName));
+    request.type = MB_OK | MB_ICONEXCLAMATION;
+    request.textId = setAside ? kHistorySetAsideText : kHistorySalvagedText;
+    messageBoxes().show(request);
 }
 
 std::optional<std::string> CZynDlg::askPasswordAgain(const QID &qid) {

@@ -10,8 +10,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "core/history_reader.h"
 #include "core/link.h"
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/temp_folder.h"
@@ -30,6 +32,7 @@ protected:
         account = folder.path() + "/10001/";
         fs::create_directories(account);
         setDataDir(account);
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
         link.myInfo.nick = "me";
         link.contacts.push_back(std::make_unique<ZynContact>());
         link.contacts.back()->qid = alice;
@@ -198,6 +201,76 @@ TEST_F(MsgExportModelTest, BackingUpSelectedOwnersAddsToAnExistingBackup) {
     EXPECT_EQ(StoredHistory::texts("10002"), (std::vector<std::string>{"alice's"}));
     EXPECT_EQ(StoredHistory::texts("0"), (std::vector<std::string>{"broadcast"}));
     EXPECT_EQ(StoredHistory::texts(kSysMsgKey), (std::vector<std::string>{"notice"}));
+}
+
+// The backup's own pairs come first, in their order, and the new messages go in front of
+// those under their key: newest first, as in msg.db.
+TEST_F(MsgExportModelTest, BackingUpSelectedKeepsTheBackupsOrderWithTheNewMessagesInFront) {
+    QID bob(10003);
+    for (const char *text : {"a1", "a2"})
+        ASSERT_TRUE(history.store(StoredHistory::Msg(alice, text)));
+    for (const char *text : {"b1", "b2"}) ASSERT_TRUE(history.store(StoredHistory::Msg(bob, text)));
+    MsgOwner aliceOwner = MsgOwner::Party("10002");
+    MsgOwner bobOwner = MsgOwner::Party("10003");
+    std::string backup = folder.path() + "/some.bak";
+    ASSERT_EQ(BackupOwners(backup, {&aliceOwner, &bobOwner}), BackupResult::Written);
+    DeleteOwners({&aliceOwner});
+    for (const char *text : {"a3", "a4"})
+        ASSERT_TRUE(history.store(StoredHistory::Msg(alice, text)));
+
+    ASSERT_EQ(BackupOwners(backup, {&aliceOwner}), BackupResult::Written);
+    std::vector<HistoryRecord> records;
+    ASSERT_EQ(readHistoryFile(backup, records), HistoryRead::Read);
+    std::map<std::string, std::vector<std::string>> stored;
+    for (const HistoryRecord &record : records) {
+        ZynMsg msg;
+        DBInStream in(reinterpret_cast<const uint8_t *>(record.value.data()), record.value.size());
+        msg.load(in);
+        stored[record.key].push_back(msg.text);
+    }
+    EXPECT_EQ(stored["10002"], (std::vector<std::string>{"a4", "a3", "a2", "a1"}));
+    EXPECT_EQ(stored["10003"], (std::vector<std::string>{"b2", "b1"}));
+    EXPECT_EQ(stored.size(), 2u);
+    // Nothing of ours is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+}
+
+// A file the reader cannot read whole (or a reader that dies on it) is refused as it is:
+// nothing is added, nothing written over it or left beside it.
+TEST_F(MsgExportModelTest, BackingUpSelectedOverADamagedFileRefusesAndLeavesIt) {
+    ASSERT_TRUE(history.store(StoredHistory::Msg(alice, "one")));
+    MsgOwner aliceOwner = MsgOwner::Party("10002");
+    const std::string healthy = folder.path() + "/healthy.bak";
+    ASSERT_EQ(BackupOwners(healthy, {&aliceOwner}), BackupResult::Written);
+    const std::string whole = ReadFile(healthy);
+    // Every page's count of entries (bytes 20 and 21 of its header) made wrong.
+    std::string flipped = whole;
+    for (size_t page = 4096; page + 22 <= flipped.size(); page += 4096) flipped[page + 20] ^= 0x5A;
+    const std::string dies = folder.path() + "/dies.sh";
+    std::ofstream(dies) << "#!/bin/sh\nkill -SEGV $$\n";
+    fs::permissions(dies, fs::perms::owner_all);
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::string reader;
+    } cases[] = {
+        {"a text file", "not a backup", TALVO_HISTORY_READER_PATH},
+        {"a cut backup", whole.substr(0, whole.size() / 2), TALVO_HISTORY_READER_PATH},
+        {"damaged pages", flipped, TALVO_HISTORY_READER_PATH},
+        {"a reader that dies on it", whole, dies},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chosen = folder.path() + "/chosen.bak";
+        std::ofstream(chosen, std::ios::binary) << c.bytes;
+        setHistoryReaderPath(c.reader);
+        EXPECT_EQ(BackupOwners(chosen, {&aliceOwner}), BackupResult::Unreadable);
+        EXPECT_TRUE(ReadFile(chosen) == c.bytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()),
+                  4);
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+    }
+    EXPECT_EQ(StoredHistory::texts("10002"), (std::vector<std::string>{"one"}));
 }
 
 TEST_F(MsgExportModelTest, DeletingTheBroadcastsNodeKeepsTheSystemMessages) {

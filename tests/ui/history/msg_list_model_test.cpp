@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/history_reader.h"
 #include "core/link.h"
 #include "core/storage.h"
 #include "tests/support/fake_link_ui.h"
@@ -20,6 +21,7 @@ class MsgListModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setDataDir(folder.path() + "/");
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
         link.myInfo.nick = "me";
         link.contacts.push_back(std::make_unique<ZynContact>());
         link.contacts.back()->qid = alice;

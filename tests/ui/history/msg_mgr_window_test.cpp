@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/history_reader.h"
 #include "core/records.h"
 #include "core/user_files.h"
 #include "platform/gui/text_codec.h"
@@ -51,6 +52,7 @@ protected:
         account = folder.path() + "/10001/";
         fs::create_directories(account);
         setDataDir(account);
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
         InstallHistoryWindows();
         main.link.myInfo.qid = QID(10001);
         main.link.myInfo.nick = Gbk("我");
@@ -392,6 +394,52 @@ TEST_F(MsgMgrWindowTest, BackupsRefuseTheAccountsDatabasesAndSayWhy) {
     EXPECT_EQ(StoredHistory::texts("10002").size(), 3u);
     EXPECT_EQ(StoredHistory::texts(kSysMsgKey).size(), 2u);
     EXPECT_EQ(StoredHistory::texts("0").size(), 1u);
+}
+
+// A reader that dies on the chosen file, or hangs on it, leaves the history as it was,
+// and the user is told the import did not happen.
+TEST_F(MsgMgrWindowTest, AnImportWhoseReaderDiesOrHangsSaysSoAndChangesNothing) {
+    StoreFixture();
+    CMsgMgrWnd *manager = Open(nullptr);
+    ASSERT_NE(manager, nullptr);
+    std::string backup = folder.path() + "/all.bak";
+    choosers.files = {wxString::FromUTF8(backup.c_str())};
+    ASSERT_TRUE(manager->RunCommand(ID_MSGMGR_BACKUP));
+    std::vector<std::string> keys;
+    ASSERT_TRUE(loadMsgKeys(keys));  // closes msg.db
+    const std::string before = ReadFile(account + "msg.db");
+    setHistoryReaderTimeLimit(300);
+    for (const char *body : {"kill -SEGV $$", "exec sleep 30"}) {
+        SCOPED_TRACE(body);
+        const std::string reader = folder.path() + "/reader.sh";
+        std::ofstream(reader) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(reader, fs::perms::owner_all);
+        setHistoryReaderPath(reader);
+        boxes.shown.clear();
+        choosers.files = {wxString::FromUTF8(backup.c_str())};
+        ASSERT_TRUE(manager->RunCommand(ID_MSGMGR_IMPORT));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].textId, IDS_IMPORT_FAILED);
+        EXPECT_TRUE(ReadFile(account + "msg.db") == before);
+    }
+    setHistoryReaderTimeLimit(kHistoryReaderTimeLimitMs);
+}
+
+TEST_F(MsgMgrWindowTest, BackingUpSelectedIntoADamagedFileSaysSoAndLeavesIt) {
+    StoreFixture();
+    CMsgMgrWnd *manager = Open(&xiaoming->qid);
+    ASSERT_NE(manager, nullptr);
+    manager->SetActivePane(CMsgMgrWnd::Pane::Tree);
+    ASSERT_NE(manager->tree().GetSelectedOwner(), nullptr);
+    const std::string chosen = folder.path() + "/damaged.bak";
+    const std::string damaged(8192, '\x5a');
+    std::ofstream(chosen, std::ios::binary) << damaged;
+    choosers.files = {wxString::FromUTF8(chosen.c_str())};
+    ASSERT_TRUE(manager->RunCommand(ID_MSGMGR_EXPORT_BAK));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 682);
+    EXPECT_TRUE(boxes.shown[0].text.Contains(wxString::FromUTF8("该文件没有改动")));
+    EXPECT_TRUE(ReadFile(chosen) == damaged);
 }
 
 TEST_F(MsgMgrWindowTest, TheFindDialogListsWhereTheTextWasFound) {

@@ -4,8 +4,12 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <list>
 
+#include "core/history_reader.h"
 #include "core/link.h"
 #include "core/storage.h"
 #include "core/udp_protocol.h"
@@ -35,6 +39,10 @@ protected:
     }
 
     std::string folderOf(uint32_t uin) { return view.userDir(QID(uin)); }
+    static std::string readBytes(const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
     // Commands the session queued for the server.
     std::vector<uint16_t> sent() const {
@@ -145,6 +153,56 @@ TEST_F(MainSessionTest, PasswordPaths) {
         session.onLoginReply(0, 0x7F000001);
         EXPECT_EQ(link.myInfo.status, c.wanted);
         EXPECT_TRUE(view.has("status " + std::to_string(c.wanted)));
+        session.unloadUser();
+    }
+}
+
+// A damaged history must not keep the account from signing in: what salvage reads is
+// kept, and when the checking reader dies the file is put aside and the user told where.
+TEST_F(MainSessionTest, ADamagedHistoryIsRepairedOrPutAsideAndTheUserSignsIn) {
+    struct Case {
+        const char *name;
+        bool readerDies;
+        const char *told;
+    };
+    const Case cases[] = {{"salvaged", false, "historySalvaged "},
+                          {"reader dies", true, "historySetAside "}};
+    uint32_t uin = 7200;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++uin;
+        seedAccount(folderOf(uin), uin, 0, "Secret");
+        ASSERT_TRUE(saveFolders(list));
+        ZynMsg msg;
+        msg.qid = QID(10002);
+        for (int i = 0; i < 200; ++i) {
+            msg.text = "message " + std::to_string(i) + std::string(300, '.');
+            ASSERT_TRUE(saveMsg(msg));
+        }
+        std::vector<std::string> keys;
+        ASSERT_TRUE(loadMsgKeys(keys));  // closes msg.db
+        const std::string history = folderOf(uin) + "msg.db";
+        fs::resize_file(history, fs::file_size(history) * 2 / 3);
+        const std::string damaged = readBytes(history);
+        const std::string dies = program.path() + "/dies.sh";
+        std::ofstream(dies) << "#!/bin/sh\nkill -SEGV $$\n";
+        fs::permissions(dies, fs::perms::owner_all);
+        setHistoryReaderPath(c.readerDies ? dies : TALVO_HISTORY_READER_PATH);
+        view.calls.clear();
+
+        EXPECT_EQ(session.signIn(QID(uin), "Secret"), SignInOutcome::SignedIn);
+        const std::string kept = history + ".damaged";
+        EXPECT_TRUE(view.has(c.told + kept));
+        EXPECT_TRUE(readBytes(kept) == damaged);
+        EXPECT_EQ(fs::exists(history), !c.readerDies);
+        std::list<std::unique_ptr<ZynMsg>> left;
+        loadMsgs(&msg.qid, left, 0);
+        if (c.readerDies) {
+            EXPECT_TRUE(left.empty());
+        } else {
+            EXPECT_FALSE(left.empty());
+        }
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
         session.unloadUser();
     }
 }

@@ -32,6 +32,9 @@ public:
         calls.push_back("box534");
         return repair;
     }
+    void showDamagedHistory(bool setAside, const std::string &keptPath) override {
+        calls.push_back((setAside ? "historySetAside " : "historySalvaged ") + keptPath);
+    }
     std::optional<std::string> askPasswordAgain(const QID &) override {
         calls.push_back("askPassword");
         if (onAsk) onAsk();

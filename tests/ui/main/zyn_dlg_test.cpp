@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -10,6 +11,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <list>
 #include <map>
 #include <memory>
@@ -17,6 +20,7 @@
 #include <set>
 #include <thread>
 
+#include "core/history_reader.h"
 #include "core/link.h"
 #include "core/plugin.h"
 #include "core/storage.h"
@@ -271,6 +275,47 @@ TEST_F(MainWindowTest, ChangeUserToADamagedAccountAnsweredNoLeavesAnEmptyList) {
     alice->expect("onUserOffline " + std::to_string(uin));
     main->contactList().Refresh();
     pumpUntil([] { return false; }, 200ms);
+}
+
+// A history the checking reader dies on no longer keeps the user out: it is put aside,
+// the user signs in with an empty history and the box says where the old file is.
+TEST_F(MainWindowTest, ADamagedHistoryIsPutAsideAndTheBoxSaysWhere) {
+    const std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
+    const std::string damaged(40000, '\x5a');
+    std::ofstream(folder + "msg.db", std::ios::binary) << damaged;
+    const std::string dies = program.path() + "/dies.sh";
+    std::ofstream(dies) << "#!/bin/sh\nkill -SEGV $$\n";
+    fs::permissions(dies, fs::perms::owner_all);
+    setHistoryReaderPath(dies);
+
+    main = new CZynDlg();
+    signInWith(password);
+    ASSERT_TRUE(main->DoLogin());
+    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && listed(0); }, 10s));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const std::string kept = folder + "msg.db.damaged";
+    EXPECT_EQ(boxes.shown[0].textId, 681);
+    EXPECT_TRUE(boxes.shown[0].text.Contains(wxString(kept.c_str(), *wxConvFileName)));
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == damaged);
+
+    // The same box as the user sees it.
+    setMessageBoxes(nullptr);
+    std::function<void()> look = [&] {
+        for (wxWindow *window : wxTopLevelWindows) {
+            auto *box = dynamic_cast<wxDialog *>(window);
+            if (!box || !box->IsModal()) continue;
+            pumpUntil([] { return false; }, 300ms);
+            saveWindowShot(box, "history_set_aside_box");
+            box->EndModal(wxID_OK);
+            return;
+        }
+        wxTheApp->CallAfter(look);
+    };
+    wxTheApp->CallAfter(look);
+    messageBoxes().show(boxes.shown[0]);
+    setMessageBoxes(&boxes);
 }
 
 TEST_F(MainWindowTest, CancelledChangeUserKeepsTheUsersFolder) {

@@ -1,0 +1,353 @@
+#include "core/history_reader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "core/account_history.h"
+#include "core/records.h"
+#include "core/storage.h"
+#include "core/storage_journal.h"
+#include "core/user_files.h"
+#include "tests/support/fake_data_protection.h"
+#include "tests/support/temp_folder.h"
+
+// Berkeley DB's verify keeps some of what it allocated when it meets a damaged file.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libdb-5.3.so\n";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+ZynMsg textMsg(const QID &qid, const std::string &text) {
+    ZynMsg msg;
+    msg.type = MSG_TEXT;
+    msg.qid = qid;
+    msg.when = 1700000000;
+    msg.text = text;
+    return msg;
+}
+
+std::vector<std::string> history(const std::string &key) {
+    std::list<std::unique_ptr<ZynMsg>> msgs;
+    loadKeyMsgs(key, msgs, 0);
+    std::vector<std::string> texts;
+    for (const auto &msg : msgs) texts.push_back(msg->text);
+    return texts;
+}
+
+std::string stream(const std::vector<HistoryRecord> &records) {
+    std::string bytes;
+    for (const HistoryRecord &r : records)
+        bytes += historyRecordFrame(r.key.data(), r.key.size(), r.value.data(), r.value.size());
+    return bytes + historyEndFrame(records.size());
+}
+
+TEST(HistoryStreamParser, TakesTheStreamInAnyPieces) {
+    const std::vector<HistoryRecord> records = {
+        {"10002", "first"}, {"", ""}, {"k", std::string(70000, 'v')}};
+    const std::string bytes = stream(records);
+    for (size_t piece : {size_t{1}, size_t{7}, size_t{4096}, bytes.size()}) {
+        SCOPED_TRACE(piece);
+        HistoryStreamParser parser;
+        for (size_t at = 0; at < bytes.size(); at += piece) {
+            size_t size = std::min(piece, bytes.size() - at);
+            ASSERT_TRUE(parser.feed(reinterpret_cast<const uint8_t *>(bytes.data()) + at, size));
+            EXPECT_EQ(parser.complete(), at + size == bytes.size());
+        }
+        ASSERT_EQ(parser.records().size(), records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(parser.records()[i].key, records[i].key);
+            EXPECT_EQ(parser.records()[i].value, records[i].value);
+        }
+    }
+}
+
+TEST(HistoryStreamParser, RefusesWhatNoReaderWrites) {
+    const std::string one = historyRecordFrame("k", 1, "v", 1);
+    std::string huge = one;
+    huge[4] = '\x02';  // a key of 32 MiB
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool malformed;
+    };
+    const Case cases[] = {
+        {"nothing yet", "", false},
+        {"cut inside a record", one.substr(0, 7), false},
+        {"records without the end", one + one, false},
+        {"end counting more records", one + historyEndFrame(2), true},
+        {"end counting fewer records", one + one + historyEndFrame(1), true},
+        {"unknown frame", "X" + one, true},
+        {"key longer than any record", huge, true},
+        {"bytes after the end", one + historyEndFrame(1) + "R", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryStreamParser parser;
+        parser.feed(reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size());
+        EXPECT_EQ(parser.malformed(), c.malformed);
+        EXPECT_FALSE(parser.complete());
+    }
+}
+
+class HistoryReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(folder.path() + "/config");
+        account = folder.path() + "/";
+        setDataDir(account);
+        setConfigDir(folder.path() + "/config/");
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+        setHistoryReaderTimeLimit(kHistoryReaderTimeLimitMs);
+    }
+    void TearDown() override {
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+        setHistoryReaderTimeLimit(kHistoryReaderTimeLimitMs);
+    }
+
+    // A reader of the test's making: a shell script with body.
+    std::string fakeReader(const std::string &name, const std::string &body) {
+        std::string path = folder.path() + "/" + name;
+        writeFile(path, "#!/bin/sh\n" + body + "\n");
+        ::chmod(path.c_str(), 0700);
+        return path;
+    }
+
+    // A backup of alice's three messages and one of bob's, written by the program.
+    std::string makeBackup() {
+        for (const char *text : {"a1", "a2", "a3"}) EXPECT_TRUE(saveMsg(textMsg(alice, text)));
+        EXPECT_TRUE(saveMsg(textMsg(bob, "b1")));
+        std::string backup = folder.path() + "/backup.bak";
+        EXPECT_TRUE(exportMsgs(backup, &alice));
+        EXPECT_TRUE(exportMsgs(backup, &bob));
+        return backup;
+    }
+
+    TempFolder folder;
+    FakeDataProtection protection;
+    std::string account;
+    QID alice{1001};
+    QID bob{1002};
+};
+
+TEST_F(HistoryReaderTest, ReadsEveryPairInTheFilesOrderAndWritesNothing) {
+    const std::string backup = makeBackup();
+    const std::string before = readFile(backup);
+    std::vector<HistoryRecord> records;
+    ASSERT_EQ(readHistoryFile(backup, records), HistoryRead::Read);
+    std::vector<std::string> aliceTexts;
+    for (const HistoryRecord &record : records) {
+        if (record.key != "1001") continue;
+        ZynMsg msg;
+        DBInStream in(reinterpret_cast<const uint8_t *>(record.value.data()), record.value.size());
+        msg.load(in);
+        aliceTexts.push_back(msg.text);
+    }
+    EXPECT_EQ(records.size(), 4u);
+    EXPECT_EQ(aliceTexts, (std::vector<std::string>{"a3", "a2", "a1"}));  // newest first
+    EXPECT_EQ(readFile(backup), before);
+    EXPECT_EQ(fs::directory_iterator(folder.path() + "/config"), fs::directory_iterator());
+}
+
+TEST_F(HistoryReaderTest, WhatIsNoWholeHistoryIsDamagedAndAReaderThatFailsIsFailed) {
+    const std::string backup = makeBackup();
+    writeFile(folder.path() + "/text.bak", "not a database");
+    std::string cut = readFile(backup);
+    writeFile(folder.path() + "/cut.bak", cut.substr(0, cut.size() / 2));
+    struct Case {
+        const char *name;
+        std::string reader;
+        std::string file;
+        HistoryRead result;
+    };
+    const Case cases[] = {
+        {"text file", TALVO_HISTORY_READER_PATH, folder.path() + "/text.bak", HistoryRead::Damaged},
+        {"cut file", TALVO_HISTORY_READER_PATH, folder.path() + "/cut.bak", HistoryRead::Damaged},
+        {"missing file", TALVO_HISTORY_READER_PATH, folder.path() + "/none.bak",
+         HistoryRead::Damaged},
+        {"reader killed by a signal", fakeReader("dies", "kill -SEGV $$"), backup,
+         HistoryRead::Failed},
+        {"reader ending with half a stream", fakeReader("half", "printf 'R\\001\\000\\000\\000k'"),
+         backup, HistoryRead::Failed},
+        {"reader whose stream has no end",
+         fakeReader("noend", "printf 'R\\000\\000\\000\\000\\000\\000\\000\\000'"), backup,
+         HistoryRead::Failed},
+        {"no reader", folder.path() + "/missing-reader", backup, HistoryRead::Failed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setHistoryReaderPath(c.reader);
+        std::vector<HistoryRecord> records;
+        EXPECT_EQ(readHistoryFile(c.file, records), c.result);
+        EXPECT_TRUE(records.empty());
+    }
+}
+
+TEST_F(HistoryReaderTest, AHangingReaderIsKilledAtItsTime) {
+    const std::string backup = makeBackup();
+    setHistoryReaderPath(fakeReader("hangs", "exec sleep 30"));
+    setHistoryReaderTimeLimit(300);
+    auto start = std::chrono::steady_clock::now();
+    std::vector<HistoryRecord> records;
+    EXPECT_EQ(readHistoryFile(backup, records), HistoryRead::Failed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// The import's reader dies or hangs on the chosen file: the history stays as it was,
+// byte for byte, and the chosen file too.
+TEST_F(HistoryReaderTest, ImportThroughAReaderThatDiesOrHangsChangesNothing) {
+    const std::string backup = makeBackup();
+    ASSERT_TRUE(saveMsg(textMsg(alice, "mine")));
+    std::vector<std::string> keys;
+    ASSERT_TRUE(loadMsgKeys(keys));  // closes msg.db
+    const std::string history = readFile(account + "msg.db");
+    const std::string chosen = readFile(backup);
+    setHistoryReaderTimeLimit(300);
+    for (const std::string &reader :
+         {fakeReader("dies", "kill -SEGV $$"), fakeReader("hangs", "exec sleep 30")}) {
+        SCOPED_TRACE(reader);
+        setHistoryReaderPath(reader);
+        EXPECT_FALSE(importMsgs(backup));
+        EXPECT_EQ(readFile(account + "msg.db"), history);
+        EXPECT_EQ(readFile(backup), chosen);
+    }
+    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+    ASSERT_TRUE(importMsgs(backup));
+    // Imported messages count as older than those already there.
+    EXPECT_EQ(::history("1001"),
+              (std::vector<std::string>{"a1", "a2", "a3", "a1", "a2", "a3", "mine"}));
+}
+
+// One byte changed in a generated history makes the library's own verification abort
+// (free(): invalid next size): the reader dies on it and the program goes on, refusing the
+// import and putting the file aside as a history.
+TEST_F(HistoryReaderTest, AFileThatCrashesTheLibrarysVerificationHarmsOnlyTheReader) {
+    const std::string crasher =
+        readFile(TALVO_SOURCE_DIR "/tests/fuzz/corpus/import_msgs/crash_verify_one_byte");
+    ASSERT_FALSE(crasher.empty());
+    const std::string chosen = folder.path() + "/chosen.bak";
+    writeFile(chosen, crasher);
+    ASSERT_TRUE(saveMsg(textMsg(alice, "mine")));
+    EXPECT_FALSE(importMsgs(chosen));
+    EXPECT_EQ(history("1001"), (std::vector<std::string>{"mine"}));
+    EXPECT_TRUE(readFile(chosen) == crasher);
+
+    std::vector<std::string> keys;
+    ASSERT_TRUE(loadMsgKeys(keys));  // closes msg.db
+    writeFile(account + "msg.db", crasher);
+    AccountHistory result = checkAccountHistory();
+    EXPECT_NE(result.outcome, AccountHistory::Whole);
+    EXPECT_TRUE(readFile(result.keptPath) == crasher);
+}
+
+class AccountHistoryTest : public HistoryReaderTest {
+protected:
+    // Messages of three parties, long enough to fill several pages.
+    void storeHistory() {
+        for (int i = 0; i < 60; ++i) {
+            for (const QID &qid : {alice, bob, carol}) {
+                ASSERT_TRUE(saveMsg(textMsg(
+                    qid, qid.toString() + "-" + std::to_string(i) + std::string(200, 'x'))));
+            }
+        }
+        std::vector<std::string> keys;
+        ASSERT_TRUE(loadMsgKeys(keys));  // closes msg.db
+        for (const QID &qid : {alice, bob, carol}) stored[qid.toString()] = history(qid.toString());
+    }
+
+    QID carol{1003};
+    std::map<std::string, std::vector<std::string>> stored;
+};
+
+TEST_F(AccountHistoryTest, AWholeHistoryIsLeftAsItIs) {
+    EXPECT_EQ(checkAccountHistory().outcome, AccountHistory::Whole);  // none yet
+    storeHistory();
+    const std::string before = readFile(account + "msg.db");
+    EXPECT_EQ(checkAccountHistory().outcome, AccountHistory::Whole);
+    EXPECT_EQ(readFile(account + "msg.db"), before);
+}
+
+// A cut history is rebuilt from what salvage reads: each message it brings back is one
+// that was stored, in the order it was stored, and the cut file is kept as it was.
+TEST_F(AccountHistoryTest, ACutHistoryKeepsWhatSalvageReads) {
+    storeHistory();
+    std::string bytes = readFile(account + "msg.db");
+    const std::string cut = bytes.substr(0, bytes.size() * 2 / 3);
+    writeFile(account + "msg.db", cut);
+
+    AccountHistory result = checkAccountHistory();
+    ASSERT_EQ(result.outcome, AccountHistory::Salvaged);
+    EXPECT_EQ(result.keptPath, account + "msg.db.damaged");
+    EXPECT_EQ(readFile(result.keptPath), cut);
+    EXPECT_TRUE(verifies(account + "msg.db"));
+    size_t kept = 0;
+    for (const auto &[key, texts] : stored) {
+        std::vector<std::string> now = history(key);
+        // What survives is a part of what was stored, in order.
+        auto at = texts.begin();
+        for (const std::string &text : now) {
+            at = std::find(at, texts.end(), text);
+            ASSERT_NE(at, texts.end()) << key << " " << text;
+            ++at;
+        }
+        kept += now.size();
+    }
+    EXPECT_GT(kept, 0u);
+    ASSERT_TRUE(saveMsg(textMsg(alice, "after")));
+    EXPECT_EQ(history("1001").back(), "after");
+}
+
+// The reader (or the salvage it runs) dies or hangs: the damaged file goes aside whole,
+// with its journal, and the account goes on with an empty history.
+TEST_F(AccountHistoryTest, AHistoryTheReaderCannotCheckIsPutAside) {
+    setHistoryReaderTimeLimit(300);
+    const std::string readers[] = {fakeReader("dies", "kill -SEGV $$"),
+                                   fakeReader("hangs", "exec sleep 30"),
+                                   fakeReader("damaged", "exit 3")};
+    int round = 0;
+    for (const std::string &reader : readers) {
+        SCOPED_TRACE(reader);
+        storeHistory();
+        std::string bytes = readFile(account + "msg.db");
+        writeFile(account + "msg.db", bytes.substr(0, bytes.size() / 2));
+        writeFile(account + "msg.db-journal", "journal of the damaged file");
+        const std::string damaged = readFile(account + "msg.db");
+
+        setHistoryReaderPath(reader);
+        AccountHistory result = checkAccountHistory();
+        ASSERT_EQ(result.outcome, AccountHistory::SetAside);
+        // An earlier damaged file keeps its name.
+        EXPECT_EQ(result.keptPath,
+                  account + (round == 0 ? "msg.db.damaged"
+                                        : "msg.db.damaged-" + std::to_string(round + 1)));
+        EXPECT_EQ(readFile(result.keptPath), damaged);
+        EXPECT_EQ(readFile(result.keptPath + "-journal"), "journal of the damaged file");
+        EXPECT_FALSE(fs::exists(account + "msg.db"));
+        EXPECT_FALSE(fs::exists(account + "msg.db-journal"));
+
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+        ASSERT_TRUE(saveMsg(textMsg(alice, "after")));
+        EXPECT_EQ(history("1001"), (std::vector<std::string>{"after"}));
+        ASSERT_TRUE(delMsgs(&alice));
+        ++round;
+    }
+}
+
+}  // namespace
