@@ -73,4 +73,5 @@ enum : int {
     IDS_OWN_DATABASE = 595,
     IDS_WRITE_FAILED = 596,
     IDS_IMPORT_FAILED = 597,
+    IDS_SEND_OFFLINE = 670,
 };
