@@ -503,11 +503,18 @@ TEST_F(ConversationWindowsTest, ASendWhileOfflineLeavesTheWindowShownUnderAWindo
     main.sessionRunning = false;
     auto *window = new CSendMsgDlg(bob, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return window->IsShownOnScreen(); }, 5s));
+    pumpUntil([] { return false; }, 300ms);  // managed by the window manager
+    int minimised = 0;
+    window->Bind(wxEVT_ICONIZE, [&minimised](wxIconizeEvent &event) {
+        minimised += event.IsIconized();
+        event.Skip();
+    });
     input(window)->setText("still here");
     click(window, IDC_SEND_MSG);
     pumpUntil([] { return false; }, 500ms);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].textId, 670);
+    EXPECT_EQ(minimised, 0);
     EXPECT_FALSE(window->IsIconized());
     EXPECT_TRUE(window->IsShownOnScreen());
     EXPECT_EQ(input(window)->getTextWithCodes(), "still here");
