@@ -152,6 +152,6 @@ void ZynOption::playSound(int event, const ZynContact *contact) const {
     playSoundFile(sounds[event]);
 }
 
-bool ZynOption::playSoundFile(const std::string &file) const {
+SoundOutcome ZynOption::playSoundFile(const std::string &file) const {
     return soundPlayer().play(file);
 }

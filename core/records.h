@@ -7,6 +7,7 @@
 
 #include "core/db_stream.h"
 #include "core/qid.h"
+#include "platform/sound.h"
 
 // Texts in every record are the bytes of code page 936, kept unchanged.
 
@@ -282,8 +283,8 @@ public:
     // contact's own file for SOUND_ONLINE and SOUND_MSG when it asks for its own sounds
     // and has one, else the option's file.
     void playSound(int event, const ZynContact *contact = nullptr) const;
-    // Starts the file without waiting; true when it started.
-    bool playSoundFile(const std::string &file) const;
+    // Starts the file without waiting; how that went.
+    SoundOutcome playSoundFile(const std::string &file) const;
 
     uint32_t flags = 0;
     uint32_t hotKey = 0;  // hot-key modifiers << 16 | virtual-key code

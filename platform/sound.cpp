@@ -1,59 +1,78 @@
 #include "platform/sound.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <canberra.h>
 
-#include <vector>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
 
 #include "platform/replaceable.h"
 
-extern char **environ;
-
 namespace {
 
-// Runs an audio player as a child of its own, never through a shell, so a file name
-// is only ever a file name. Finished children are reaped at the next play.
-class ProcessSoundPlayer : public SoundPlayer {
+SoundOutcome checkReadable(const std::string &file) {
+    if (file.empty()) return SoundOutcome::FileMissing;
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
+    if (in && in.peek() != std::ifstream::traits_type::eof()) return SoundOutcome::Started;
+    if (in) return SoundOutcome::NotASound;  // empty
+    return errno == ENOENT || errno == ENOTDIR ? SoundOutcome::FileMissing
+                                               : SoundOutcome::Unreadable;
+}
+
+// Plays through libcanberra, which reads the file itself and hands it to the desktop's
+// sound server or the sound card, on threads of its own: nothing here waits for the
+// sound. The file is checked first, because the library's drivers answer a missing
+// device with the same code as a missing file.
+class CanberraSoundPlayer : public SoundPlayer {
 public:
-    bool play(const std::string &file) override {
-        reapFinished();
-        if (file.empty() || access(file.c_str(), R_OK) != 0) return false;
-        for (const char *program : {"paplay", "aplay"}) {
-            if (spawn(program, file)) return true;
+    ~CanberraSoundPlayer() override {
+        if (context_) ca_context_destroy(context_);
+    }
+
+    SoundOutcome play(const std::string &file) override {
+        SoundOutcome readable = checkReadable(file);
+        if (readable != SoundOutcome::Started) return readable;
+        // Made on first use, and again after a failure: a sound server may start later.
+        if (!context_ && ca_context_create(&context_) != CA_SUCCESS) {
+            context_ = nullptr;
+            return SoundOutcome::NoDevice;
         }
-        return false;
+        const int result = ca_context_play(context_, 0, CA_PROP_MEDIA_FILENAME, file.c_str(),
+                                           CA_PROP_CANBERRA_CACHE_CONTROL, "never", nullptr);
+        switch (result) {
+            case CA_SUCCESS:
+                return SoundOutcome::Started;
+            case CA_ERROR_CORRUPT:
+            case CA_ERROR_NOTSUPPORTED:
+                return SoundOutcome::NotASound;
+            case CA_ERROR_ACCESS:
+                return SoundOutcome::Unreadable;
+            case CA_ERROR_NOTFOUND:  // the file was there: the device was not
+            case CA_ERROR_NODRIVER:
+            case CA_ERROR_NOTAVAILABLE:
+            case CA_ERROR_DISCONNECTED:
+                forgetContext();
+                return SoundOutcome::NoDevice;
+            default:
+                std::fprintf(stderr, "Talvo: sound %s not played: %s\n", file.c_str(),
+                             ca_strerror(result));
+                forgetContext();
+                return SoundOutcome::Failed;
+        }
     }
 
 private:
-    bool spawn(const char *program, const std::string &file) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        std::string name = program;
-        std::string endOfOptions = "--";
-        std::string path = file;
-        char *argv[] = {name.data(), endOfOptions.data(), path.data(), nullptr};
-        pid_t pid = 0;
-        int error = posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (error != 0) return false;
-        children_.push_back(pid);
-        return true;
+    void forgetContext() {
+        ca_context_destroy(context_);
+        context_ = nullptr;
     }
 
-    void reapFinished() {
-        std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-    }
-
-    std::vector<pid_t> children_;
+    ca_context *context_ = nullptr;
 };
 
-ProcessSoundPlayer processPlayer;
-Replaceable<SoundPlayer> current(processPlayer);
+CanberraSoundPlayer canberraPlayer;
+Replaceable<SoundPlayer> current(canberraPlayer);
 
 }  // namespace
 

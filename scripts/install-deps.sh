@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build_pkgs=(cmake g++ make pkg-config libwxgtk3.2-dev libdb5.3-dev libsodium-dev
-            libx11-dev libxss-dev libxtst-dev libssl-dev libgtk-3-dev)
+            libx11-dev libxss-dev libxtst-dev libssl-dev libgtk-3-dev libcanberra-dev)
 test_pkgs=(clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
            xdotool trayer fonts-wqy-microhei dante-server tinyproxy openbox db5.3-util
            iproute2 at-spi2-core dbus-daemon)

@@ -365,12 +365,12 @@ TEST(ZynOption, SoundChoice) {
     }
 }
 
-TEST(ZynOption, PlaySoundFileReportsWhetherItStarted) {
+TEST(ZynOption, PlaySoundFileReportsHowItWent) {
     FakeSoundPlayer player;
     ZynOption options;
-    EXPECT_TRUE(options.playSoundFile("a.wav"));
-    player.result = false;
-    EXPECT_FALSE(options.playSoundFile("b.wav"));
+    EXPECT_EQ(options.playSoundFile("a.wav"), SoundOutcome::Started);
+    player.outcome = SoundOutcome::NoDevice;
+    EXPECT_EQ(options.playSoundFile("b.wav"), SoundOutcome::NoDevice);
     EXPECT_EQ(player.played, (std::vector<std::string>{"a.wav", "b.wav"}));
 }
 

@@ -5,17 +5,18 @@
 
 #include "platform/sound.h"
 
-// Records the files it was asked to play; installs itself while it lives.
+// Records the files it was asked to play and answers with outcome; installs itself
+// while it lives.
 class FakeSoundPlayer : public SoundPlayer {
 public:
     FakeSoundPlayer() { setSoundPlayer(this); }
     ~FakeSoundPlayer() override { setSoundPlayer(nullptr); }
 
-    bool play(const std::string &file) override {
+    SoundOutcome play(const std::string &file) override {
         played.push_back(file);
-        return result;
+        return outcome;
     }
 
     std::vector<std::string> played;
-    bool result = true;
+    SoundOutcome outcome = SoundOutcome::Started;
 };

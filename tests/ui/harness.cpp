@@ -55,6 +55,8 @@ bool pumpUntil(const std::function<bool()> &condition, std::chrono::milliseconds
 void clickButton(wxWindow *window, int id) {
     wxWindow *button = window->FindWindow(id);
     ASSERT_NE(button, nullptr) << "button " << id;
+    // A user cannot press a greyed button, so a test that does is wrong or shows a fault.
+    ASSERT_TRUE(button->IsEnabled()) << "button " << id << " is disabled";
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(event);
@@ -83,6 +85,8 @@ void whenModal(wxDialog *dialog, std::function<void()> action) {
 void click(wxWindow *window, int id) {
     wxWindow *button = window->FindWindow(id);
     ASSERT_NE(button, nullptr) << "button " << id;
+    // A user cannot press a greyed button, so a test that does is wrong or shows a fault.
+    ASSERT_TRUE(button->IsEnabled()) << "button " << id << " is disabled";
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(button);
     button->ProcessWindowEvent(event);

@@ -29,7 +29,8 @@ bool pumpUntil(const std::function<bool()> &condition,
 void pumpPending();
 
 // Clicks the button of that id inside window as the user would (a wxEVT_BUTTON from
-// the button itself); fails the test when there is none.
+// the button itself); fails the test, without clicking, when there is none or it is
+// disabled.
 void clickButton(wxWindow *window, int id);
 
 // Runs action once dialog runs modally (from inside its modal loop), so a test can
@@ -66,8 +67,8 @@ Control *pageControl(Sheet &sheet, int id) {
     return control<Control>(sheet.GetActivePage(), id);
 }
 
-// Clicks the button with the id inside window as the user would; a test failure when
-// there is none.
+// Clicks the button with the id inside window as the user would; a test failure, and
+// no click, when there is none or it is disabled.
 void click(wxWindow *window, int id);
 
 // A key pressed and let go in window's top-level window, handed to GTK as the X server

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/auth_request.h"
+#include "core/group.h"
 #include "core/records.h"
 #include "core/user_files.h"
 #include "platform/gui/accessible_ids.h"
@@ -130,6 +131,7 @@ bool CZynApp::InitInstance() {
     configDir = programDir + "config/";
     makeFolder(configDir);
     setConfigDir(std::string(configDir.fn_str()));
+    setGroupPluginFolder(std::string((programDir + "groups").fn_str()));
 
     LoadFaceImages();
     InstallWindowSlots();

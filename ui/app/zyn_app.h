@@ -29,9 +29,9 @@ public:
     bool OnInit() override;
     int OnExit() override;
 
-    // The start-up, in order: program folder, its config folder (handed to the core),
-    // pictures, then the main window and its sign-in. False ends the program. Running
-    // it again starts over (the tests do).
+    // The start-up, in order: program folder, its config and groups folders (handed to
+    // the core), pictures, then the main window and its sign-in. False ends the program.
+    // Running it again starts over (the tests do).
     bool InitInstance();
 
     // programDir + the decimal number + "/", made when missing; the domain takes no

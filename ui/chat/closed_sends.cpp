@@ -47,7 +47,8 @@ void ClosedSends::onSendError(uint32_t seq) {
 }
 
 void ClosedSends::settle(SendMsgModel *model, SendUpdate update) {
-    if (update == SendUpdate::AskResend || update == SendUpdate::MultiSendFailed) {
+    if (update == SendUpdate::AskResend || update == SendUpdate::MultiSendFailed ||
+        update == SendUpdate::Offline) {
         // Kept until the user has answered.
         TellSendFailure(*model, update);
         return;

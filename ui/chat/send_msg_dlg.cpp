@@ -148,6 +148,10 @@ bool CSendMsgDlg::Send(const wxString &text, bool fromInput) {
         case SendRefusal::NoReceiver:
             MessageBoxById(IDS_NO_RECEIVER, IDS_ERROR, this, MB_OK | MB_ICONERROR);
             return false;
+        case SendRefusal::Offline:
+            // Refused at once: the window stays as it is, with the text, and is not minimised.
+            MessageBoxById(IDS_SEND_OFFLINE, IDS_SORRY, this, MB_OK | MB_ICONEXCLAMATION);
+            return false;
         case SendRefusal::None:
             break;
     }
@@ -225,7 +229,10 @@ void CSendMsgDlg::answered(SendMsgModel &) {
         TellUnsent(*model_);
         return;
     }
-    if (!model_->waiting()) Lock(false);
+    if (model_->waiting()) return;
+    Lock(false);
+    // The send went no further: the text is back in the user's hands.
+    if (IsIconized()) Iconize(false);
 }
 
 void CSendMsgDlg::OnCancel(wxCommandEvent &) {

@@ -15,15 +15,19 @@ constexpr uint32_t kFirstDirectSeq = 0x10000;
 }  // namespace
 
 uint32_t LinkSendRoute::sendMsg(const ZynMsg &msg) {
-    // Signed out, no timer would resend the request or time it out: it would wait for
-    // ever, and the next login would drop it.
-    if (!sessionRunning_()) return 0;
+    if (!canSend()) return 0;
     return link_.sendMsg(msg);
 }
 
 uint32_t LinkSendRoute::broadcast(const std::string &textForm) {
-    if (!sessionRunning_()) return 0;
+    if (!canSend()) return 0;
     return link_.udpSession->broadcastMessage(0, textForm);
+}
+
+bool LinkSendRoute::canSend() const {
+    // Signed out, no timer would resend a request or time it out: it would wait for
+    // ever, and the next login would drop it.
+    return sessionRunning_();
 }
 
 void LinkSendRoute::clearDirectQueue(const QID &qid) {
@@ -52,6 +56,7 @@ SendRefusal SendMsgModel::send(const std::string &text, const SendFont &font,
     if (!fitsTextForm(msg)) return SendRefusal::TooLong;
     multi_ = receivers != nullptr && !broadcast_;
     if (multi_ && receivers->empty()) return SendRefusal::NoReceiver;
+    if (!route_.canSend()) return SendRefusal::Offline;
 
     msg_ = std::move(msg);
     fromInput_ = fromInput;
@@ -130,7 +135,11 @@ SendUpdate SendMsgModel::onSendError(uint32_t seq) {
     auto found = std::find_if(pending_.begin(), pending_.end(),
                               [seq](const Pending &pending) { return pending.seq == seq; });
     if (seq == 0 || found == pending_.end()) return SendUpdate::Ignored;
-    if (!multi_) return SendUpdate::AskResend;
+    if (!multi_) {
+        if (route_.canSend()) return SendUpdate::AskResend;
+        pending_.clear();
+        return SendUpdate::Offline;
+    }
     ++failed_;
     pending_.erase(found);
     return settle();
@@ -160,8 +169,8 @@ bool SendMsgModel::hasUnsent() const {
 SendUpdate SendMsgModel::failUnsent() {
     if (!hasUnsent()) return SendUpdate::Ignored;
     if (!multi_) {
-        pending_.front().unsent = false;
-        return SendUpdate::AskResend;
+        pending_.clear();
+        return SendUpdate::Offline;
     }
     failed_ += static_cast<int>(std::erase_if(pending_, [](const Pending &p) { return p.unsent; }));
     return settle();

@@ -23,6 +23,8 @@ public:
     virtual uint32_t broadcast(const std::string &textForm) = 0;
     // Drops what still waits for the contact in its direct session.
     virtual void clearDirectQueue(const QID &qid) = 0;
+    // Whether a message sent now would go out: not while the user is offline.
+    virtual bool canSend() const = 0;
 };
 
 class LinkSendRoute : public SendRoute {
@@ -34,6 +36,7 @@ public:
     uint32_t sendMsg(const ZynMsg &msg) override;
     uint32_t broadcast(const std::string &textForm) override;
     void clearDirectQueue(const QID &qid) override;
+    bool canSend() const override;
 
 private:
     ZynLink &link_;
@@ -55,6 +58,7 @@ enum class SendRefusal {
     Empty,       // nothing typed
     TooLong,     // the text and its font do not fit the message's text form whole
     NoReceiver,  // multi-send without a checked receiver
+    Offline,     // the user is offline: nothing could go out
 };
 
 // What an acknowledgement or a send error means for the window.
@@ -64,6 +68,8 @@ enum class SendUpdate {
     Acknowledged,     // every message was acknowledged and stored
     AskResend,        // the server gave up: ask whether to send again
     MultiSendFailed,  // a multi-send ended and some receiver's message failed
+    Offline,          // a single send or a broadcast failed while the user is offline:
+                      // it was given up, and the user is told why
 };
 
 // The decisions of the send window: what a send puts on the route, the watchdog that
@@ -99,9 +105,9 @@ public:
     // Whether a send, resend or watchdog move was refused by the route (signed out) and
     // not reported yet.
     bool hasUnsent() const;
-    // Reports the refused sends as failed, as the server's silence would: AskResend for
-    // a single send or a broadcast (it stays waiting for the answer), and for a
-    // multi-send its refused receivers settled as failures.
+    // Reports the refused sends as failed: Offline for a single send or a broadcast
+    // (given up: asking to send again could only fail again), and for a multi-send its
+    // refused receivers settled as failures.
     SendUpdate failUnsent();
 
     bool waiting() const { return !pending_.empty(); }

@@ -31,6 +31,8 @@ void ask(SendMsgModel *model, uint64_t serial, SendUpdate update) {
     if (holder == nullptr) return;
     if (update == SendUpdate::MultiSendFailed) {
         MessageBoxById(kMultiSendFailedText, IDS_SORRY, holder->boxOwner(), MB_OK | MB_ICONERROR);
+    } else if (update == SendUpdate::Offline) {
+        MessageBoxById(IDS_SEND_OFFLINE, IDS_SORRY, holder->boxOwner(), MB_OK | MB_ICONEXCLAMATION);
     } else {
         const int answer =
             MessageBoxById(IDS_RESEND_ASK, IDS_SORRY, holder->boxOwner(), MB_YESNO | MB_ICONERROR);
@@ -47,7 +49,9 @@ void ask(SendMsgModel *model, uint64_t serial, SendUpdate update) {
 }  // namespace
 
 void TellSendFailure(SendMsgModel &model, SendUpdate update) {
-    if (update != SendUpdate::AskResend && update != SendUpdate::MultiSendFailed) return;
+    if (update != SendUpdate::AskResend && update != SendUpdate::MultiSendFailed &&
+        update != SendUpdate::Offline)
+        return;
     SendMsgModel *failed = &model;
     const uint64_t serial = model.serial();
     wxTheApp->CallAfter([failed, serial, update] { ask(failed, serial, update); });

@@ -19,11 +19,13 @@ protected:
 };
 
 // Puts a failed send to the user (the resend question for a single send or a broadcast,
-// where Yes sends again through the server and No stops waiting; the notice when a
-// multi-send ended with a failure), once the callback that reported the failure has
+// where Yes sends again through the server and No stops waiting; the notice that the
+// user is offline for one given up; the notice when a multi-send ended with a failure),
+// once the callback that reported the failure has
 // returned: a box inside the resend timer's callback would stop that timer until it is
 // answered. The box goes to whoever holds the model by then, and nothing is shown when
 // nobody does (the user was signed off). Other updates ask nothing.
 void TellSendFailure(SendMsgModel &model, SendUpdate update);
-// A send the route refused (signed out) fails the same way, after the send returns.
+// A send the route refused (signed out) fails the same way, after the send returns: the
+// user hears that they are offline.
 void TellUnsent(SendMsgModel &model);

@@ -22,7 +22,7 @@ namespace {
 constexpr int kFolderNotEmptyText = 130;
 constexpr int kConfirmDeleteText = 131;
 constexpr int kFixedFolderText = 650;
-constexpr int kRenameNotSavedText = 670;
+constexpr int kRenameNotSavedText = 676;
 
 ContactCommands *current = nullptr;
 

@@ -11,11 +11,11 @@
 #include "core/user_files.h"
 #include "platform/gui/choosers.h"
 #include "platform/gui/text_codec.h"
-#include "platform/sound.h"
 #include "ui/app/zyn_app.h"
 #include "ui/contacts/contact_control_ids.h"
 #include "ui/widgets/gbk_limited_text.h"
 #include "ui/widgets/profile_fields_model.h"
+#include "ui/widgets/sound_trial.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ void CDetailCustomDlg::OnSoundEvent() {
 
 void CDetailCustomDlg::OnPlay() {
     // Started and left to play: waiting for its end would hold up every window.
-    soundPlayer().play(std::string(file_->GetValue().fn_str()));
+    PlayOrSayWhy(std::string(file_->GetValue().fn_str()), wxGetTopLevelParent(this));
 }
 
 void CDetailCustomDlg::OnBrowse() {

@@ -129,6 +129,8 @@ void CGroupSearchResultPage::OnInitPage() {
 
 void CGroupSearchResultPage::OnSetActive() {
     wizard_.SetWizardButtons(GROUP_BUTTONS_BACK_NEXT);
+    // Still waiting, the reply may yet come to this page; otherwise only refresh asks again.
+    refresh_->Enable(!results_.waiting());
 }
 
 int CGroupSearchResultPage::OnWizardBack() {
@@ -175,10 +177,14 @@ void CGroupSearchResultPage::OnGroupInfo(std::unique_ptr<GroupInfo> &&group) {
 }
 
 void CGroupSearchResultPage::OnTimeout() {
-    if (!results_.onTimeout()) return;
+    if (!results_.onNoReply()) return;
     wizard_.seq = 0;
     refresh_->Enable();
     MessageBoxWithAppTitle(IDS_TIMED_OUT, &wizard_);
+}
+
+void CGroupSearchResultPage::OnReplyDropped() {
+    if (results_.onNoReply()) wizard_.seq = 0;
 }
 
 const GroupInfo *CGroupSearchResultPage::GetSelectedGroup() const {

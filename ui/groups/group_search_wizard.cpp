@@ -34,11 +34,19 @@ CGroupSearchWizard::CGroupSearchWizard(ZynLink &link)
 }
 
 void CGroupSearchWizard::OnGroupList(std::vector<std::unique_ptr<GroupInfo>> &&groups) {
-    if (GetActivePage() == resultPage) resultPage->OnGroupList(std::move(groups));
+    if (GetActivePage() == resultPage) {
+        resultPage->OnGroupList(std::move(groups));
+    } else {
+        resultPage->OnReplyDropped();
+    }
 }
 
 void CGroupSearchWizard::OnGroupInfo(std::unique_ptr<GroupInfo> &&group) {
-    if (GetActivePage() == resultPage) resultPage->OnGroupInfo(std::move(group));
+    if (GetActivePage() == resultPage) {
+        resultPage->OnGroupInfo(std::move(group));
+    } else {
+        resultPage->OnReplyDropped();
+    }
 }
 
 void CGroupSearchWizard::OnEnterReply(uint32_t groupId, uint16_t error) {
@@ -54,6 +62,8 @@ void CGroupSearchWizard::onSendError(uint32_t) {
         resultPage->OnTimeout();
     } else if (GetActivePage() == finishPage) {
         finishPage->OnTimeout();
+    } else {
+        resultPage->OnReplyDropped();
     }
 }
 

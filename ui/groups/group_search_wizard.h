@@ -86,6 +86,9 @@ public:
     void OnGroupList(std::vector<std::unique_ptr<GroupInfo>> &&groups);
     void OnGroupInfo(std::unique_ptr<GroupInfo> &&group);
     void OnTimeout();
+    // The reply or time-out of this page's request came while another page was shown;
+    // refresh is enabled when the page is shown again.
+    void OnReplyDropped();
     // Asks the server again: by number, or the list of the chosen type.
     void Refresh();
     const GroupInfo *GetSelectedGroup() const;

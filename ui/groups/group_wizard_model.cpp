@@ -86,7 +86,7 @@ bool GroupResults::onGroupInfo(std::unique_ptr<GroupInfo> &&group) {
     return true;
 }
 
-bool GroupResults::onTimeout() {
+bool GroupResults::onNoReply() {
     if (!waiting_) return false;
     waiting_ = false;
     return true;

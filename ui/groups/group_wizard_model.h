@@ -78,8 +78,9 @@ public:
     bool onGroupList(std::vector<std::unique_ptr<GroupInfo>> &&groups, uint16_t type);
     // A search: the group found; none, or a record of group 0, when there is none.
     bool onGroupInfo(std::unique_ptr<GroupInfo> &&group);
-    // The request timed out; false when nothing waited.
-    bool onTimeout();
+    // The request timed out, or its reply came while the page was not shown and was
+    // dropped: the page waits no more. False when nothing waited.
+    bool onNoReply();
 
     bool waiting() const { return waiting_; }
     size_t size() const { return rows_.size(); }

@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/filename.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -11,17 +10,13 @@
 
 #include "core/records.h"
 #include "platform/gui/choosers.h"
-#include "platform/gui/message_box.h"
-#include "platform/sound.h"
-#include "res/strings.h"
 #include "ui/app/zyn_app.h"
 #include "ui/options/option_control_ids.h"
 #include "ui/widgets/gbk_limited_text.h"
 #include "ui/widgets/profile_fields_model.h"
+#include "ui/widgets/sound_trial.h"
 
 namespace {
-
-constexpr int kCannotPlayText = 643;
 
 // File names are the file system's bytes, not code page 936 texts.
 wxString shownName(const std::string &file) {
@@ -113,10 +108,7 @@ void COptionSoundDlg::OnBrowse() {
 }
 
 void COptionSoundDlg::OnPlay() {
-    const wxString file = file_->GetValue();
-    if (!wxFileName::FileExists(file) || !soundPlayer().play(storedName(file)))
-        MessageBoxById(kCannotPlayText, IDS_SORRY, wxGetTopLevelParent(this),
-                       MB_OK | MB_ICONEXCLAMATION);
+    PlayOrSayWhy(storedName(file_->GetValue()), wxGetTopLevelParent(this));
 }
 
 void COptionSoundDlg::OnOK() {

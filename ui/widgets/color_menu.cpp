@@ -3,6 +3,8 @@
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
 
+#include "ui/widgets/gfx_popup_menu.h"
+
 namespace {
 
 // A 40 x 16 swatch with an outline, as the item shows it inside its 50 x 20 space.
@@ -22,6 +24,7 @@ CColorMenu::CColorMenu() {
         wxMenuItem *item = new wxMenuItem(this, id, " ");
         item->SetBitmap(swatch(GetColor(id)));
         Append(item);
+        ShowPictureAlways(item);
     }
 }
 

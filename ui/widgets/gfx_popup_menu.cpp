@@ -11,16 +11,6 @@
 
 namespace {
 
-// GTK shows a menu item's picture only when the desktop's gtk-menu-images setting is on,
-// and it is off by default; an item that always shows its picture shows it anyway.
-void showPictureAlways(wxMenuItem *item) {
-    GtkWidget *widget = item->GetMenuItem();
-    if (!widget || !g_object_class_find_property(G_OBJECT_GET_CLASS(widget), "always-show-image")) {
-        return;
-    }
-    g_object_set(widget, "always-show-image", TRUE, nullptr);
-}
-
 void updateMenu(wxMenu *menu, const MenuCommandTable &table) {
     wxMenuItemList &items = menu->GetMenuItems();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -46,6 +36,14 @@ void updateMenu(wxMenu *menu, const MenuCommandTable &table) {
 
 }  // namespace
 
+void ShowPictureAlways(wxMenuItem *item) {
+    GtkWidget *widget = item->GetMenuItem();
+    if (!widget || !g_object_class_find_property(G_OBJECT_GET_CLASS(widget), "always-show-image")) {
+        return;
+    }
+    g_object_set(widget, "always-show-image", TRUE, nullptr);
+}
+
 void MenuCommandTable::UpdateMenuId(int menuId, wxUpdateUIEvent &event) const {
     auto it = commands_.find(menuId);
     if (it != commands_.end() && it->second) it->second(event);
@@ -68,7 +66,7 @@ void CGfxPopupMenu::SetPicture(wxMenu *menu, wxMenuItem *item, const wxBitmap &b
     item->SetBitmap(bitmap);
     menu->Insert(position, item);
     item->Enable(enabled);
-    showPictureAlways(item);
+    ShowPictureAlways(item);
 }
 
 wxMenuItem *CGfxPopupMenu::AppendCommand(int commandId, const wxString &text) {
@@ -113,7 +111,7 @@ void CGfxPopupMenu::InsertBitmapItem(int commandId, int bitmapId, const wxString
     } else {
         Insert(position, item);
     }
-    showPictureAlways(item);
+    ShowPictureAlways(item);
 }
 
 void CGfxPopupMenu::InsertBitmapItem(int commandId, int bitmapId, int textId, int position) {
@@ -178,7 +176,7 @@ void CGfxPopupMenu::AppendEntriesTo(wxMenu *menu, const MenuEntries &entries) {
         const wxBitmap bitmap = PictureOf(entry.picture);
         if (bitmap.IsOk()) item->SetBitmap(bitmap);
         menu->Append(item);
-        if (bitmap.IsOk()) showPictureAlways(item);
+        if (bitmap.IsOk()) ShowPictureAlways(item);
         if (entry.greyed) item->Enable(false);
     }
 }

@@ -39,6 +39,11 @@ private:
     std::map<int, Update> commands_;
 };
 
+// GTK shows a menu item's picture only when the desktop's gtk-menu-images setting is on,
+// and it is off by default; an item given this shows its picture anyway. Call it once
+// the item is in its menu.
+void ShowPictureAlways(wxMenuItem *item);
+
 // A pop-up menu with a 16x16 picture beside its items, made for one showing: build
 // it, decorate the items, update them, show it with wxWindow::PopupMenu. Its methods
 // take the program's command ids; items appended with wx's own methods need

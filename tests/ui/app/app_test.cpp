@@ -7,6 +7,7 @@
 #include <wx/image.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -113,6 +114,26 @@ TEST(AppStartUp, TakesTheFolderOverrideMakesConfigAndOffersEveryListToTheMainWin
     EXPECT_EQ(again.largeFaces, 255);  // a second start-up starts over, it does not add
     UseTestPictures();
 }
+
+#if defined(TALVO_FIXTURE_DIR)
+TEST(AppStartUp, GroupPluginsComeFromTheProgramFoldersGroupsFolder) {
+    // A name no other test loads: the plug-in cache lives as long as the process.
+    const std::string name = "found_at_start_up";
+    TestProgramFolder folder;
+    const std::string groups = std::string(folder.path().utf8_str()) + "groups";
+    std::filesystem::create_directories(groups);
+    std::filesystem::copy_file(TALVO_FIXTURE_DIR "/groups/pair.so", groups + "/" + name + ".so");
+    setGroupPluginFolder("/nonexistent");
+    ASSERT_EQ(getGroupPluginInfo(name), nullptr);
+
+    StartUpRecord record;
+    runStartUp(folder.path(), record, true, false);
+    GroupPluginInfo *found = getGroupPluginInfo(name);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->maxMembers, 2);
+    UseTestPictures();
+}
+#endif
 
 TEST(AppStartUp, AMissingProgramFolderEndsTheStartUp) {
     StartUpRecord record;

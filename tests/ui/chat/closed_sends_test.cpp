@@ -21,9 +21,12 @@ protected:
     void SetUp() override { setDataDir(folder.path() + "/"); }
 
     // A send that was waiting when its window closed.
-    FakeSendRoute *adopt(const std::string &text, const std::vector<QID> *receivers = nullptr) {
+    // direct: it went over a direct session, which the watchdog moves to the server.
+    FakeSendRoute *adopt(const std::string &text, const std::vector<QID> *receivers = nullptr,
+                         bool direct = false) {
         auto route = std::make_unique<FakeSendRoute>();
         FakeSendRoute *raw = route.get();
+        raw->directPeers = direct;
         auto model = std::make_unique<SendMsgModel>(*route, clock, alice, false);
         EXPECT_EQ(model->send(text, SendFont{}, receivers, true), SendRefusal::None);
         ClosedSends::adopt(std::move(route), std::move(model));
@@ -77,15 +80,28 @@ TEST_F(ClosedSendsTest, AFailureAfterTheWindowClosedIsStillPutToTheUser) {
     EXPECT_EQ(ClosedSends::instance(), nullptr);
 }
 
-TEST_F(ClosedSendsTest, ASendRefusedWhileSignedOutIsAskedAboutAgainAfterEachYes) {
-    FakeSendRoute *route = adopt("offline");
-    route->signedOut = true;
-    boxes.answers = {IDYES, IDYES, IDNO};
-    main.link.onSendError(101);
-    pumpPending();
-    EXPECT_EQ(boxes.shown.size(), 3u);
-    // No let go of it, with the route it went by.
-    EXPECT_EQ(ClosedSends::instance(), nullptr);
+// The user went offline after the window closed: the failure says so, asks nothing,
+// and the send is let go.
+TEST_F(ClosedSendsTest, ASendThatFailsWhileOfflineIsToldAsSuchOnce) {
+    for (bool watchdog : {false, true}) {
+        SCOPED_TRACE(watchdog);
+        boxes.shown.clear();
+        FakeSendRoute *route = adopt("offline", nullptr, watchdog);
+        route->signedOut = true;
+        if (watchdog) {
+            clock.advance(SendMsgModel::kWatchdogSeconds);
+        } else {
+            main.link.onSendError(101);
+        }
+        pumpUntil([&] { return !boxes.shown.empty(); });
+        pumpPending();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].textId, 670);
+        EXPECT_EQ(boxes.shown[0].owner, nullptr);
+        EXPECT_EQ(boxes.shown[0].type & MB_YESNO, 0);
+        EXPECT_EQ(ClosedSends::instance(), nullptr);
+        EXPECT_EQ(storedCount(alice), 0);
+    }
 }
 
 TEST_F(ClosedSendsTest, LoggingOffForgetsTheSends) {

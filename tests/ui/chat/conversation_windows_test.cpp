@@ -459,7 +459,7 @@ TEST_F(ConversationWindowsTest, AQuickReplyKeepsTheDraftAndAClosedWindowsSendIsS
     main.link.udpSession.reset();
 }
 
-TEST_F(ConversationWindowsTest, ASendThatCannotEndIsAskedAboutAfterItsCallbackUntilNo) {
+TEST_F(ConversationWindowsTest, ASendThatFailsOfflineIsToldAfterItsCallbackAndUnlocks) {
     main.link.udpSession = std::make_unique<UdpSession>(&main.link, main.link.generator);
     main.link.udpSession->connect("127.0.0.1", 9);
     auto *window = new CSendMsgDlg(bob, nullptr);
@@ -469,28 +469,71 @@ TEST_F(ConversationWindowsTest, ASendThatCannotEndIsAskedAboutAfterItsCallbackUn
     ASSERT_NE(waiting, 0u);
 
     // The link went offline while it waited: its send error comes from inside a timer's
-    // callback, and the question only once that has returned. Yes while signed out
-    // fails again at once; No unlocks with the text kept.
+    // callback, and the notice only once that has returned. Sending again could only
+    // fail, so nothing is asked: the window unlocks with the text kept.
     main.sessionRunning = false;
-    boxes.answers = {IDYES, IDNO};
     main.link.onSendError(waiting);
     EXPECT_TRUE(boxes.shown.empty());
     pumpPending();
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0].textId, 147);
-    EXPECT_EQ(boxes.shown[1].textId, 147);
-    EXPECT_EQ(boxes.shown[1].owner, window);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 670);
+    EXPECT_EQ(boxes.shown[0].type & MB_YESNO, 0);
+    EXPECT_EQ(boxes.shown[0].owner, window);
     EXPECT_TRUE(window->FindWindow(IDC_SEND_MSG)->IsEnabled());
     EXPECT_EQ(input(window)->getTextWithCodes(), "kept");
 
-    // A send while signed out goes nowhere and is reported after the send returns.
-    boxes.answers = {IDNO};
+    // A send while offline is refused at once, and says why.
     click(window, IDC_SEND_MSG);
-    EXPECT_EQ(boxes.shown.size(), 2u);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].textId, 670);
     pumpPending();
-    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_TRUE(window->FindWindow(IDC_SEND_MSG)->IsEnabled());
+    EXPECT_EQ(input(window)->getTextWithCodes(), "kept");
     EXPECT_EQ(main.link.udpSession->sendQueue().size(), 1u) << "only the first went out";
+    main.link.udpSession.reset();
+}
+
+// What the user sees of a send refused while offline: the window stays up with the
+// text, the notice over it, the desktop as it was.
+TEST_F(ConversationWindowsTest, ASendWhileOfflineLeavesTheWindowShownUnderAWindowManager) {
+    using namespace std::chrono_literals;
+    OpenboxRun openbox;
+    if (!openbox.running()) GTEST_SKIP() << "openbox is not installed";
+    main.sessionRunning = false;
+    auto *window = new CSendMsgDlg(bob, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return window->IsShownOnScreen(); }, 5s));
+    pumpUntil([] { return false; }, 300ms);  // managed by the window manager
+    int minimised = 0;
+    window->Bind(wxEVT_ICONIZE, [&minimised](wxIconizeEvent &event) {
+        minimised += event.IsIconized();
+        event.Skip();
+    });
+    input(window)->setText("still here");
+    click(window, IDC_SEND_MSG);
+    pumpUntil([] { return false; }, 500ms);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 670);
+    EXPECT_EQ(minimised, 0);
+    EXPECT_FALSE(window->IsIconized());
+    EXPECT_TRUE(window->IsShownOnScreen());
+    EXPECT_EQ(input(window)->getTextWithCodes(), "still here");
+    saveWindowShot(window, "send_offline_refused");
+
+    // Gone offline while a send waited minimised: the window comes back with its text.
+    main.sessionRunning = true;
+    main.link.udpSession = std::make_unique<UdpSession>(&main.link, main.link.generator);
+    main.link.udpSession->connect("127.0.0.1", 9);
+    click(window, IDC_SEND_MSG);
+    ASSERT_TRUE(pumpUntil([&] { return window->IsIconized(); }, 3s));
+    main.sessionRunning = false;
+    main.link.onSendError(window->seq);
+    pumpUntil([&] { return boxes.shown.size() == 2u && !window->IsIconized(); }, 3s);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].textId, 670);
+    EXPECT_FALSE(window->IsIconized());
+    EXPECT_EQ(input(window)->getTextWithCodes(), "still here");
+    EXPECT_TRUE(window->FindWindow(IDC_SEND_MSG)->IsEnabled());
     main.link.udpSession.reset();
 }
 

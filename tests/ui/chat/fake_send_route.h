@@ -23,6 +23,7 @@ public:
         return next(true);
     }
     void clearDirectQueue(const QID &qid) override { cleared.push_back(qid); }
+    bool canSend() const override { return !signedOut; }
 
     uint32_t next(bool relayed) {
         if (!relayed && directPeers && !sent.empty() && sent.back().qid.uin != 0) {

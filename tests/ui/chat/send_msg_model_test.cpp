@@ -176,44 +176,60 @@ TEST_F(SendMsgModelTest, AServerTimeOutAsksAndResendsOrUnlocks) {
     EXPECT_TRUE(stored(&alice).empty());
 }
 
-TEST_F(SendMsgModelTest, ASendRefusedWhileSignedOutFailsOnceAndAgainAfterEachResend) {
+// Offline, nothing can go out: a send is refused at once, and a send that fails later
+// because the user went offline is given up and told as such, never offered again.
+TEST_F(SendMsgModelTest, WhileOfflineASendIsRefusedAndAWaitingOneIsGivenUp) {
     route.signedOut = true;
     SendMsgModel model(route, clock, alice, false);
-    ASSERT_EQ(model.send("hi", font, nullptr, true), SendRefusal::None);
-    EXPECT_TRUE(model.waiting());
-    EXPECT_EQ(model.seq(), 0u);
-    ASSERT_TRUE(model.hasUnsent());
-    EXPECT_EQ(model.failUnsent(), SendUpdate::AskResend);
-    EXPECT_FALSE(model.hasUnsent()) << "reported once";
-    EXPECT_EQ(model.failUnsent(), SendUpdate::Ignored);
-    model.resend();
-    EXPECT_EQ(model.failUnsent(), SendUpdate::AskResend);
-    // Signed in again, Yes sends it; No would have unlocked with the text kept.
-    route.signedOut = false;
-    model.resend();
+    std::vector<QID> receivers{bob, carol};
+    SendMsgModel broadcast(route, clock, QID(), true);
+    EXPECT_EQ(model.send("", font, nullptr, true), SendRefusal::Empty);  // checked first
+    EXPECT_EQ(model.send("hi", font, nullptr, true), SendRefusal::Offline);
+    EXPECT_EQ(model.send("to two", font, &receivers, true), SendRefusal::Offline);
+    EXPECT_EQ(broadcast.send("all", font, nullptr, true), SendRefusal::Offline);
+    EXPECT_FALSE(model.waiting());
+    EXPECT_FALSE(broadcast.waiting());
     EXPECT_FALSE(model.hasUnsent());
-    ASSERT_EQ(route.sent.size(), 1u);
-    EXPECT_EQ(model.onAck(model.seq()), SendUpdate::Acknowledged);
+    EXPECT_TRUE(route.sent.empty());
+    EXPECT_TRUE(route.broadcasts.empty());
 
-    // A direct send whose watchdog finds the user signed out fails the same way.
+    // Gone offline while the server's answer was awaited: its time-out says so.
+    route.signedOut = false;
+    ASSERT_EQ(model.send("hi", font, nullptr, true), SendRefusal::None);
+    route.signedOut = true;
+    EXPECT_EQ(model.onSendError(model.seq()), SendUpdate::Offline);
+    EXPECT_FALSE(model.waiting());
+
+    // Gone offline while the resend question was up: Yes is refused, and told once.
+    route.signedOut = false;
+    ASSERT_EQ(model.send("again", font, nullptr, true), SendRefusal::None);
+    EXPECT_EQ(model.onSendError(model.seq()), SendUpdate::AskResend);
+    route.signedOut = true;
+    model.resend();
+    ASSERT_TRUE(model.hasUnsent());
+    EXPECT_EQ(model.failUnsent(), SendUpdate::Offline);
+    EXPECT_FALSE(model.waiting());
+    EXPECT_EQ(model.failUnsent(), SendUpdate::Ignored);
+
+    // A direct send whose watchdog finds the user offline fails the same way.
+    route.signedOut = false;
     route.directPeers = true;
     ASSERT_EQ(model.send("direct", font, nullptr, true), SendRefusal::None);
     route.signedOut = true;
     clock.advance(SendMsgModel::kWatchdogSeconds);
     model.tick();
-    EXPECT_EQ(model.failUnsent(), SendUpdate::AskResend);
-    model.giveUp();
+    EXPECT_EQ(model.failUnsent(), SendUpdate::Offline);
     EXPECT_FALSE(model.waiting());
 
     // A multi-send: the refused receivers count as failed, the others still wait.
-    route.signedOut = true;
-    std::vector<QID> receivers{bob, carol};
+    route.signedOut = false;
     ASSERT_EQ(model.send("to two", font, &receivers, true), SendRefusal::None);
+    route.signedOut = true;
+    clock.advance(SendMsgModel::kWatchdogSeconds);
+    model.tick();
     EXPECT_EQ(model.failUnsent(), SendUpdate::MultiSendFailed);
     EXPECT_FALSE(model.waiting());
-    SendMsgModel broadcast(route, clock, QID(), true);
-    ASSERT_EQ(broadcast.send("all", font, nullptr, true), SendRefusal::None);
-    EXPECT_EQ(broadcast.failUnsent(), SendUpdate::AskResend);
+    EXPECT_TRUE(stored(&alice).empty());
 }
 
 TEST_F(SendMsgModelTest, MultiSendStoresEachReceiverAndReportsAFailureOnce) {

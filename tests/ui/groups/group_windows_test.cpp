@@ -136,7 +136,15 @@ TEST_F(GroupWindowsTest, ChatWindowSendsShowsOwnTextOnlyWhenAcknowledgedAndRecei
     pumpUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_FALSE(hasPixel(windowPixels(window),
                           [](int r, int g, int b) { return g > 100 && r < 40 && b < 40; }));
-    clickButton(window, IDC_GROUP_SEND);  // while it waits nothing more goes
+    // While it waits nothing more goes: the button is greyed, and Ctrl+Enter sends nothing.
+    input->SetFocus();
+    pumpPending();
+    EXPECT_EQ(wxWindow::FindFocus(), input);
+    wxKeyEvent ctrlEnter(wxEVT_CHAR_HOOK);
+    ctrlEnter.m_keyCode = WXK_RETURN;
+    ctrlEnter.SetControlDown(true);
+    ctrlEnter.SetEventObject(input);
+    window->GetEventHandler()->ProcessEvent(ctrlEnter);
     EXPECT_EQ(queued(UDP_GROUP_MSG), 1);
 
     link().onAck(lastSeq());
@@ -405,6 +413,42 @@ TEST_F(GroupWindowsTest, SearchByNumberSkipsTheTypePageAndRefusesNumbersPast32Bi
     EXPECT_EQ(wizard->GetActivePage()->GetTemplateId(), GROUP_PAGE_SEARCH_MODE);
 }
 
+// The result page left while its request waits: what came meanwhile was dropped, so
+// refresh is offered again; back before anything came, the reply still lands.
+TEST_F(GroupWindowsTest, AResultPageShownAgainRefreshesUnlessItsReplyMayStillCome) {
+    enum class Meanwhile { ListReply, TimeOut, Nothing };
+    for (Meanwhile meanwhile : {Meanwhile::ListReply, Meanwhile::TimeOut, Meanwhile::Nothing}) {
+        SCOPED_TRACE(static_cast<int>(meanwhile));
+        auto *wizard = new CGroupSearchWizard(link());
+        wizard->PressNext();
+        select(wizard->GetActivePage(), IDC_GROUP_TYPE_LIST, 0);
+        wizard->PressNext();
+        ASSERT_EQ(wizard->GetActivePage()->GetTemplateId(), GROUP_PAGE_SEARCH_RESULT);
+        const int asked = queued(UDP_GET_GROUP_LIST);
+        wizard->PressBack();
+        if (meanwhile == Meanwhile::ListReply) wizard->OnGroupList(listOf(55, "late", 1));
+        if (meanwhile == Meanwhile::TimeOut) link().onSendError(wizard->seq);
+        wizard->PressNext();
+        auto *results = control<CListCtrlEx>(wizard, IDC_GROUP_RESULTS);
+        EXPECT_EQ(results->GetItemCount(), 0);
+        EXPECT_TRUE(boxes.shown.empty());  // a time-out of a page left is not announced
+        if (meanwhile == Meanwhile::Nothing) {
+            EXPECT_FALSE(wizard->FindWindow(IDC_GROUP_REFRESH)->IsEnabled());
+            wizard->OnGroupList(listOf(56, "in time", 2));
+            EXPECT_EQ(results->GetItemCount(), 1);
+        } else {
+            shot(wizard, "group_search_result_again");
+            clickButton(wizard->GetActivePage(), IDC_GROUP_REFRESH);
+            EXPECT_EQ(queued(UDP_GET_GROUP_LIST), asked + 1);
+            wizard->OnGroupList(listOf(57, "fresh", 3));
+            EXPECT_EQ(results->GetItemCount(), 1);
+        }
+        EXPECT_TRUE(wizard->FindWindow(IDC_GROUP_REFRESH)->IsEnabled());
+        wizard->close();
+        pumpPending();
+    }
+}
+
 TEST_F(GroupWindowsTest, SearchListEntersTheChosenGroupAndDropsRepliesOfPagesLeft) {
     auto *wizard = new CGroupSearchWizard(link());
     wizard->PressNext();
@@ -422,6 +466,7 @@ TEST_F(GroupWindowsTest, SearchListEntersTheChosenGroupAndDropsRepliesOfPagesLef
     auto *results = control<CListCtrlEx>(wizard, IDC_GROUP_RESULTS);
     EXPECT_EQ(results->GetItemCount(), 0);
     EXPECT_EQ(queued(UDP_GET_GROUP_LIST), 1);  // shown again, not asked again
+    EXPECT_TRUE(wizard->FindWindow(IDC_GROUP_REFRESH)->IsEnabled());
 
     clickButton(wizard->GetActivePage(), IDC_GROUP_REFRESH);
     EXPECT_EQ(queued(UDP_GET_GROUP_LIST), 2);

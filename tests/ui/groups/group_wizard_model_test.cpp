@@ -82,9 +82,9 @@ TEST(GroupWizardModel, ResultsTakeOnlyTheReplyTheyWaitFor) {
     EXPECT_TRUE(results.onGroupInfo(group(0, "", 0)));  // the server's "no such group"
     EXPECT_EQ(results.size(), 0u);
     results.startRequest();
-    EXPECT_TRUE(results.onTimeout());
+    EXPECT_TRUE(results.onNoReply());
     EXPECT_FALSE(results.onGroupInfo(group(9, "late", 2)));
-    EXPECT_FALSE(results.onTimeout());
+    EXPECT_FALSE(results.onNoReply());
 }
 
 }  // namespace

@@ -476,7 +476,7 @@ TEST_F(MainCommandsTest, RenameIsStoredOrKeepsTheOldNameAndSaysSo) {
     EXPECT_EQ(friendContact->nick, longest);
     EXPECT_EQ(list.getItem(0, indexOf(kFriendUin))->text, longest);
     ASSERT_TRUE(pumpUntil([&] { return !boxes.shown.empty(); }));
-    EXPECT_EQ(boxes.shown.back().textId, 670);
+    EXPECT_EQ(boxes.shown.back().textId, 676);
     setDataDir(userFolder);
 }
 

@@ -91,13 +91,7 @@ protected:
         event.SetInt(index);
         choice->ProcessWindowEvent(event);
     }
-    static void press(CSysOptionDlg &sheet, int page, int id) {
-        wxWindow *button = sheet.GetPage(page)->FindWindow(id);
-        ASSERT_NE(button, nullptr) << id;
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->ProcessWindowEvent(event);
-    }
+    static void press(CSysOptionDlg &sheet, int page, int id) { click(sheet.GetPage(page), id); }
 
     static std::string recordOf(const ZynOption &options) {
         DBOutStream out;

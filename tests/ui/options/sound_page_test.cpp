@@ -31,13 +31,9 @@ TEST_F(SoundPageTest, EachEventKeepsItsFileAndTheShownOnePlays) {
         EXPECT_FALSE(choosers.fileRequests[0].save);
         press(sheet, OPTION_PAGE_SOUND, IDC_OPT_SOUND_PLAY);
         EXPECT_EQ(player.played, std::vector<std::string>{chosen});
-        // A file that is not there is played by no one, and the user hears why.
+        EXPECT_TRUE(boxes.shown.empty());
         choose(event, SOUND_FOLDER);
         file->ChangeValue("/nowhere/gone.wav");
-        press(sheet, OPTION_PAGE_SOUND, IDC_OPT_SOUND_PLAY);
-        EXPECT_EQ(player.played.size(), 1u);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].textId, 643);
         pick(on<wxRadioButton>(sheet, OPTION_PAGE_SOUND, IDC_OPT_SOUND_OFF));
         EXPECT_FALSE(event->IsEnabled());
         EXPECT_FALSE(sheet.GetPage(OPTION_PAGE_SOUND)->FindWindow(IDC_OPT_SOUND_PLAY)->IsEnabled());
@@ -47,6 +43,37 @@ TEST_F(SoundPageTest, EachEventKeepsItsFileAndTheShownOnePlays) {
     EXPECT_EQ(link.options.sounds[SOUND_MSG], chosen);
     EXPECT_EQ(link.options.sounds[SOUND_SYSMSG], systemSound);
     EXPECT_EQ(link.options.sounds[SOUND_FOLDER], "/nowhere/gone.wav");
+}
+
+// 播放 names the cause the player gave, not always the file.
+TEST_F(SoundPageTest, PlayTellsWhySoundDidNotPlay) {
+    FakeSoundPlayer player;
+    const struct {
+        SoundOutcome outcome;
+        int textId;  // 0: no box
+    } cases[] = {
+        {SoundOutcome::Started, 0},      {SoundOutcome::FileMissing, 671},
+        {SoundOutcome::Unreadable, 672}, {SoundOutcome::NotASound, 643},
+        {SoundOutcome::NoDevice, 673},   {SoundOutcome::Failed, 674},
+    };
+    EXPECT_FALSE(runSheet(OPTION_PAGE_SOUND, [&](CSysOptionDlg &sheet) {
+        on<wxTextCtrl>(sheet, OPTION_PAGE_SOUND, IDC_OPT_SOUND_FILE)->ChangeValue("/a/b.wav");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(static_cast<int>(c.outcome));
+            boxes.shown.clear();
+            player.outcome = c.outcome;
+            press(sheet, OPTION_PAGE_SOUND, IDC_OPT_SOUND_PLAY);
+            EXPECT_EQ(player.played.back(), "/a/b.wav");
+            if (c.textId == 0) {
+                EXPECT_TRUE(boxes.shown.empty());
+                continue;
+            }
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].textId, c.textId);
+            EXPECT_EQ(boxes.shown[0].owner, &sheet);
+        }
+        sheet.PressCancel();
+    }));
 }
 
 }  // namespace
