@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/benchmarks_end.h"
 #include "bench/support/stored_history.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/temp_folder.h"
@@ -46,8 +47,7 @@ struct Fixture {
 };
 
 Fixture &fixture() {
-    static Fixture *shared = new Fixture();
-    return *shared;
+    return SharedFixture<Fixture>();
 }
 
 // Lets the window system and the program deliver what is pending, until done says so
