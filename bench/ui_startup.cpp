@@ -7,7 +7,8 @@
 // password it remembers; Enter signs in. Measured: the time from exec to the login dialog
 // mapped (the minimal program: its dialog), and the private memory, all of it and the
 // dirty part (anonymous: heaps and the like), once the main window shows its 200
-// contacts (the minimal program: with its dialog shown). Both programs are watched from
+// contacts with their varied faces (the minimal program: with its dialog shown), read
+// once it has settled. Both programs are watched from
 // outside, through the X server and /proc. Targets: start-up at most 2x the minimal
 // program, private dirty memory at most 1.5x; reported, not judged. The target is on
 // the dirty part because the clean part moves with the rest of the machine: a library
@@ -111,6 +112,10 @@ struct DirtyBreakdown {
     long anonymousKb = 0;  // nameless mappings: large allocations, image surfaces, stacks
     long librariesKb = 0;  // the data and relocations of the shared libraries
     long otherKb = 0;      // other files, the stack, the rest
+    // System V shared memory: the segments through which images go to the X server. A
+    // page of them counts as private only until the server has read it, which a loaded
+    // server does late.
+    long xImagesKb = 0;
 };
 
 struct Memory {
@@ -119,15 +124,22 @@ struct Memory {
     DirtyBreakdown dirty;
 };
 
-// The private dirty memory of each mapping of the process, summed by kind.
-DirtyBreakdown dirtyBreakdown(pid_t pid) {
+// The process's private memory, summed over its mappings in one reading; zero when
+// unreadable.
+Memory privateMemory(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
     std::string line;
-    DirtyBreakdown breakdown;
+    Memory memory;
+    DirtyBreakdown &breakdown = memory.dirty;
     long *kind = &breakdown.otherKb;
     while (std::getline(in, line)) {
-        if (line.rfind("Private_Dirty:", 0) == 0) {
-            *kind += std::stol(line.substr(line.find(':') + 1));
+        bool clean = line.rfind("Private_Clean:", 0) == 0;
+        bool dirty = line.rfind("Private_Dirty:", 0) == 0;
+        if (clean || dirty) {
+            long kb = std::stol(line.substr(line.find(':') + 1));
+            if (dirty) *kind += kb;
+            memory.privateKb += kb;
+            if (dirty) memory.dirtyKb += kb;
             continue;
         }
         // A mapping's header: address range, rights, offset, device, inode, name.
@@ -144,44 +156,30 @@ DirtyBreakdown dirtyBreakdown(pid_t pid) {
             kind = &breakdown.anonymousKb;
         } else if (name.find(".so") != std::string::npos) {
             kind = &breakdown.librariesKb;
+        } else if (name.rfind("/SYSV", 0) == 0) {
+            kind = &breakdown.xImagesKb;
         } else {
             kind = &breakdown.otherKb;
         }
     }
-    return breakdown;
-}
-
-// The process's private memory, zero when unreadable.
-Memory privateMemory(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string line;
-    Memory memory;
-    while (std::getline(in, line)) {
-        bool clean = line.rfind("Private_Clean:", 0) == 0;
-        bool dirty = line.rfind("Private_Dirty:", 0) == 0;
-        if (!clean && !dirty) continue;
-        long kb = std::stol(line.substr(line.find(':') + 1));
-        memory.privateKb += kb;
-        if (dirty) memory.dirtyKb += kb;
-    }
     return memory;
 }
 
-// The private memory once it has stopped moving: two readings 300 ms apart within
-// 1% of each other, or the last reading after ten seconds.
+// The private memory once its dirty part has stopped moving and the X server has read
+// every image handed to it: three readings 300 ms apart within 1% of each other, none
+// with a private page of an X image segment; or the last reading after ten seconds. The
+// clean part moves with what else runs on the machine, so it decides nothing.
 Memory settledMemory(pid_t pid) {
     Memory last = privateMemory(pid);
+    int steady = 0;
     auto end = Clock::now() + 10s;
-    while (Clock::now() < end) {
+    while (steady < 2 && Clock::now() < end) {
         std::this_thread::sleep_for(300ms);
         Memory now = privateMemory(pid);
-        if (std::labs(now.privateKb - last.privateKb) * 100 <= last.privateKb) {
-            last = now;
-            break;
-        }
+        bool still = std::labs(now.dirtyKb - last.dirtyKb) * 100 <= last.dirtyKb;
+        steady = still && now.dirty.xImagesKb == 0 ? steady + 1 : 0;
         last = now;
     }
-    last.dirty = dirtyBreakdown(pid);
     return last;
 }
 
@@ -505,9 +503,11 @@ void BM_StartupAndMemory(benchmark::State &state) {
         ratio(kb, minimalKb), dirtyKb, minimalDirtyKb, ratio(dirtyKb, minimalDirtyKb));
     std::printf(
         "private dirty by kind, last round (kB), program / minimal dialog:\n"
-        "  heap %ld / %ld, anonymous %ld / %ld, libraries %ld / %ld, other %ld / %ld\n",
+        "  heap %ld / %ld, anonymous %ld / %ld, libraries %ld / %ld, other %ld / %ld\n"
+        "  X image segments %ld / %ld\n",
         lastTalvo.heapKb, lastMinimal.heapKb, lastTalvo.anonymousKb, lastMinimal.anonymousKb,
-        lastTalvo.librariesKb, lastMinimal.librariesKb, lastTalvo.otherKb, lastMinimal.otherKb);
+        lastTalvo.librariesKb, lastMinimal.librariesKb, lastTalvo.otherKb, lastMinimal.otherKb,
+        lastTalvo.xImagesKb, lastMinimal.xImagesKb);
 }
 BENCHMARK(BM_StartupAndMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
