@@ -1,8 +1,6 @@
 // The history list beside the send window and beside the viewer, on a contact with
 // 10,000 stored messages: from a pointer click on the window's history button to the
-// list drawn. Measured from a pointer click because a button pressed by its key or
-// mnemonic is drawn pressed for 250 ms before it reports the click. Target: at most
-// 50 ms.
+// list drawn. Target: at most 50 ms.
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -12,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/benchmarks_end.h"
 #include "bench/support/stored_history.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/temp_folder.h"
@@ -46,8 +45,7 @@ struct Fixture {
 };
 
 Fixture &fixture() {
-    static Fixture *shared = new Fixture();
-    return *shared;
+    return SharedFixture<Fixture>();
 }
 
 // Lets the window system and the program deliver what is pending, until done says so

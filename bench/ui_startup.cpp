@@ -7,7 +7,8 @@
 // password it remembers; Enter signs in. Measured: the time from exec to the login dialog
 // mapped (the minimal program: its dialog), and the private memory, all of it and the
 // dirty part (anonymous: heaps and the like), once the main window shows its 200
-// contacts (the minimal program: with its dialog shown). Both programs are watched from
+// contacts with their varied faces (the minimal program: with its dialog shown), read
+// once it has settled. Both programs are watched from
 // outside, through the X server and /proc. Targets: start-up at most 2x the minimal
 // program, private dirty memory at most 1.5x; reported, not judged. The target is on
 // the dirty part because the clean part moves with the rest of the machine: a library
@@ -18,6 +19,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/app.h>
+#include <wx/init.h>
 
 #include <algorithm>
 #include <chrono>
@@ -34,10 +37,13 @@
 #include "bench/server_child.h"
 #include "core/records.h"
 #include "core/user_files.h"
+#include "platform/gui/message_box.h"
 #include "server/account_store.h"
 #include "server/contact_store.h"
 #include "tests/support/fake_timer.h"
 #include "tests/support/temp_folder.h"
+#include "ui/main/login_dlg.h"
+#include "ui/widgets/pictures.h"
 #include "ui/widgets/zynet_model.h"
 
 // X11 last: its macros (None, Status) would break the headers above.
@@ -106,6 +112,10 @@ struct DirtyBreakdown {
     long anonymousKb = 0;  // nameless mappings: large allocations, image surfaces, stacks
     long librariesKb = 0;  // the data and relocations of the shared libraries
     long otherKb = 0;      // other files, the stack, the rest
+    // System V shared memory: the segments through which images go to the X server. A
+    // page of them counts as private only until the server has read it, which a loaded
+    // server does late.
+    long xImagesKb = 0;
 };
 
 struct Memory {
@@ -114,15 +124,22 @@ struct Memory {
     DirtyBreakdown dirty;
 };
 
-// The private dirty memory of each mapping of the process, summed by kind.
-DirtyBreakdown dirtyBreakdown(pid_t pid) {
+// The process's private memory, summed over its mappings in one reading; zero when
+// unreadable.
+Memory privateMemory(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
     std::string line;
-    DirtyBreakdown breakdown;
+    Memory memory;
+    DirtyBreakdown &breakdown = memory.dirty;
     long *kind = &breakdown.otherKb;
     while (std::getline(in, line)) {
-        if (line.rfind("Private_Dirty:", 0) == 0) {
-            *kind += std::stol(line.substr(line.find(':') + 1));
+        bool clean = line.rfind("Private_Clean:", 0) == 0;
+        bool dirty = line.rfind("Private_Dirty:", 0) == 0;
+        if (clean || dirty) {
+            long kb = std::stol(line.substr(line.find(':') + 1));
+            if (dirty) *kind += kb;
+            memory.privateKb += kb;
+            if (dirty) memory.dirtyKb += kb;
             continue;
         }
         // A mapping's header: address range, rights, offset, device, inode, name.
@@ -139,44 +156,30 @@ DirtyBreakdown dirtyBreakdown(pid_t pid) {
             kind = &breakdown.anonymousKb;
         } else if (name.find(".so") != std::string::npos) {
             kind = &breakdown.librariesKb;
+        } else if (name.rfind("/SYSV", 0) == 0) {
+            kind = &breakdown.xImagesKb;
         } else {
             kind = &breakdown.otherKb;
         }
     }
-    return breakdown;
-}
-
-// The process's private memory, zero when unreadable.
-Memory privateMemory(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string line;
-    Memory memory;
-    while (std::getline(in, line)) {
-        bool clean = line.rfind("Private_Clean:", 0) == 0;
-        bool dirty = line.rfind("Private_Dirty:", 0) == 0;
-        if (!clean && !dirty) continue;
-        long kb = std::stol(line.substr(line.find(':') + 1));
-        memory.privateKb += kb;
-        if (dirty) memory.dirtyKb += kb;
-    }
     return memory;
 }
 
-// The private memory once it has stopped moving: two readings 300 ms apart within
-// 1% of each other, or the last reading after ten seconds.
+// The private memory once its dirty part has stopped moving and the X server has read
+// every image handed to it: three readings 300 ms apart within 1% of each other, none
+// with a private page of an X image segment; or the last reading after ten seconds. The
+// clean part moves with what else runs on the machine, so it decides nothing.
 Memory settledMemory(pid_t pid) {
     Memory last = privateMemory(pid);
+    int steady = 0;
     auto end = Clock::now() + 10s;
-    while (Clock::now() < end) {
+    while (steady < 2 && Clock::now() < end) {
         std::this_thread::sleep_for(300ms);
         Memory now = privateMemory(pid);
-        if (std::labs(now.privateKb - last.privateKb) * 100 <= last.privateKb) {
-            last = now;
-            break;
-        }
+        bool still = std::labs(now.dirtyKb - last.dirtyKb) * 100 <= last.dirtyKb;
+        steady = still && now.dirty.xImagesKb == 0 ? steady + 1 : 0;
         last = now;
     }
-    last.dirty = dirtyBreakdown(pid);
     return last;
 }
 
@@ -219,25 +222,54 @@ public:
         return std::nullopt;
     }
 
-    // Gives the window the keyboard and presses Enter.
-    void pressEnter(Window window) {
+    // Gives the window the keyboard and presses Enter; when the key went down.
+    Clock::time_point pressEnter(Window window) {
         XSetInputFocus(display_, window, RevertToParent, CurrentTime);
         XSync(display_, False);
         std::this_thread::sleep_for(300ms);
-        tap(XK_Return);
+        return tap(XK_Return);
+    }
+
+    // Gives the window the keyboard, rests the pointer on the point that lies offset left
+    // of and above the window's bottom right corner, and clicks there; when the button
+    // went down.
+    Clock::time_point clickFromBottomRight(Window window, wxPoint offset) {
+        XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+        XWindowAttributes attributes;
+        int x = 0, y = 0;
+        Window child = 0;
+        XGetWindowAttributes(display_, window, &attributes);
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_),
+                              attributes.width - offset.x, attributes.height - offset.y, &x, &y,
+                              &child);
+        XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+        XSync(display_, False);
+        std::this_thread::sleep_for(300ms);
+        auto down = Clock::now();
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+        return down;
     }
 
 private:
-    void tap(KeySym sym) {
+    Clock::time_point tap(KeySym sym) {
         KeyCode code = XKeysymToKeycode(display_, sym);
+        auto down = Clock::now();
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
         XSync(display_, False);
         std::this_thread::sleep_for(30ms);
+        return down;
     }
 
     Display *display_;
 };
+
+// Faces as people pick them: every picture is drawn, not one shared by all.
+int contactFace(int contact) {
+    return contact % kFaceCount;
+}
 
 // The test server's data folder: the user and its 200 contacts registered, all of
 // them on the user's list. The user's number, or 0.
@@ -253,6 +285,7 @@ uint32_t seedServer(const std::string &folder) {
     ContactStore lists(folder);
     for (int i = 0; i < kContacts; ++i) {
         info.nick = "contact" + std::to_string(i);
+        info.face = static_cast<uint8_t>(contactFace(i));
         const Account *contact = accounts->create("pw-" + info.nick, 0, info);
         if (!contact || lists.add(uin, QID(contact->uin)) != ContactStore::Change::Done) return 0;
     }
@@ -295,6 +328,7 @@ bool seedHome(const std::string &home, uint32_t uin, uint16_t port) {
         auto contact = std::make_unique<ZynContact>();
         contact->qid = QID(uin + 1 + static_cast<uint32_t>(i));
         contact->nick = "contact" + std::to_string(i);
+        contact->face = static_cast<uint8_t>(contactFace(i));
         if (!saveContact(*contact)) return false;
         layout.insertContact(0, contact.get());
         contacts.push_back(std::move(contact));
@@ -345,6 +379,61 @@ std::string runTalvo(Screen &screen, ServerChild &server, uint32_t uin, Figures 
     return {};
 }
 
+// Where 登录 lies in the login dialog, from the dialog's bottom right corner: measured on
+// the same dialog made here, which the same toolkit lays out alike (the buttons keep to
+// the bottom right whatever the fields beside them take).
+std::optional<wxPoint> loginButtonFromBottomRight() {
+    TempFolder config;
+    setConfigDir(config.path() + "/");
+    CLoginDlg dialog(nullptr);
+    dialog.Layout();
+    wxWindow *login = dialog.FindWindow(IDOK);
+    if (login == nullptr) return std::nullopt;
+    wxRect button = login->GetRect();
+    wxSize client = dialog.GetClientSize();
+    return wxPoint(client.x - (button.x + button.width / 2),
+                   client.y - (button.y + button.height / 2));
+}
+
+enum class SignIn { Enter, Click };
+
+// From Enter, or from a click on 登录, to the main window mapped; empty with the reason
+// when the program did not get through.
+std::string timeSignIn(Screen &screen, ServerChild &server, uint32_t uin, SignIn how,
+                       wxPoint loginButton, double &ms) {
+    TempFolder home;
+    if (!seedHome(home.path(), uin, server.port())) return "could not seed the program's home";
+    Child program(TALVO_PROGRAM_PATH, home.path());
+    auto shown = screen.waitForWindow(kLoginTitle, 60s);
+    if (!shown) return "the login dialog never showed";
+    // Its fields filled in and drawn.
+    std::this_thread::sleep_for(500ms);
+    auto start = how == SignIn::Enter ? screen.pressEnter(shown->first)
+                                      : screen.clickFromBottomRight(shown->first, loginButton);
+    auto main = screen.waitForWindow(kMainTitle, 30s);
+    if (!main) return how == SignIn::Enter ? "Enter did not sign in" : "the click did not sign in";
+    ms = millisSince(start, main->second);
+    return {};
+}
+
+// The test server on its seeded accounts, and the display the programs are watched on.
+struct Stage {
+    TempFolder serverData;
+    uint32_t uin = seedServer(serverData.path());
+    ServerChild server{{"--data", serverData.path(), "--verbose"}};
+    Screen screen;
+
+    // Whether programs can be run on it; the benchmark fails with the reason when not.
+    bool ready(benchmark::State &state) const {
+        const char *failure = uin == 0             ? "could not seed the server's accounts"
+                              : server.port() == 0 ? "the test server did not start"
+                              : !screen.ok()       ? "no X display"
+                                                   : nullptr;
+        if (failure) state.SkipWithError(failure);
+        return failure == nullptr;
+    }
+};
+
 int rounds = 5;
 
 double ratio(double ours, double minimal) {
@@ -352,24 +441,14 @@ double ratio(double ours, double minimal) {
 }
 
 void BM_StartupAndMemory(benchmark::State &state) {
-    TempFolder serverData;
-    uint32_t uin = seedServer(serverData.path());
-    if (uin == 0) {
-        state.SkipWithError("could not seed the server's accounts");
-        return;
-    }
-    ServerChild server({"--data", serverData.path(), "--verbose"});
-    Screen screen;
-    if (server.port() == 0 || !screen.ok()) {
-        state.SkipWithError(screen.ok() ? "the test server did not start" : "no X display");
-        return;
-    }
+    Stage stage;
+    if (!stage.ready(state)) return;
     std::vector<double> startup, minimalStartup, memory, minimalMemory, dirty, minimalDirty;
     std::vector<double> startupRatios;
     DirtyBreakdown lastTalvo, lastMinimal;
     for (auto _ : state) {
         // The first GTK program on a display pays a one-off probe that later ones skip.
-        if (!runMinimal(screen)) {
+        if (!runMinimal(stage.screen)) {
             state.SkipWithError("the minimal dialog never showed");
             break;
         }
@@ -379,9 +458,10 @@ void BM_StartupAndMemory(benchmark::State &state) {
             std::string failure;
             // Alternately first, so that neither always starts on a display the other
             // has just left.
-            if (round % 2 == 1) failure = runTalvo(screen, server, uin, talvo);
-            if (failure.empty()) minimal = runMinimal(screen);
-            if (failure.empty() && round % 2 == 0) failure = runTalvo(screen, server, uin, talvo);
+            if (round % 2 == 1) failure = runTalvo(stage.screen, stage.server, stage.uin, talvo);
+            if (failure.empty()) minimal = runMinimal(stage.screen);
+            if (failure.empty() && round % 2 == 0)
+                failure = runTalvo(stage.screen, stage.server, stage.uin, talvo);
             if (!minimal && failure.empty()) failure = "the minimal dialog never showed";
             if (!failure.empty()) {
                 state.SkipWithError(failure.c_str());
@@ -423,11 +503,57 @@ void BM_StartupAndMemory(benchmark::State &state) {
         ratio(kb, minimalKb), dirtyKb, minimalDirtyKb, ratio(dirtyKb, minimalDirtyKb));
     std::printf(
         "private dirty by kind, last round (kB), program / minimal dialog:\n"
-        "  heap %ld / %ld, anonymous %ld / %ld, libraries %ld / %ld, other %ld / %ld\n",
+        "  heap %ld / %ld, anonymous %ld / %ld, libraries %ld / %ld, other %ld / %ld\n"
+        "  X image segments %ld / %ld\n",
         lastTalvo.heapKb, lastMinimal.heapKb, lastTalvo.anonymousKb, lastMinimal.anonymousKb,
-        lastTalvo.librariesKb, lastMinimal.librariesKb, lastTalvo.otherKb, lastMinimal.otherKb);
+        lastTalvo.librariesKb, lastMinimal.librariesKb, lastTalvo.otherKb, lastMinimal.otherKb,
+        lastTalvo.xImagesKb, lastMinimal.xImagesKb);
 }
 BENCHMARK(BM_StartupAndMemory)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Signing in by Enter against a pointer click on 登录, both with the remembered password:
+// from the key or the button going down to the main window mapped. The two alternate,
+// each in a fresh program; the medians are compared. Target: Enter within 1.2x of the
+// click.
+void BM_SignInByEnterAndByClick(benchmark::State &state) {
+    Stage stage;
+    if (!stage.ready(state)) return;
+    std::optional<wxPoint> loginButton = loginButtonFromBottomRight();
+    if (!loginButton) {
+        state.SkipWithError("the login dialog has no 登录 button");
+        return;
+    }
+    std::vector<double> enter, click;
+    for (auto _ : state) {
+        // The first GTK program on a display pays a one-off probe that later ones skip.
+        if (!runMinimal(stage.screen)) {
+            state.SkipWithError("the minimal dialog never showed");
+            break;
+        }
+        for (int round = 0; round < rounds; ++round) {
+            for (SignIn how : round % 2 == 0 ? std::vector{SignIn::Enter, SignIn::Click}
+                                             : std::vector{SignIn::Click, SignIn::Enter}) {
+                double ms = 0;
+                std::string failure =
+                    timeSignIn(stage.screen, stage.server, stage.uin, how, *loginButton, ms);
+                if (!failure.empty()) {
+                    state.SkipWithError(failure.c_str());
+                    return;
+                }
+                (how == SignIn::Enter ? enter : click).push_back(ms);
+            }
+        }
+    }
+    double enterMs = median(enter), clickMs = median(click);
+    state.counters["enter_ms"] = enterMs;
+    state.counters["click_ms"] = clickMs;
+    state.counters["enter_ratio"] = ratio(enterMs, clickMs);
+    std::printf(
+        "sign-in to the main window mapped, medians of %zu rounds, the two alternating:\n"
+        "Enter %5.0f ms, click on 登录 %5.0f ms, ratio %.2f (target <= 1.2)\n",
+        enter.size(), enterMs, clickMs, ratio(enterMs, clickMs));
+}
+BENCHMARK(BM_SignInByEnterAndByClick)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -438,7 +564,11 @@ int main(int argc, char **argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The toolkit for laying out a login dialog here (loginButtonFromBottomRight).
+    wxApp::SetInstance(new wxApp());
+    if (!wxEntryStart(argc, argv)) return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    wxEntryCleanup();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "bench/support/benchmarks_end.h"
 #include "ui/app/zyn_app.h"
 
 int main(int argc, char **argv) {
@@ -17,6 +18,7 @@ int main(int argc, char **argv) {
     app->programDir = wxString(TALVO_BINARY_DIR) + "/bin/";
     app->LoadFaceImages();
     benchmark::RunSpecifiedBenchmarks();
+    RunBenchmarksEnd();
     benchmark::Shutdown();
     wxEntryCleanup();
     return 0;

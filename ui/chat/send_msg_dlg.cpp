@@ -10,6 +10,7 @@
 #include "core/link.h"
 #include "core/user_files.h"
 #include "platform/gui/dialog_end.h"
+#include "platform/gui/key_clicks.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/screen.h"
 #include "platform/gui/text_codec.h"
@@ -73,6 +74,7 @@ CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
 
     Bind(wxEVT_CLOSE_WINDOW, &CSendMsgDlg::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CSendMsgDlg::OnCharHook, this);
+    ClickAtOnceFromKeys(this);
     Relayout();
     PlaceBesideOwner();
     Show();

@@ -11,6 +11,7 @@
 #include "core/link.h"
 #include "core/user_files.h"
 #include "platform/gui/dialog_end.h"
+#include "platform/gui/key_clicks.h"
 #include "platform/gui/popup_menus.h"
 #include "platform/gui/text_codec.h"
 #include "res/strings.h"
@@ -50,6 +51,7 @@ CViewMsgDlg::CViewMsgDlg(ZynContact *contact, wxWindow *owner)
     top->Add(history_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, kGap);
     history_->Hide();
     SetSizerAndFit(top);
+    ClickAtOnceFromKeys(this);
 
     PlaceBesideOwner();
     ShowNextMsg();

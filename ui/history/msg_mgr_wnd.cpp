@@ -5,6 +5,7 @@
 
 #include "core/link.h"
 #include "core/user_files.h"
+#include "platform/freed_memory.h"
 #include "platform/gui/menu_ids.h"
 #include "platform/gui/popup_menus.h"
 #include "platform/gui/text_codec.h"
@@ -296,6 +297,11 @@ void CMsgMgrWnd::Finish() {
     finished_ = true;
     SaveSettings();
     unregister();
+    // The rows may hold a whole history. They go now rather than with the window, so
+    // that the allocator, which would keep their pages for later allocations, can give
+    // them back at once.
+    list_->ClearAll();
+    ReturnFreedMemory();
 }
 
 void CMsgMgrWnd::close() {

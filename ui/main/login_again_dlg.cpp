@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/gui/key_clicks.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "ui/main/login_layout.h"
@@ -34,6 +35,7 @@ CLoginAgainDlg::CLoginAgainDlg(const QID &qid, wxWindow *parent)
         this, grid,
         NewButtonRow(nullptr, {ok, NewEndButton(this, IDCANCEL, wxString::FromUTF8("取消"))}),
         wxSize(173, 97));
+    ClickAtOnceFromKeys(this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &) { EndModal(IDCANCEL); });
 }
 

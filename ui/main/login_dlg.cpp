@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "platform/gui/key_clicks.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/tab_stops.h"
 #include "platform/gui/text_codec.h"
@@ -66,6 +67,7 @@ void CLoginDlg::BuildControls() {
     LayOutLoginDialog(this, fields, buttons, wxSize(172, 99));
     OneTabStopPerComboBox(this);
     WalkTabInReadingOrder(this);
+    ClickAtOnceFromKeys(this);
 
     // Typing in the field is no choice; only a pick from the list is.
     account_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent &) { OnAccountChosen(); });

@@ -210,6 +210,23 @@ TEST_F(ConversationWindowsTest, ChatModeKeepsTheInputBoxSmallAndTheWindowOnTheSc
     bob->flags &= ~CF_CHAT_MODE;
 }
 
+// Alt+H clicks the history button at once, in both windows; GTK alone would first draw
+// the button pressed for a quarter of a second.
+TEST_F(ConversationWindowsTest, TheHistoryMnemonicShowsAndHidesTheListAtOnce) {
+    auto *viewer = new CViewMsgDlg(bob, nullptr);
+    viewer->Show();
+    for (wxWindow *window : {static_cast<wxWindow *>(new CSendMsgDlg(bob, nullptr)),
+                             static_cast<wxWindow *>(viewer)}) {
+        pumpPending();
+        wxWindow *list = window->FindWindow(IDC_CHAT_HISTORY_LIST);
+        ASSERT_NE(list, nullptr);
+        pressKey(window, GDK_KEY_h, GDK_MOD1_MASK);
+        EXPECT_TRUE(list->IsShown()) << window->GetLabel();
+        pressKey(window, GDK_KEY_h, GDK_MOD1_MASK);
+        EXPECT_FALSE(list->IsShown()) << window->GetLabel();
+    }
+}
+
 // A contact's send window and the window to everyone carry icons of their own.
 TEST_F(ConversationWindowsTest, SendWindowsCarryTheirOwnIcons) {
     auto pixels = [](const wxIconBundle &icons) {

@@ -335,6 +335,21 @@ TEST_F(MsgMgrWindowTest, CommandsFollowTheActivePane) {
                                                         {ID_CHOOSE_BKCOLOR, true}}));
 }
 
+// The rows may hold a whole history: they go when the manager closes, not later with
+// the window, so that their memory can be given back then.
+TEST_F(MsgMgrWindowTest, ClosingFreesTheListsMessagesAtOnce) {
+    StoreFixture();
+    CMsgMgrWnd *manager = Open(&xiaoming->qid);
+    ASSERT_NE(manager, nullptr);
+    const MsgListModel &rows = manager->list().model();
+    ASSERT_GT(rows.size(), 0u);
+    manager->close();
+    // Read before the idle time deletes the window.
+    EXPECT_EQ(rows.size(), 0u);
+    EXPECT_EQ(manager->list().GetItemCount(), 0);
+    pumpPending();
+}
+
 TEST_F(MsgMgrWindowTest, AChangeOfUserClosesTheManagerAndItsLookStaysWithItsUser) {
     CMsgMgrWnd *manager = Open(nullptr);
     ASSERT_NE(manager, nullptr);

@@ -1,5 +1,6 @@
 #include "ui/main/login_dlg.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -176,6 +177,37 @@ TEST_F(LoginDlgTest, EnterInThePasswordFieldSignsIn) {
     EXPECT_EQ(dlg.password(), "pw");
 }
 
+// Enter clicks the button GTK gives it to at once; GTK alone would first draw the
+// button pressed for a quarter of a second.
+TEST_F(LoginDlgTest, EnterClicksTheButtonItReachesAtOnce) {
+    seedAccount(10001, OPT_SAVE_PASSWORD, "secret");
+    struct Case {
+        int focused;
+        unsigned key;
+        int result;
+    };
+    for (Case c :
+         {Case{IDC_LOGIN_UIN, GDK_KEY_Return, IDOK}, Case{IDC_LOGIN_PASSWORD, GDK_KEY_Return, IDOK},
+          Case{IDC_LOGIN_PASSWORD, GDK_KEY_KP_Enter, IDOK},
+          Case{IDC_LOGIN_REMEMBER, GDK_KEY_Return, IDOK},
+          Case{IDC_LOGIN_INVISIBLE, GDK_KEY_Return, IDOK}, Case{IDOK, GDK_KEY_Return, IDOK},
+          Case{IDCANCEL, GDK_KEY_Return, IDCANCEL},
+          Case{IDC_LOGIN_REGISTER, GDK_KEY_Return, IDC_LOGIN_REGISTER}}) {
+        CLoginDlg dlg(nullptr);
+        auto *remember = control<wxCheckBox>(&dlg, IDC_LOGIN_REMEMBER);
+        bool endedAtOnce = false;
+        whenModal(&dlg, [&] {
+            dlg.FindWindow(c.focused)->SetFocus();
+            pressKey(&dlg, c.key);
+            endedAtOnce = !dlg.IsModal();
+        });
+        EXPECT_EQ(dlg.ShowModal(), c.result) << "focus on " << c.focused;
+        EXPECT_TRUE(endedAtOnce) << "focus on " << c.focused;
+        // Enter on a box signs in without ticking it.
+        EXPECT_TRUE(remember->GetValue()) << "focus on " << c.focused;
+    }
+}
+
 TEST_F(LoginDlgTest, CancelEndsWithCancel) {
     seedAccount(10001, 0, "secret");
     CLoginDlg dlg(nullptr);
@@ -206,6 +238,20 @@ TEST(LoginAgainDlg, ShowsTheNumberAndGivesTheTypedPassword) {
             EXPECT_EQ(dlg.password(), "\xC3\xDC\xC2\xEB");
         }
     }
+}
+
+TEST(LoginAgainDlg, EnterInThePasswordBoxGivesThePasswordAtOnce) {
+    UseTestPictures();
+    CLoginAgainDlg dlg(QID(10001, "127.0.0.1"), nullptr);
+    control<wxTextCtrl>(&dlg, IDC_LOGIN_AGAIN_PASSWORD)->SetValue("pw");
+    bool endedAtOnce = false;
+    whenModal(&dlg, [&] {
+        pressKey(&dlg, GDK_KEY_Return);
+        endedAtOnce = !dlg.IsModal();
+    });
+    EXPECT_EQ(dlg.ShowModal(), IDOK);
+    EXPECT_TRUE(endedAtOnce);
+    EXPECT_EQ(dlg.password(), "pw");
 }
 
 }  // namespace
