@@ -44,8 +44,9 @@ int PropertySheet::RunModal(int startPage) {
     return ShowModal();
 }
 
-void PropertySheet::Start() {
+void PropertySheet::Start(const std::function<void()> &place) {
     Prepare(0);
+    if (place) place();
     Show();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/gui/property_page.h"
@@ -23,8 +24,9 @@ public:
     // Modal, opening on startPage (the first page when out of range): returns wxID_OK
     // or wxID_CANCEL.
     int RunModal(int startPage = 0);
-    // Modeless: shows the first page.
-    void Start();
+    // Modeless: shows the first page. place, when given, puts the sheet where it opens
+    // once it has its size, before it shows.
+    void Start(const std::function<void()> &place = {});
 
     PropertyPage *GetActivePage() const;
     int GetActiveIndex() const;

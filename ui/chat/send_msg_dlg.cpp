@@ -76,7 +76,9 @@ CSendMsgDlg::CSendMsgDlg(ZynContact *contact, wxWindow *owner)
     Bind(wxEVT_CHAR_HOOK, &CSendMsgDlg::OnCharHook, this);
     ClickAtOnceFromKeys(this);
     Relayout();
-    PlaceBesideOwner();
+    // Opening the transcript or the history panel later makes the window taller where
+    // it stands: it opens where it fits at its full height.
+    PlaceBesideOwner(FullSize());
     Show();
     input_->SetFocus();
 }
@@ -119,6 +121,18 @@ void CSendMsgDlg::KeepInWorkArea() {
     Move(at.GetPosition());
 }
 
+wxSize CSendMsgDlg::FullSize() {
+    if (contact == nullptr) return GetSize();
+    const bool transcriptShown = transcript_->IsShown();
+    const bool listShown = history_->IsShown();
+    transcript_->Show();
+    history_->Show();
+    const wxSize full = GetSizer()->ComputeFittingWindowSize(this);
+    transcript_->Show(transcriptShown);
+    history_->Show(listShown);
+    return wxSize(GetSize().x, std::max(GetSize().y, full.y));
+}
+
 void CSendMsgDlg::OnRecvMessage(const ZynMsg &msg) {
     BringToFront();
     transcript_->appendMsg(msg, kRecvMsgColour, mainWindow()->GetLink());
@@ -159,7 +173,7 @@ bool CSendMsgDlg::Send(const wxString &text, bool fromInput) {
     }
     seq = model_->seq();
     Lock(true);
-    if (!ChatMode()) Iconize(true);
+    if (!ChatMode()) MinimiseAlone();
     TellUnsent(*model_);
     return true;
 }

@@ -55,6 +55,9 @@ private:
     void Relayout();
     // Whole in the work area: shorter and moved in when the screen needs it.
     void KeepInWorkArea();
+    // The size with the transcript and the history panel both shown, the most the
+    // window grows to while it is open (a window to everyone shows neither).
+    wxSize FullSize();
     void SetChatMode(bool on);
     void SetHistoryShown(bool shown);
     void Blink();

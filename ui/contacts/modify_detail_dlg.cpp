@@ -9,8 +9,10 @@
 #include "platform/gui/dialog_end.h"
 #include "platform/gui/message_box.h"
 #include "res/strings.h"
+#include "ui/app/main_window.h"
 #include "ui/app/zyn_app.h"
 #include "ui/contacts/password_change_model.h"
+#include "ui/widgets/owned_window.h"
 
 namespace {
 
@@ -44,8 +46,8 @@ CModifyDetailDlg::CModifyDetailDlg(ZynLink &link)
     AddPage(misc_);
     AddPage(auth_);
     loadData();
-    Start();
-    Centre();
+    // Without an owner, yet where the main window, often kept on top, leaves it in sight.
+    Start([this] { PlaceBesideOwner(*this, mainWindow() ? mainWindow()->GetWindow() : nullptr); });
 }
 
 void CModifyDetailDlg::loadData() {

@@ -3,9 +3,11 @@
 #include "core/link.h"
 #include "core/udp_session.h"
 #include "platform/gui/dialog_end.h"
+#include "ui/app/main_window.h"
 #include "ui/app/zyn_app.h"
 #include "ui/contacts/search_add_dlg.h"
 #include "ui/contacts/search_result_dlg.h"
+#include "ui/widgets/owned_window.h"
 
 namespace {
 
@@ -32,8 +34,9 @@ CSearchWizard::CSearchWizard(ZynLink &link)
     AddPage(server_);
     AddPage(result_);
     AddPage(add_);
+    // Without an owner, yet where the main window, often kept on top, leaves it in sight.
+    PlaceBesideOwner(*this, mainWindow() ? mainWindow()->GetWindow() : nullptr);
     Start();
-    Centre();
 }
 
 void CSearchWizard::onSearchResult(std::vector<std::unique_ptr<SearchResult>> &&results) {

@@ -123,7 +123,6 @@ CMsgMgrWnd::CMsgMgrWnd(ZynLink &link, const std::vector<ContactFolder> &folders)
             },
             id);
     }
-    Bind(wxEVT_CHILD_FOCUS, &CMsgMgrWnd::OnChildFocus, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMsgMgrWnd::OnCloseWindow, this);
 }
 
@@ -148,11 +147,9 @@ void CMsgMgrWnd::BuildPanes(ZynLink &link, const std::vector<ContactFolder> &fol
     tree_->SetList(list_);
     list_->SetView(view_);
 
-    // A pane is active from the press that reaches it, as from its focus.
-    tree_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent &event) {
-        active_ = Pane::Tree;
-        event.Skip();
-    });
+    ActivateOn(tree_, Pane::Tree);
+    ActivateOn(list_, Pane::List);
+    ActivateOn(&view_->box(), Pane::View);
     tree_->popupMenu = [this] {
         active_ = Pane::Tree;
         PopupPaneMenu(tree_, kPaneMenu);
@@ -256,14 +253,16 @@ bool CMsgMgrWnd::ViewHasSelection() const {
     return from != to;
 }
 
-void CMsgMgrWnd::OnChildFocus(wxChildFocusEvent &event) {
-    for (wxWindow *window = event.GetWindow(); window != nullptr && window != this;
-         window = window->GetParent()) {
-        if (window == tree_) active_ = Pane::Tree;
-        if (window == list_) active_ = Pane::List;
-        if (window == view_) active_ = Pane::View;
-    }
-    event.Skip();
+void CMsgMgrWnd::ActivateOn(wxWindow *pane, Pane which) {
+    // The pane hears its press and its focus itself: the tree and the list scroll, and
+    // their scrolling keeps the news of a focused child from the frame. The list's rows
+    // pass both on to the list.
+    auto activate = [this, which](wxEvent &event) {
+        active_ = which;
+        event.Skip();
+    };
+    pane->Bind(wxEVT_LEFT_DOWN, activate);
+    pane->Bind(wxEVT_SET_FOCUS, activate);
 }
 
 void CMsgMgrWnd::ShowContact(const QID *qid) {

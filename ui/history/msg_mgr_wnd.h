@@ -59,7 +59,8 @@ private:
     void BuildPanes(ZynLink &link, const std::vector<ContactFolder> &folders);
     void BuildMenuBar();
     void PopupPaneMenu(wxWindow *pane, const std::vector<int> &items);
-    void OnChildFocus(wxChildFocusEvent &event);
+    // The pane becomes the active one when it is pressed or takes the focus.
+    void ActivateOn(wxWindow *pane, Pane which);
     void OnCloseWindow(wxCloseEvent &event);
     // Once: message.cfg written, out of the registry.
     void Finish();

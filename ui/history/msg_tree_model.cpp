@@ -13,8 +13,8 @@ constexpr size_t kStrangersFolder = 3;
 MsgTreeNode FaceNode(std::string text, int face, std::optional<MsgOwner> owner) {
     MsgTreeNode node;
     node.text = std::move(text);
-    node.image = face;
-    node.selectedImage = face + kSelectedFaceOffset;
+    node.image = FacePicture(face, 0);
+    node.selectedImage = FacePicture(face, kSelectedFaceVariant);
     node.owner = std::move(owner);
     return node;
 }
@@ -62,7 +62,7 @@ MsgTreeNode BuildMsgTree(const MsgTreeSource &source) {
     for (const ContactFolder &folder : source.folders) {
         MsgTreeNode &folderNode = root.children.emplace_back();
         folderNode.text = folder.name;
-        folderNode.image = folderNode.selectedImage = kFolderNodeImage;
+        folderNode.image = folderNode.selectedImage = kFolderImage;
         for (const ZynContact *contact : folder.contacts) {
             std::string key = contact->qid.toString();
             folderNode.children.push_back(FaceNode(NumberAndName(contact->qid.uin, contact->nick),
@@ -88,7 +88,7 @@ MsgTreeNode BuildMsgTree(const MsgTreeSource &source) {
     }
     MsgTreeNode &system = root.children.emplace_back();
     system.text = source.systemText;
-    system.image = system.selectedImage = kSysMsgNodeImage;
+    system.image = system.selectedImage = kSysMsgImage;
     system.owner = MsgOwner::System();
     return root;
 }

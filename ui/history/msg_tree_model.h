@@ -6,6 +6,7 @@
 
 #include "core/qid.h"
 #include "ui/app/main_window.h"
+#include "ui/widgets/face_pictures.h"
 
 struct ContactInfo;
 
@@ -27,10 +28,8 @@ struct MsgOwner {
 // sign follows them, the rest as the domain.
 QID QidOfKey(const std::string &key);
 
-// The tree's images on the 16x16 face list.
-constexpr int kSysMsgNodeImage = 255;
-constexpr int kFolderNodeImage = 256;
-constexpr int kSelectedFaceOffset = 170;
+// A selected party's node shows its face in this variant of the 16x16 face list.
+constexpr int kSelectedFaceVariant = 2;
 
 // One node of the tree: its text (code page 936), its images and the owner it carries.
 struct MsgTreeNode {

@@ -23,6 +23,7 @@
 #include "ui/main/main_control_ids.h"
 #include "ui/main/plugin_folder_model.h"
 #include "ui/widgets/button_st.h"
+#include "ui/widgets/owned_window.h"
 #include "ui/widgets/pictures.h"
 #include "ui/widgets/zynet_ctrl.h"
 
@@ -63,6 +64,7 @@ CZynDlg::CZynDlg()
     icons_.blank = LoadIconResource(IDI_BLANK, kSmallIcon);
     icons_.sysMsg = LoadIconResource(IDI_SYSTEM_MSGS, kSmallIcon);
     LoadStatusIcons();
+    MakeOrdinaryWindow(*this);
     OnInitDialog();
     session_ = std::make_unique<MainSession>(*link_, contactList_->model(), *this, realTimers());
     contactEvents_ = std::make_unique<ContactEventsModel>(

@@ -13,6 +13,7 @@ CMyDlg::CMyDlg(wxWindow *owner, int templateId, const wxString &title, const wxS
     MakeOwnedBy(*this, owner);
     Bind(wxEVT_CHAR_HOOK, &CMyDlg::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMyDlg::OnCloseWindow, this);
+    Bind(wxEVT_ICONIZE, &CMyDlg::OnIconize, this);
 }
 
 void CMyDlg::OnCloseWindow(wxCloseEvent &) {
@@ -21,6 +22,19 @@ void CMyDlg::OnCloseWindow(wxCloseEvent &) {
 
 void CMyDlg::OnCharHook(wxKeyEvent &event) {
     if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) return;
+    event.Skip();
+}
+
+void CMyDlg::MinimiseAlone() {
+    disowned_ = Disown(*this) || disowned_;
+    Iconize(true);
+}
+
+void CMyDlg::OnIconize(wxIconizeEvent &event) {
+    if (!event.IsIconized() && disowned_) {
+        disowned_ = false;
+        MakeOwnedBy(*this, owner_);
+    }
     event.Skip();
 }
 
@@ -40,6 +54,6 @@ void CMyDlg::CentreOnOwner() {
     Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
 }
 
-void CMyDlg::PlaceBesideOwner() {
-    ::PlaceBesideOwner(*this, owner_);
+void CMyDlg::PlaceBesideOwner(const wxSize &room) {
+    ::PlaceBesideOwner(*this, owner_, room);
 }

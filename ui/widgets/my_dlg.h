@@ -28,12 +28,19 @@ public:
     // window.
     void BringToFront();
 
+    // Minimises the window alone. Window managers minimise a transient window together
+    // with its owner and the owner's other transients, which would empty the desktop:
+    // the window is nobody's while minimised, and its owner's again once restored, by
+    // the program or by the user.
+    void MinimiseAlone();
+
     // Centres the window on its owner, or on the screen without one (the sign-in
     // dialogs, which the user answers before anything else).
     void CentreOnOwner();
     // Opens the window beside its owner, not over it, whole in the work area where it
-    // fits; centred on the screen without a shown owner.
-    void PlaceBesideOwner();
+    // fits; centred on the screen without a shown owner. room: the largest size the
+    // window may grow to while open, when that is more than it has now.
+    void PlaceBesideOwner(const wxSize &room = wxDefaultSize);
 
 protected:
     // The application's icon, shared and never destroyed here.
@@ -42,6 +49,9 @@ protected:
 private:
     void OnCharHook(wxKeyEvent &event);
     void OnCloseWindow(wxCloseEvent &event);
+    void OnIconize(wxIconizeEvent &event);
 
     wxWindow *owner_;
+    // Minimised by MinimiseAlone with its transient mark taken away.
+    bool disowned_ = false;
 };

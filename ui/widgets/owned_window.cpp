@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
+
 #include "platform/gui/screen.h"
 #include "ui/widgets/placement_model.h"
 
@@ -12,14 +14,30 @@ void MakeOwnedBy(wxTopLevelWindow &window, wxWindow *owner) {
         gtk_window_set_transient_for(GTK_WINDOW(window.GetHandle()), GTK_WINDOW(top->GetHandle()));
 }
 
-void PlaceBesideOwner(wxTopLevelWindow &window, wxWindow *owner) {
+void MakeOrdinaryWindow(wxTopLevelWindow &window) {
+    gtk_window_set_type_hint(GTK_WINDOW(window.GetHandle()), GDK_WINDOW_TYPE_HINT_NORMAL);
+}
+
+bool Disown(wxTopLevelWindow &window) {
+    GtkWindow *gtkWindow = GTK_WINDOW(window.GetHandle());
+    if (gtk_window_get_transient_for(gtkWindow) == nullptr) return false;
+    gtk_window_set_transient_for(gtkWindow, nullptr);
+    return true;
+}
+
+void PlaceBesideOwner(wxTopLevelWindow &window, wxWindow *owner, const wxSize &room) {
+    const wxRect work = screen().workArea();
+    const wxSize size = room.IsFullySpecified() ? room : window.GetSize();
     if (!owner || !owner->IsShown()) {
-        window.CentreOnScreen();
+        if (!room.IsFullySpecified()) {
+            window.CentreOnScreen();
+            return;
+        }
+        window.Move(work.x + std::max(0, (work.width - size.x) / 2),
+                    work.y + std::max(0, (work.height - size.y) / 2));
         return;
     }
     const wxRect area = wxGetTopLevelParent(owner)->GetScreenRect();
-    const wxRect work = screen().workArea();
-    const wxSize size = window.GetSize();
     PlacePoint at = placeBeside({area.x, area.y, area.width, area.height}, size.x, size.y,
                                 {work.x, work.y, work.width, work.height});
     window.Move(at.x, at.y);

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/dataview.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 
@@ -21,6 +23,7 @@
 #include "tests/ui/chat/stored_msgs.h"
 #include "tests/ui/harness.h"
 #include "tests/ui/program_folder.h"
+#include "tests/ui/x11_facts.h"
 #include "tests/ui/x_input.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
@@ -227,6 +230,81 @@ TEST_F(ConversationWindowsTest, TheHistoryMnemonicShowsAndHidesTheListAtOnce) {
     }
 }
 
+// The window only grows where it stands: opened beside a main window low on the
+// screen, it opens where chat mode and the history still fit below, and neither moves it.
+TEST_F(ConversationWindowsTest, ChatModeAndHistoryGrowTheWindowWhereItOpenedInsideTheWorkArea) {
+    FakeScreen desktop(wxSize(1280, 1024), wxRect(0, 0, 1280, 994));
+    wxFrame owner(nullptr, wxID_ANY, "owner window", wxPoint(300, 292), wxSize(250, 600));
+    owner.Show();
+    pumpPending();
+    for (bool chatFirst : {true, false}) {
+        SCOPED_TRACE(chatFirst);
+        bob->flags &= ~CF_CHAT_MODE;
+        if (chatFirst) bob->flags |= CF_CHAT_MODE;
+        auto *window = new CSendMsgDlg(bob, &owner);
+        pumpPending();
+        const wxPoint opened = window->GetPosition();
+        EXPECT_GE(opened.x, owner.GetRect().GetRight());
+        if (!chatFirst) click(window, IDC_SEND_CHAT_MODE);
+        click(window, IDC_CHAT_HISTORY);
+        pumpPending();
+        EXPECT_EQ(window->GetPosition(), opened);
+        EXPECT_TRUE(desktop.workArea().Contains(window->GetRect()))
+            << window->GetRect().y << "+" << window->GetRect().height;
+        if (chatFirst) saveWindowShot(window, "send_chat_history_placed");
+        window->Destroy();
+        pumpPending();
+    }
+    bob->flags &= ~CF_CHAT_MODE;
+}
+
+// Waiting for its acknowledgement the window minimises itself, and only itself: window
+// managers minimise a window's owner with it, and the main window must stay. Restored,
+// it is kept above the main window again.
+TEST_F(ConversationWindowsTest,
+       WaitingForItsAcknowledgementOnlyTheSendWindowGoesUnderAWindowManager) {
+    using namespace std::chrono_literals;
+    OpenboxRun openbox;
+    if (!openbox.running()) GTEST_SKIP() << "openbox is not installed";
+    // The main window as it is built: a dialog kept on top.
+    auto *owner = new wxDialog(nullptr, wxID_ANY, "talvo main window", wxDefaultPosition,
+                               wxSize(250, 500), wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP);
+    owner->Show();
+    ASSERT_TRUE(pumpUntil([] { return findXWindow("talvo main window").has_value(); }, 5s));
+    main.link.udpSession = std::make_unique<UdpSession>(&main.link, main.link.generator);
+    main.link.udpSession->connect("127.0.0.1", 9);
+    auto *window = new CSendMsgDlg(bob, owner);
+    const wxString title = window->GetTitle();
+    ASSERT_TRUE(pumpUntil([&] { return findXWindow(title).has_value(); }, 5s));
+    pumpUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(findXWindow(title)->transient);
+
+    input(window)->setText("waiting");
+    click(window, IDC_SEND_MSG);
+    ASSERT_NE(window->seq, 0u);
+    EXPECT_TRUE(pumpUntil([&] { return findXWindow(title)->iconic; }, 3s));
+    pumpUntil([] { return false; }, 500ms);
+    std::optional<XWindowFacts> mainFacts = findXWindow("talvo main window");
+    ASSERT_TRUE(mainFacts.has_value());
+    EXPECT_TRUE(mainFacts->mapped);
+    EXPECT_FALSE(mainFacts->iconic);
+    saveBitmapShot(wxBitmap(XInput().screen()), "send_waiting_main_stays_openbox");
+
+    window->BringToFront();
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            std::optional<XWindowFacts> facts = findXWindow(title);
+            return facts && facts->mapped && !facts->iconic && facts->transient;
+        },
+        3s));
+    // Nothing may stay waiting, or hold the focus, for the next test's windows.
+    main.link.onAck(window->seq);
+    pumpPending();
+    main.link.udpSession.reset();
+    owner->Destroy();
+    pumpUntil([] { return false; }, 300ms);
+}
+
 // A contact's send window and the window to everyone carry icons of their own.
 TEST_F(ConversationWindowsTest, SendWindowsCarryTheirOwnIcons) {
     auto pixels = [](const wxIconBundle &icons) {
@@ -269,6 +347,10 @@ TEST_F(ConversationWindowsTest, EnterAndCtrlEnterSendAsTheModeSaysUnderAWindowMa
     ASSERT_TRUE(pumpUntil([&] { return window->IsShownOnScreen(); }, 5s));
     pumpUntil([] { return false; }, 300ms);
     auto press = [&](std::initializer_list<unsigned long> chord) {
+        // The keys go where the server's focus is: the window must be the active one,
+        // which a window manager started after other windows were shown may leave late.
+        if (!window->IsActive()) window->Raise();
+        pumpUntil([&] { return window->IsActive(); }, 2s);
         input(window)->SetFocus();
         pumpUntil([&] { return wxWindow::FindFocus() == input(window); }, 2s);
         keys.chord(chord);

@@ -1,3 +1,4 @@
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
@@ -6,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include "tests/ui/harness.h"
 #include "tests/ui/history/history_fixture.h"
 #include "tests/ui/program_folder.h"
+#include "tests/ui/x_input.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/history/history_windows.h"
@@ -283,6 +286,62 @@ TEST_F(MsgMgrWindowTest, DeletingListRowsWhileAMessageArrivesDeletesThoseRows) {
     EXPECT_EQ(list.GetItemText(0, 3), "1");
     EXPECT_EQ(list.GetSelectedItemCount(), 0);
     EXPECT_FALSE(manager->IsEnabled(ID_MSGMGR_DELETE));
+}
+
+// As a user does it: a pointer click on a pane, then 编辑 → 删除信息 from the menu bar
+// by its keys. After a list row, only that row's message goes; after a tree node, every
+// message of its owner. Nobody else's messages are touched either way.
+TEST_F(MsgMgrWindowTest, TheMenuBarDeletesInThePaneLastClicked) {
+    using namespace std::chrono_literals;
+    XInput pointer;
+    ASSERT_NE(pointer.display(), nullptr);
+    for (const char *text : {"0", "1", "2", "3"})
+        ASSERT_TRUE(history.store(StoredHistory::Msg(xiaoming->qid, text)));
+    ASSERT_TRUE(history.store(StoredHistory::Msg(QID(12345), "other")));
+    CMsgMgrWnd *manager = Open(&xiaoming->qid);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return manager->IsShownOnScreen(); }, 5s));
+    pumpUntil([] { return false; }, 300ms);
+    CMsgListView &list = manager->list();
+    CMsgTreeView &tree = manager->tree();
+    ASSERT_EQ(list.GetItemCount(), 4);
+
+    auto clickAt = [&](wxWindow *pane, const wxRect &rect) {
+        const wxPoint at = pane->ClientToScreen(rect.GetPosition() + wxSize(20, rect.height / 2));
+        pointer.moveTo(at.x, at.y);
+        pointer.button(true);
+        pointer.button(false);
+        pumpUntil([] { return false; }, 200ms);
+    };
+    auto deleteFromMenuBar = [&] {
+        boxes.answers = {IDYES};
+        const size_t asked = boxes.shown.size();
+        pointer.chord({XK_Alt_L, XK_e});
+        pumpUntil([] { return false; }, 300ms);
+        pointer.tap(XK_d);
+        EXPECT_TRUE(pumpUntil([&] { return boxes.shown.size() > asked; }, 3s));
+        pumpUntil([] { return false; }, 200ms);
+    };
+
+    wxRect row;
+    ASSERT_TRUE(list.GetItemRect(2, row));
+    clickAt(&list, row);
+    EXPECT_EQ(list.GetFirstSelected(), 2);
+    EXPECT_EQ(manager->activePane(), CMsgMgrWnd::Pane::List);
+    // The menu bar offers the list's commands, not the tree's.
+    EXPECT_FALSE(manager->IsEnabled(ID_MSGMGR_IMPORT));
+    deleteFromMenuBar();
+    EXPECT_EQ(StoredHistory::texts("10002"), (std::vector<std::string>{"0", "1", "3"}));
+    EXPECT_EQ(list.GetItemCount(), 3);
+
+    wxRect node;
+    ASSERT_TRUE(tree.GetBoundingRect(tree.GetSelection(), node, true));
+    clickAt(&tree, node);
+    EXPECT_EQ(manager->activePane(), CMsgMgrWnd::Pane::Tree);
+    EXPECT_TRUE(manager->IsEnabled(ID_MSGMGR_IMPORT));
+    deleteFromMenuBar();
+    EXPECT_TRUE(StoredHistory::texts("10002").empty());
+    EXPECT_EQ(StoredHistory::texts("12345"), std::vector<std::string>{"other"});
 }
 
 TEST_F(MsgMgrWindowTest, CommandsFollowTheActivePane) {

@@ -87,12 +87,28 @@ TEST_F(MsgTreeModelTest, StoredKeysOfNobodyOnTheListGoUnderVisitorsOrStrangersAn
               "    999@WEBCHAT.TALVO [999@WEBCHAT.TALVO]\n"
               "  blacklist\n"
               "  system [system]\n");
-    EXPECT_EQ(root.image, 7);
-    EXPECT_EQ(root.selectedImage, 7 + kSelectedFaceOffset);
-    EXPECT_EQ(root.children[0].image, kFolderNodeImage);
-    EXPECT_EQ(root.children[0].children[0].selectedImage, 3 + kSelectedFaceOffset);
+    EXPECT_EQ(root.image, FacePicture(7, 0));
+    EXPECT_EQ(root.selectedImage, FacePicture(7, kSelectedFaceVariant));
+    EXPECT_EQ(root.children[0].image, kFolderImage);
+    EXPECT_EQ(root.children[0].children[0].selectedImage, FacePicture(3, kSelectedFaceVariant));
     EXPECT_EQ(root.children[3].children[0].image, 0);
-    EXPECT_EQ(root.children.back().image, kSysMsgNodeImage);
+    EXPECT_EQ(root.children.back().image, kSysMsgImage);
+}
+
+// A face byte beyond the faces drawn (stored records and the network bring any byte)
+// shows face 0, plain and selected, on the root and on a contact alike: never a picture
+// of the next variant, the system or folder picture, or none at all.
+TEST_F(MsgTreeModelTest, FacesBeyondThoseDrawnShowFaceZero) {
+    me.face = 200;
+    friends[0]->face = 200;
+    friends[1]->face = 85;
+    MsgTreeNode root = BuildMsgTree(Source({}));
+    for (const MsgTreeNode *node :
+         {&root, &root.children[0].children[0], &root.children[0].children[1]}) {
+        SCOPED_TRACE(node->text);
+        EXPECT_EQ(node->image, FacePicture(0, 0));
+        EXPECT_EQ(node->selectedImage, FacePicture(0, kSelectedFaceVariant));
+    }
 }
 
 TEST_F(MsgTreeModelTest, KeysReadAsQidTexts) {
