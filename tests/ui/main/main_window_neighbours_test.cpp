@@ -85,9 +85,9 @@ TEST_F(MainWindowNeighboursTest, OwnerlessWindowsOpenBesideTheMainWindowUnderAWi
         EXPECT_FALSE(placed.Intersects(main->GetScreenRect()))
             << placed.x << "," << placed.y << " main " << main->GetScreenRect().x;
         EXPECT_TRUE(area.Contains(placed)) << placed.x << "," << placed.y;
-        saveBitmapShot(wxBitmap(XInput().screen()),
-                       slot == &windowSlots().myDetail ? "own_details_beside_main_openbox"
-                                                       : "search_wizard_beside_main_openbox");
+        saveBitmapShot(wxBitmap(XInput().screen()), slot == &windowSlots().myDetail
+                                                        ? "own_details_beside_main_openbox"
+                                                        : "search_wizard_beside_main_openbox");
         window->Close(true);
         pumpPending();
     }
@@ -113,7 +113,8 @@ TEST_F(MainWindowNeighboursTest, NotKeptOnTopTheMainWindowStacksAsAnyOtherUnderA
 // The own details open beside the main window at the size of their pages, every
 // authentication choice in sight: the first time, and after a message manager (which
 // opens maximised) has been opened and closed, exactly as before.
-TEST_F(MainWindowNeighboursTest, OwnDetailsOpenWholeAndAClosedManagerChangesNothingUnderAWindowManager) {
+TEST_F(MainWindowNeighboursTest,
+       OwnDetailsOpenWholeAndAClosedManagerChangesNothingUnderAWindowManager) {
     OpenboxRun openbox;
     if (!openbox.running()) GTEST_SKIP() << "openbox is not installed";
     CZynDlg *main = OpenMain(true);
