@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class DBOutStream;
 class DBInStream;
@@ -67,6 +68,12 @@ public:
     DBInStream &readString(std::string &text);
 
     size_t remaining() const { return size_ - cursor_; }
+    // Takes every byte left, as it stands.
+    DBInStream &readRest(std::vector<uint8_t> &bytes) {
+        bytes.assign(data_ + cursor_, data_ + size_);
+        cursor_ = size_;
+        return *this;
+    }
 
 private:
     const uint8_t *data_;

@@ -267,5 +267,9 @@ void ZynLink::unloadUser() {
     contacts.clear();
     pendingMsgs.clear();
     openPluginRequests.clear();
-    myInfo.status = STATUS_OFFLINE;
+    // Nothing of the user may outlive it: its number and password would sign it in
+    // again, and its options would be written into whatever folder comes next.
+    myInfo = ZynUser();
+    options = ZynOption();
+    profile.fileName.clear();
 }

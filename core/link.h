@@ -169,7 +169,8 @@ public:
     // without status or addresses. Windows stay open.
     void logout();
     // Logs out and forgets the user: windows closed, contacts and pending messages
-    // deleted. Joined groups, group windows and the catalogue stay.
+    // deleted, the own record and options back to those of no user, the plug-in profile
+    // pointing at no file. Joined groups, group windows and the catalogue stay.
     void unloadUser();
 
     // Service plug-ins. One external-program description (an .ini file) into the registry;

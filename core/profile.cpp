@@ -193,6 +193,8 @@ void ZynProfile::openFromBytes(const std::string &sectionName, const char *data,
 }
 
 bool ZynProfile::flush() {
+    // No user, no file of a user to write.
+    if (fileName.empty()) return false;
     std::string old;
     std::string_view leading, trailing;
     bool missing = false;

@@ -79,12 +79,18 @@ const std::string &configDir() {
     return configFolder();
 }
 
+std::string dataPath(const std::string &name) {
+    return dataDir().empty() ? std::string() : dataDir() + name;
+}
+
 bool saveToFile(const std::string &name, const DBSerialize &record) {
-    return saveToPath(dataDir() + name, record);
+    std::string path = dataPath(name);
+    return !path.empty() && saveToPath(path, record);
 }
 
 bool loadFromFile(const std::string &name, DBSerialize &record) {
-    return loadFromPath(dataDir() + name, record);
+    std::string path = dataPath(name);
+    return !path.empty() && loadFromPath(path, record);
 }
 
 bool saveToPath(const std::string &path, const DBSerialize &record) {
@@ -109,7 +115,9 @@ bool loadFromPath(const std::string &path, DBSerialize &record) {
 }
 
 void saveTextList(const std::vector<std::string> &list, const std::string &name) {
-    FILE *file = std::fopen((dataDir() + name).c_str(), "w");
+    std::string path = dataPath(name);
+    if (path.empty()) return;
+    FILE *file = std::fopen(path.c_str(), "w");
     if (file == nullptr) return;
     for (const std::string &text : list) {
         std::string_view entry = textListEntry(text);
@@ -120,7 +128,9 @@ void saveTextList(const std::vector<std::string> &list, const std::string &name)
 }
 
 void loadTextList(const std::string &name, std::vector<std::string> &list) {
-    FILE *file = std::fopen((dataDir() + name).c_str(), "r");
+    std::string path = dataPath(name);
+    if (path.empty()) return;
+    FILE *file = std::fopen(path.c_str(), "r");
     if (file == nullptr) return;
     char line[kLineBuffer];
     while (std::fgets(line, sizeof(line), file) != nullptr) {

@@ -15,7 +15,10 @@
 // first (see storage_journal.h); a missing file is made whole under "<path>-creating" and
 // renamed into place, so a crash while making it leaves no file that blocks later opens.
 DB *openDB(const std::string &path, bool dup);
+// Null when there is no data folder.
 DB *openDataDB(const std::string &name, bool dup);
+// Closes what stays open of the data folder's files between operations (the history).
+void closeDataFiles();
 
 // Stores the record's bytes under key as the key's first value (DB_KEYFIRST): it replaces
 // the value without duplicates, and becomes the newest with them. Leaves db open. A

@@ -264,7 +264,12 @@ DB *openDB(const std::string &path, bool dup) {
 }
 
 DB *openDataDB(const std::string &name, bool dup) {
-    return openDB(dataDir() + name, dup);
+    std::string path = dataPath(name);
+    return path.empty() ? nullptr : openDB(path, dup);
+}
+
+void closeDataFiles() {
+    keptHistory.release();
 }
 
 bool putRecord(const DBSerialize &record, DB *db, const std::string &key) {
@@ -282,15 +287,16 @@ bool putRecord(const DBSerialize &record, DB *db, const std::string &key) {
 
 bool saveRecord(const std::string &file, bool dup, const std::string &key,
                 const DBSerialize &record) {
+    if (dataDir().empty()) return false;
     WritableDB db(dataDir() + file, dup);
     if (db.get() == nullptr) return false;
     bool stored = putRecord(record, db.get(), key);
     return db.close() && stored;
 }
 
-bool loadRecord(const std::string &file, const std::string &key, DBSerialize &record) {
-    DB *db = openDataDB(file, false);
-    if (db == nullptr) return false;
+namespace {
+
+bool readRecord(DB *db, const std::string &key, DBSerialize &record) {
     DBT keyDbt = keyEntry(key);
     DBT data{};
     bool found = db->get(db, nullptr, &keyDbt, &data, 0) == 0;
@@ -302,7 +308,32 @@ bool loadRecord(const std::string &file, const std::string &key, DBSerialize &re
     return found;
 }
 
+}  // namespace
+
+bool loadRecord(const std::string &file, const std::string &key, DBSerialize &record) {
+    DB *db = openDataDB(file, false);
+    return db != nullptr && readRecord(db, key, record);
+}
+
+bool peekRecord(const std::string &folder, const std::string &file, const std::string &key,
+                DBSerialize &record) {
+    const std::string path = folder + file;
+    if (folder.empty() || !fileExists(path) || fileExists(journalPath(path))) return false;
+    // The library trusts the pages it walks; a file damaged on disk is left alone.
+    if (!verifies(path)) return false;
+    DB *db = openHandle(path, false, DB_RDONLY);
+    return db != nullptr && readRecord(db, key, record);
+}
+
+bool peekUser(const std::string &folder, ZynUser &user) {
+    return peekRecord(folder, kUserDb, kUserKey, user);
+}
+bool peekOptions(const std::string &folder, ZynOption &options) {
+    return peekRecord(folder, kUserDb, kOptionsKey, options);
+}
+
 bool delRecord(const std::string &file, bool dup, const std::string &key) {
+    if (dataDir().empty()) return false;
     WritableDB db(dataDir() + file, dup);
     if (db.get() == nullptr) return false;
     DBT keyDbt = keyEntry(key);
@@ -311,11 +342,13 @@ bool delRecord(const std::string &file, bool dup, const std::string &key) {
 }
 
 bool ownProfilePending(const std::string &userFolder) {
+    if (userFolder.empty()) return false;
     struct stat info {};
     return ::stat((userFolder + kProfilePendingFile).c_str(), &info) == 0;
 }
 
 void setOwnProfilePending(const std::string &userFolder, bool pending) {
+    if (userFolder.empty()) return;
     const std::string path = userFolder + kProfilePendingFile;
     if (!pending) {
         ::unlink(path.c_str());
@@ -374,7 +407,8 @@ bool loadContacts(std::vector<std::unique_ptr<ZynContact>> &contacts) {
 }
 
 bool saveMsg(const ZynMsg &msg) {
-    std::string path = dataDir() + kMsgDb;
+    std::string path = dataPath(kMsgDb);
+    if (path.empty()) return false;
     DB *db = keptHistory.open(path);
     if (db == nullptr) return false;
     WriteJournal journal(path, &keptHistory.journal(), &keptHistory.state());
@@ -439,6 +473,7 @@ namespace {
 // Deletes the first value of the key, newest first, that chosen picks by its position
 // and bytes; false, deleting nothing, when it picks none.
 bool delFirstMsg(const std::string &key, const std::function<bool(int, const DBT &)> &chosen) {
+    if (dataDir().empty()) return false;
     WritableDB db(dataDir() + kMsgDb, true);
     if (db.get() == nullptr) return false;
     bool deleted = false;
@@ -525,7 +560,8 @@ bool appendHistoryRecords(const std::string &path, const std::vector<HistoryReco
 }
 
 bool importMsgs(const std::string &path) {
-    std::string historyPath = dataDir() + kMsgDb;
+    std::string historyPath = dataPath(kMsgDb);
+    if (historyPath.empty()) return false;
     // The history read into itself would grow while it is walked.
     if (sameFile(path, historyPath)) return false;
     // A chosen file is read, never written, and only by the checking reader: the library

@@ -46,6 +46,9 @@ UserFolderResult enterUserFolder(const std::string &folder) {
 }
 
 void leaveUserFolder() {
+    // Nothing of the folder may stay open once another program may enter it.
+    closeDataFiles();
+    setDataDir(std::string());
     if (heldLock < 0) return;
     ::close(heldLock);
     heldLock = -1;

@@ -12,9 +12,10 @@ enum class UserFolderResult {
     Unavailable,  // the folder cannot be opened or locked (missing, no rights)
 };
 
-// Locks folder (ending with '/') and makes it the data folder (setDataDir), releasing the
+// Locks folder (ending with '/') and makes it the data folder (setDataDir), leaving the
 // folder entered before. Entering the folder already held keeps its lock. Refused, the
 // data folder and the lock held stay as they were.
 UserFolderResult enterUserFolder(const std::string &folder);
-// Releases the lock of the folder entered; the data folder stays set.
+// Closes what is open of the data folder's files, leaves no data folder set, then
+// releases the lock of the folder entered: nothing writes into it any more.
 void leaveUserFolder();

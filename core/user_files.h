@@ -27,10 +27,14 @@ class ZynMsg;
 // names no database type, so windows may include it; storage.h adds the database handles.
 
 // Folders end with '/'; file names without a folder are relative to the data folder.
+// An empty data folder is none (no user is loaded): every operation on a file of the data
+// folder then fails or finds nothing, and touches no file anywhere.
 void setDataDir(const std::string &path);
 void setConfigDir(const std::string &path);
 const std::string &dataDir();
 const std::string &configDir();
+// The path of a file of the data folder; empty when there is none.
+std::string dataPath(const std::string &name);
 
 // Keys in user.db and msg.db besides the text forms of contacts' keys.
 inline constexpr const char *kUserKey = "index_user";
@@ -50,8 +54,17 @@ bool delRecord(const std::string &file, bool dup, const std::string &key);
 // uploaded.
 inline constexpr const char *kProfilePendingFile = "profile.pending";
 bool ownProfilePending(const std::string &userFolder);
-// Sets or takes away the mark.
+// Sets or takes away the mark; with no folder (no user), nothing.
 void setOwnProfilePending(const std::string &userFolder, bool pending);
+
+// Another account's records, read from its folder without entering it: that account may
+// be open in another program, so the file is only read, never created, and a write of
+// that program still in progress (a journal beside the file) is neither undone nor read:
+// false then, as for a missing file or key.
+bool peekRecord(const std::string &folder, const std::string &file, const std::string &key,
+                DBSerialize &record);
+bool peekUser(const std::string &folder, ZynUser &user);
+bool peekOptions(const std::string &folder, ZynOption &options);
 
 // user.db
 bool saveUser(const ZynUser &user);

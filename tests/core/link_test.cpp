@@ -186,6 +186,11 @@ TEST_F(Link, LogoutClearsEveryContactButLeavesWindowsOpen) {
 
 TEST_F(Link, UnloadUserClosesEveryWindowAndForgetsTheUser) {
     link.myInfo.status = STATUS_ONLINE;
+    link.myInfo.qid = QID(4242);
+    link.myInfo.passwd = "secret";
+    link.options.flags = OPT_LOGIN_INVISIBLE;
+    link.options.host = "talvo.test";
+    link.profile.fileName = "/home/user/4242/plugins.cfg";
     add(alice, CONTACT_FRIEND);
     link.addPendingMsg(message("M1", alice));
     // Toolkit-style windows that outlive their close, and one that deletes itself.
@@ -201,6 +206,12 @@ TEST_F(Link, UnloadUserClosesEveryWindowAndForgetsTheUser) {
     EXPECT_TRUE(link.contacts.empty());
     EXPECT_TRUE(link.pendingMsgs.empty());
     EXPECT_EQ(link.myInfo.status, STATUS_OFFLINE);
+    // Nothing left to sign the user in again with, or to write into its folder.
+    EXPECT_TRUE(link.myInfo.qid.isEmpty());
+    EXPECT_TRUE(link.myInfo.passwd.empty());
+    EXPECT_EQ(link.options.flags, ZynOption().flags);
+    EXPECT_EQ(link.options.host, ZynOption().host);
+    EXPECT_TRUE(link.profile.fileName.empty());
     EXPECT_FALSE(group.closed);  // group windows belong to their group
     EXPECT_EQ(link.groupWindows.size(), 1u);
 }

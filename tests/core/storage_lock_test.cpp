@@ -7,7 +7,9 @@
 
 #include <filesystem>
 
+#include "core/records.h"
 #include "core/storage.h"
+#include "core/storage_journal.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -62,6 +64,28 @@ TEST_F(UserFolderLockTest, RefusalKeepsTheDataFolderAndTheLockHeld) {
     EXPECT_EQ(enterUserFolder(temp.path() + "/missing/"), UserFolderResult::Unavailable);
     EXPECT_EQ(dataDir(), first);
     EXPECT_EQ(otherProgramEnters(first), UserFolderResult::InUse);
+}
+
+// Leaving closes the history kept open between saves before another program may enter,
+// and leaves no data folder: nothing is written anywhere until a folder is entered.
+TEST_F(UserFolderLockTest, LeavingClosesTheFolderAndLeavesNoDataFolder) {
+    ASSERT_EQ(enterUserFolder(first), UserFolderResult::Entered);
+    ZynMsg msg;
+    msg.qid = QID(2002);
+    msg.text = "kept open";
+    ASSERT_TRUE(saveMsg(msg));
+    EXPECT_TRUE(std::filesystem::exists(journalPath(first + "msg.db")));
+
+    leaveUserFolder();
+    EXPECT_TRUE(dataDir().empty());
+    EXPECT_FALSE(std::filesystem::exists(journalPath(first + "msg.db"))) << "history closed";
+    EXPECT_EQ(otherProgramEnters(first), UserFolderResult::Entered);
+    const auto before = std::filesystem::last_write_time(first + "msg.db");
+    EXPECT_FALSE(saveMsg(msg));
+    ZynOption options;
+    EXPECT_FALSE(saveOptions(options));
+    EXPECT_EQ(std::filesystem::last_write_time(first + "msg.db"), before);
+    EXPECT_FALSE(std::filesystem::exists(first + "user.db"));
 }
 
 TEST_F(UserFolderLockTest, LockOfAProgramThatDiedIsFree) {

@@ -780,4 +780,69 @@ TEST(StorageJournal, SalvageDumpPairsKeysWithValues) {
                          {"1001", "hi"}, {"1001", ""}, {"A", "B"}}));
 }
 
+// Without a data folder nothing is read or written, and no file appears anywhere (a
+// relative name would land in the working folder).
+TEST_F(StorageTest, NoDataFolderReadsAndWritesNothing) {
+    setDataDir(std::string());
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    ZynOption options;
+    ZynUser user;
+    LayoutRecord layout;
+    ZynMsg msg = makeMsg(QID(5), "nowhere");
+    std::vector<std::string> replies{"hi"};
+    EXPECT_FALSE(saveOptions(options));
+    EXPECT_FALSE(saveUser(user));
+    EXPECT_FALSE(saveFolders(layout));
+    EXPECT_FALSE(saveMsg(msg));
+    EXPECT_FALSE(delMsgs(&msg.qid));
+    EXPECT_FALSE(saveToFile("message.cfg", layout));
+    saveAutoReplies(replies);
+    EXPECT_FALSE(loadOptions(options));
+    std::vector<std::unique_ptr<ZynContact>> contacts;
+    EXPECT_FALSE(loadContacts(contacts));
+    std::vector<std::string> loaded;
+    loadAutoReplies(loaded);
+    EXPECT_TRUE(loaded.empty());
+    std::vector<std::string> made;
+    for (const auto &entry : fs::directory_iterator(dir)) made.push_back(entry.path().filename());
+    fs::current_path(cwd);
+    EXPECT_EQ(made, std::vector<std::string>{"config"});
+}
+
+// Another account's folder, read while it is not entered: its records come, nothing is
+// created, and a write of another program still in progress is neither undone nor read.
+TEST_F(StorageTest, PeekReadsAnotherFolderWithoutChangingIt) {
+    const std::string other = (dir / "other").string() + "/";
+    fs::create_directories(other);
+    ZynOption missing;
+    EXPECT_FALSE(peekOptions(other, missing));
+    EXPECT_TRUE(fs::is_empty(other)) << "no database made";
+
+    setDataDir(other);
+    ZynOption options;
+    options.flags = OPT_SAVE_PASSWORD;
+    ZynUser user;
+    user.passwd = "kept";
+    ASSERT_TRUE(saveOptions(options));
+    ASSERT_TRUE(saveUser(user));
+    setDataDir(dir.string() + "/");
+    ZynOption read;
+    ASSERT_TRUE(peekOptions(other, read));
+    EXPECT_EQ(read.flags, uint32_t(OPT_SAVE_PASSWORD));
+    ZynUser readUser;
+    ASSERT_TRUE(peekUser(other, readUser));
+    EXPECT_EQ(readUser.passwd, "kept");
+
+    // A journal beside the file: another program is writing it.
+    const std::string journal = journalPath(other + "user.db");
+    { std::ofstream(journal) << "in progress"; }
+    std::ifstream db(other + "user.db", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(db), {}};
+    EXPECT_FALSE(peekOptions(other, read));
+    EXPECT_TRUE(fs::exists(journal));
+    std::ifstream again(other + "user.db", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), bytes);
+}
+
 }  // namespace

@@ -18,6 +18,8 @@ public:
     virtual wxWindow *window() = 0;
     // Logs the current user out and unloads it.
     virtual void unloadUser() = 0;
+    // Box 567: another program has the account signed in.
+    virtual void showAccountInUse() = 0;
     // The resend timer that retransmits the wizard's requests.
     virtual void startResendTimer() = 0;
     // The contact list's folders, replaced by these, the first one selected.

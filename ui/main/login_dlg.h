@@ -21,6 +21,8 @@ public:
     int ShowModal() override;
 
     const QID &qid() const { return model_.qid(); }
+    // The boxes the account's options are to take once its sign-in holds its folder.
+    const std::optional<LoginBoxes> &changedBoxes() const { return model_.changedBoxes(); }
     // The typed password in code page 936, as stored passwords are.
     std::string password() const;
 

@@ -25,7 +25,7 @@ std::optional<LoginFields> LoginModel::choose(const std::string &text) {
     fields.invisible = options_.flags & OPT_LOGIN_INVISIBLE;
     fields.remember = options_.flags & OPT_SAVE_PASSWORD;
     ZynUser user;
-    if (fields.remember && loadUser(user)) fields.password = user.passwd;
+    if (fields.remember && peekUser(userDir_(QID(uin)), user)) fields.password = user.passwd;
     return fields;
 }
 
@@ -35,25 +35,18 @@ bool LoginModel::accept(const std::string &text, bool invisible, bool remember) 
     // A typed number was never chosen: its own options take the boxes, not those of the
     // account chosen before it.
     if (uin != loadedUin_) loadAccount(uin);
-    if (optionsLoaded_) {
-        uint32_t flags = options_.flags & ~(OPT_LOGIN_INVISIBLE | OPT_SAVE_PASSWORD);
-        if (invisible) flags |= OPT_LOGIN_INVISIBLE;
-        if (remember) flags |= OPT_SAVE_PASSWORD;
-        if (flags != options_.flags) {
-            options_.flags = flags;
-            saveOptions(options_);
-        }
-    }
+    changedBoxes_.reset();
+    LoginBoxes boxes{invisible, remember};
+    if (optionsLoaded_ && boxes.applyTo(options_.flags) != options_.flags) changedBoxes_ = boxes;
     setKey(uin);
     addAccount(qid_);
     return true;
 }
 
 bool LoginModel::loadAccount(uint32_t uin) {
-    setDataDir(userDir_(QID(uin)));
     loadedUin_ = uin;
     ZynOption loaded;
-    optionsLoaded_ = loadOptions(loaded);
+    optionsLoaded_ = peekOptions(userDir_(QID(uin)), loaded);
     if (optionsLoaded_) options_ = loaded;
     return optionsLoaded_;
 }

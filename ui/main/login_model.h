@@ -18,6 +18,20 @@ struct LoginFields {
     std::string password;
 };
 
+// The dialog's two boxes as the account's options keep them.
+struct LoginBoxes {
+    bool invisible = false;
+    bool remember = false;
+
+    // flags with the two bits set from the boxes.
+    uint32_t applyTo(uint32_t flags) const {
+        flags &= ~(OPT_LOGIN_INVISIBLE | OPT_SAVE_PASSWORD);
+        if (invisible) flags |= OPT_LOGIN_INVISIBLE;
+        if (remember) flags |= OPT_SAVE_PASSWORD;
+        return flags;
+    }
+};
+
 // The decisions of the login dialog: the recent accounts, the account folder and stored
 // options that a choice finds, and what OK stores. A text names an account by its
 // leading decimal digits; a text without them (or naming number 0) names none.
@@ -37,23 +51,27 @@ public:
     const std::vector<std::string> &accounts() const { return accounts_; }
 
     // The user chose text in the list (or the dialog opened on it): the key follows it,
-    // its account folder becomes the data folder, and its stored options are loaded.
-    // The fields to show when they loaded; nothing when they did not or text names no
+    // and its stored options are read from its account folder, which stays no more than
+    // read: the signed-in user keeps the data folder until the sign-in unloads it. The
+    // fields to show when they loaded; nothing when they did not or text names no
     // account.
     std::optional<LoginFields> choose(const std::string &text);
 
-    // OK with the text and the two boxes. False, storing nothing, when the text names no
-    // account. Otherwise the boxes are stored in the options of the account that signs
-    // in (when its options loaded and a box differs from its bit), the key is set and the
-    // account goes first in the recent list.
+    // OK with the text and the two boxes. False when the text names no account.
+    // Otherwise the key is set, the account goes first in the recent list, and the boxes
+    // are kept for the sign-in to store (when the account's options loaded and a box
+    // differs from its bit): only the sign-in, holding the account's folder, may write
+    // into it.
     bool accept(const std::string &text, bool invisible, bool remember);
 
     // The key of the account chosen last, or accepted.
     const QID &qid() const { return qid_; }
+    // The boxes the accepted account's options are to take; nothing when they keep
+    // their bits.
+    const std::optional<LoginBoxes> &changedBoxes() const { return changedBoxes_; }
 
 private:
-    // Makes the account of uin the data folder and loads its options; true when they
-    // loaded.
+    // Reads the options of the account of uin from its folder; true when they loaded.
     bool loadAccount(uint32_t uin);
     void setKey(uint32_t uin);
 
@@ -65,4 +83,5 @@ private:
     ZynOption options_;
     uint32_t loadedUin_ = 0;
     bool optionsLoaded_ = false;
+    std::optional<LoginBoxes> changedBoxes_;
 };

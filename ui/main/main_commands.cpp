@@ -138,6 +138,30 @@ void InstallListCommands() {
 
 }  // namespace
 
+bool CommandNeedsUser(int command) {
+    switch (command) {
+        case IDC_MAIN_MENU:
+        case IDC_ABOUT:
+        case IDC_WEBSITE:
+        // Its own box says that no user is signed in.
+        case IDC_SEARCH:
+        case ID_MAIN_CHANGEUSER:
+        case ID_MAIN_REGWIZARD:
+        case ID_HELP:
+        case ID_APP_EXIT:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void GreyCommandsNeedingUser(MenuEntries &menu) {
+    for (MenuEntry &entry : menu) {
+        GreyCommandsNeedingUser(entry.submenu);
+        if (entry.command != 0 && CommandNeedsUser(entry.command)) entry.greyed = true;
+    }
+}
+
 void InstallMainCommands() {
     InstallButtons();
     InstallMainMenu();

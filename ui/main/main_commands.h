@@ -1,8 +1,17 @@
 #pragma once
 
+#include "ui/widgets/menu_entries.h"
+
 // The website the main window's home-page button opens.
 constexpr const char *kProgramWebsite = "http://www.talvo.example/";
 
 // Routes the main window's buttons and the commands of its main and status menus, and
 // those of the item and list menus that act on the main window or its contact list.
 void InstallMainCommands();
+
+// Whether the command works on a loaded user (its status, list, options, history). With
+// no user loaded such a command does nothing and its menu item is greyed: 更改用户 and
+// 注册向导 are the way in.
+bool CommandNeedsUser(int command);
+// Greys every item of menu, submenus included, whose command needs a user.
+void GreyCommandsNeedingUser(MenuEntries &menu);

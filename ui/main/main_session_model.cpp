@@ -23,6 +23,42 @@ std::optional<uint32_t> dottedAddress(const std::string &host) {
     return ntohl(parsed.s_addr);
 }
 
+// A record kept as its stored bytes, to be read into the list once it may show them.
+class RecordBytes : public DBSerialize {
+public:
+    void save(DBOutStream &out) const override {
+        for (uint8_t byte : bytes) out.writeU8(byte);
+    }
+    void load(DBInStream &in) override { in.readRest(bytes); }
+
+    std::vector<uint8_t> bytes;
+};
+
+// What the entered account folder holds for a sign-in, read aside: none of it reaches
+// the link, the window or the server before the password is accepted.
+struct StagedAccount {
+    ZynOption options;
+    ZynUser user;
+    std::vector<std::unique_ptr<ZynContact>> contacts;
+    RecordBytes layout;
+
+    // True only when every part loaded.
+    bool load() {
+        return loadOptions(options) && loadUser(user) && loadContacts(contacts) &&
+               loadFolders(layout);
+    }
+};
+
+// The login dialog's boxes go into the entered account's options as stored there.
+void storeLoginBoxes(const LoginBoxes &boxes) {
+    ZynOption options;
+    if (!loadOptions(options)) return;
+    uint32_t flags = boxes.applyTo(options.flags);
+    if (flags == options.flags) return;
+    options.flags = flags;
+    saveOptions(options);
+}
+
 }  // namespace
 
 MainSession::MainSession(ZynLink &link, ZynetModel &contacts, MainSessionView &view,
@@ -43,29 +79,34 @@ MainSession::MainSession(ZynLink &link, ZynetModel &contacts, MainSessionView &v
 
 MainSession::~MainSession() = default;
 
-SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword) {
+SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword,
+                                  std::optional<LoginBoxes> boxes) {
     unloadUser();
-    link_.myInfo.qid = qid;
     UserFolderResult entered = enterUserFolder(view_.userDir(qid));
     if (entered == UserFolderResult::InUse) {
         view_.showAccountInUse();
         return SignInOutcome::InUse;
     }
-    bool loaded = entered == UserFolderResult::Entered && loadOptions(link_.options) &&
-                  loadUser(link_.myInfo) && loadContacts();
+    StagedAccount staged;
+    bool loaded = false;
+    if (entered == UserFolderResult::Entered) {
+        if (boxes) storeLoginBoxes(*boxes);
+        loaded = staged.load();
+    }
     if (!loaded) {
-        // The list may hold half of what loaded; nothing of it may outlive the user.
-        removeContactItems();
-        link_.unloadUser();
-        link_.myInfo.qid = qid;
+        leaveUserFolder();
         if (!view_.askRepair()) return SignInOutcome::Declined;
+        link_.myInfo.qid = qid;
         link_.myInfo.passwd = typedPassword;
         return SignInOutcome::Repair;
     }
     // Byte for byte as stored, case and all.
-    while (typedPassword != link_.myInfo.passwd) {
-        std::optional<std::string> again = view_.askPasswordAgain(link_.myInfo.qid);
-        if (!again) return SignInOutcome::Declined;
+    while (typedPassword != staged.user.passwd) {
+        std::optional<std::string> again = view_.askPasswordAgain(qid);
+        if (!again) {
+            leaveUserFolder();
+            return SignInOutcome::Declined;
+        }
         typedPassword = std::move(*again);
     }
     // Before anything of the user reads the history.
@@ -73,21 +114,21 @@ SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword) {
     if (history.outcome != AccountHistory::Whole) {
         view_.showDamagedHistory(history.outcome == AccountHistory::SetAside, history.keptPath);
     }
+    link_.options = std::move(staged.options);
+    link_.myInfo = std::move(staged.user);
+    link_.myInfo.qid = qid;
+    for (auto &contact : staged.contacts) link_.contacts.push_back(std::move(contact));
+    DBInStream layout(staged.layout.bytes.data(), staged.layout.bytes.size());
+    contacts_.load(layout);
     startUser();
     logon((link_.options.flags & OPT_LOGIN_INVISIBLE) ? STATUS_INVISIBLE : STATUS_ONLINE);
     return SignInOutcome::SignedIn;
 }
 
 void MainSession::startUser() {
+    userLoaded_ = true;
     link_.initPlugins(view_.userDir(link_.myInfo.qid));
     view_.applyOptions();
-}
-
-bool MainSession::loadContacts() {
-    std::vector<std::unique_ptr<ZynContact>> loaded;
-    if (!::loadContacts(loaded)) return false;
-    for (auto &contact : loaded) link_.contacts.push_back(std::move(contact));
-    return loadFolders(contacts_);
 }
 
 void MainSession::saveFolders() {
@@ -219,9 +260,13 @@ void MainSession::unloadUser() {
     keepAliveTimer_->stop();
     loginAnimTimer_->stop();
     removeContactItems();
+    // The windows close here, storing what they keep in the folder while it is held.
     link_.unloadUser();
     view_.releaseUser();
     newAccountMode = -1;
+    userLoaded_ = false;
+    leaveUserFolder();
+    updateStatusDisplay();
 }
 
 void MainSession::removeContactItems() {
@@ -229,6 +274,8 @@ void MainSession::removeContactItems() {
 }
 
 void MainSession::setStatus(uint32_t status) {
+    // Without a user, 更改用户 is the way in: nothing may sign in whoever was last.
+    if (!userLoaded_) return;
     if (link_.myInfo.status == STATUS_OFFLINE) {
         logon(status);
         return;
@@ -242,6 +289,7 @@ void MainSession::setStatus(uint32_t status) {
 }
 
 void MainSession::setOffline() {
+    if (!userLoaded_) return;
     if (link_.myInfo.status != STATUS_OFFLINE || resendTimer_->isRunning()) logout();
     updateStatusDisplay();
 }

@@ -8,6 +8,7 @@
 
 #include "core/qid.h"
 #include "platform/event_timer.h"
+#include "ui/main/login_model.h"
 #include "ui/widgets/out_bar_model.h"
 
 class ZynContact;
@@ -55,6 +56,8 @@ protected:
     ~MainSessionView() = default;
 };
 
+// Every outcome but SignedIn leaves no user loaded; Repair leaves only the number and
+// the typed password in the own record, for the wizard to start from.
 enum class SignInOutcome {
     SignedIn,
     Declined,  // a box or the password dialog was cancelled
@@ -75,14 +78,17 @@ public:
                 const TimerFactory &makeTimer);
     ~MainSession();
 
-    // After the login dialog's OK: the previous user goes, the account of qid loads and
-    // the typed password is checked against the stored one (asking again while it
-    // differs). Signed in, the user starts and a login is under way.
-    SignInOutcome signIn(const QID &qid, std::string typedPassword);
-    // Plug-ins initialised for the user, then the options applied.
+    // After the login dialog's OK: the previous user goes, the account's folder is
+    // entered (locked), the dialog's changed boxes are stored into its options, and its
+    // options, own record, contacts and layout are read aside; the typed password is
+    // checked against the stored one (asking again while it differs), and only then does
+    // what was read become the user. Signed in, the user starts and a login is under way.
+    SignInOutcome signIn(const QID &qid, std::string typedPassword,
+                         std::optional<LoginBoxes> boxes = {});
+    // Plug-ins initialised for the user, then the options applied; a user is loaded from
+    // here until unloadUser.
     void startUser();
-    // The contacts and then the contact-list layout; true only when both load.
-    bool loadContacts();
+    bool userLoaded() const { return userLoaded_; }
     void saveFolders();
 
     void logon(uint32_t status);
@@ -128,6 +134,7 @@ private:
     std::unique_ptr<Timer> keepAliveTimer_;
     std::unique_ptr<Timer> loginAnimTimer_;
     uint32_t wantedStatus_ = 1;
+    bool userLoaded_ = false;
     // From logon to the login reply or the end of the attempt.
     bool loggingIn_ = false;
     uint64_t lookUpToken_ = 0;

@@ -58,7 +58,7 @@ constexpr ButtonSpec kButtons[] = {
 }  // namespace
 
 CZynDlg::CZynDlg()
-    : CCaptionBtnDlg(2, nullptr, IDD_ZYN_DIALOG, wxString::FromUTF8("Talvo"), wxDefaultSize),
+    : CCaptionBtnDlg(2, nullptr, IDD_ZYN_DIALOG, wxString::FromUTF8(kNoUserCaption), wxDefaultSize),
       link_(std::make_unique<ZynLink>(theApp->linkBridge)),
       desktop_(MakeDesktopParts(*this)) {
     icons_.blank = LoadIconResource(IDI_BLANK, kSmallIcon);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/gdicmn.h>
 #include <wx/icon.h>
 
 #include <array>
@@ -16,7 +17,11 @@
 #include "ui/incoming/pending_queue_model.h"
 #include "ui/main/main_session_model.h"
 #include "ui/widgets/caption_btn_dlg.h"
+#include "ui/widgets/menu_entries.h"
 #include "ui/widgets/out_bar_model.h"
+
+// The main window's caption while no user is loaded.
+inline constexpr const char *kNoUserCaption = "Talvo";
 
 class AsyncHostLookup;
 class CZynDlg;
@@ -155,9 +160,13 @@ private:
     // TrayListener: handed to the desktop parts (zyn_dlg_desktop.cpp).
     void OnTrayNotify(int id, TrayMouse mouse) override;
 
-    // The buttons run their commands through the command routes.
+    // The buttons run their commands through the command routes; without a user loaded
+    // only those that need none.
     void BindCommandButtons();
     void RunChosen(int command);
+    // The command chosen from menu (0 for none), what needs a user greyed while none is
+    // loaded.
+    int ChooseCommand(MenuEntries menu, const wxPoint &at = wxDefaultPosition);
 
     // The incoming parts on the bridge, and the system button.
     void MakeIncomingParts();

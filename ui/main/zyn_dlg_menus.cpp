@@ -17,6 +17,7 @@
 #include "ui/contacts/item_menu_model.h"
 #include "ui/contacts/list_menu_model.h"
 #include "ui/contacts/main_menu_model.h"
+#include "ui/main/main_commands.h"
 #include "ui/main/main_control_ids.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
@@ -48,12 +49,19 @@ void CZynDlg::BindCommandButtons() {
                        IDC_WEBSITE,   IDC_ABOUT,  ID_MAIN_WEBCODE};
     for (int id : ids) {
         Bind(
-            wxEVT_BUTTON, [id](wxCommandEvent &) { commandRoutes().run(id); }, CommandToMenuId(id));
+            wxEVT_BUTTON, [this, id](wxCommandEvent &) { RunChosen(id); }, CommandToMenuId(id));
     }
 }
 
 void CZynDlg::RunChosen(int command) {
-    if (command != 0) commandRoutes().run(command);
+    if (command == 0) return;
+    if (!session_->userLoaded() && CommandNeedsUser(command)) return;
+    commandRoutes().run(command);
+}
+
+int CZynDlg::ChooseCommand(MenuEntries menu, const wxPoint &at) {
+    if (!session_->userLoaded()) GreyCommandsNeedingUser(menu);
+    return ChooseFromMenu(this, menu, at);
 }
 
 void CZynDlg::onItemClick(int index) {
@@ -64,7 +72,7 @@ void CZynDlg::onItemClick(int index) {
     facts.folder = list.getCurrentFolder();
     facts.contactOnline = contact && contact->status != STATUS_OFFLINE;
     facts.ownOffline = link_->myInfo.status == STATUS_OFFLINE;
-    RunChosen(ChooseFromMenu(this, ItemMenu(facts)));
+    RunChosen(ChooseCommand(ItemMenu(facts)));
 }
 
 void CZynDlg::onItemDoubleClick(int index) {
@@ -95,11 +103,11 @@ void CZynDlg::onRightButtonDown(int type, int index) {
     facts.onlineOnly = list.isOnlineOnly();
     facts.largeIcon = list.largeIcon;
     facts.handled = [](int command) { return commandRoutes().handles(command); };
-    RunChosen(ChooseFromMenu(this, ListMenu(facts)));
+    RunChosen(ChooseCommand(ListMenu(facts)));
 }
 
 void CZynDlg::ShowMainMenu(const wxPoint &at) {
-    RunChosen(ChooseFromMenu(this, MainMenu(link_->myInfo.qid.uin), at));
+    RunChosen(ChooseCommand(MainMenu(link_->myInfo.qid.uin), at));
 }
 
 void CZynDlg::ShowStatusMenu(const wxPoint &at) {
@@ -107,7 +115,7 @@ void CZynDlg::ShowStatusMenu(const wxPoint &at) {
     loadAutoReplies(facts.replies);
     facts.autoReplyOn = (link_->options.flags & OPT_AUTO_REPLY) != 0;
     facts.autoReply = link_->options.autoReply;
-    RunChosen(ChooseFromMenu(this, StatusMenu(facts), at));
+    RunChosen(ChooseCommand(StatusMenu(facts), at));
 }
 
 void CZynDlg::OnSearch() {

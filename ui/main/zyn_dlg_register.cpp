@@ -20,6 +20,7 @@ public:
     ZynLink &link() override { return dlg_.GetLink(); }
     wxWindow *window() override { return &dlg_; }
     void unloadUser() override { dlg_.UnloadUser(); }
+    void showAccountInUse() override { static_cast<MainSessionView &>(dlg_).showAccountInUse(); }
     void startResendTimer() override { dlg_.session().resendTimer().start(MainSession::kResendMs); }
     void resetFolders(const std::vector<std::string> &names) override {
         ZynetModel &list = dlg_.contactList().model();

@@ -28,19 +28,17 @@ bool CZynDlg::DoLogin() {
     link_->registerMode = 0;
     QID qid;
     std::string password;
+    std::optional<LoginBoxes> boxes;
     {
-        // Each account chosen in the dialog becomes the data folder while it is
-        // open; the records of a user who stays signed in must not follow it.
-        const std::string signedInFolder = dataDir();
         CLoginDlg login(this);
         int result = login.ShowModal();
-        if (result != IDOK) setDataDir(signedInFolder);
         if (result == IDC_LOGIN_REGISTER) return DoRegister();
         if (result != IDOK) return false;
         qid = login.qid();
         password = login.password();
+        boxes = login.changedBoxes();
     }
-    switch (session_->signIn(qid, password)) {
+    switch (session_->signIn(qid, password, boxes)) {
         case SignInOutcome::SignedIn:
             return true;
         case SignInOutcome::Repair:

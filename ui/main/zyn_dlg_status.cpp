@@ -62,6 +62,8 @@ void CZynDlg::ApplyOptions() {
 }
 
 void CZynDlg::releaseUser() {
+    // The caption named the user.
+    SetTitle(wxString::FromUTF8(kNoUserCaption));
     registrationHooks().unloadUser();
     desktop_->unloadUser();
     trayIcon_.destroy();

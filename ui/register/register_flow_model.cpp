@@ -14,10 +14,13 @@ bool RegisterFlowModel::doRegister(RegisterHost &host) {
     host.startResendTimer();
     RegisterHost::WizardOutcome outcome = host.runWizard();
     if (!outcome.done) return false;
-    newAccountMode_ = outcome.mode;
     QID qid = host.ownQid();
+    // Nothing is kept of an account whose folder another program holds.
+    std::optional<std::string> entered = host.openUserFolder(qid);
+    if (!entered) return false;
+    const std::string &folder = *entered;
+    newAccountMode_ = outcome.mode;
     host.addAccount(qid);
-    std::string folder = host.openUserFolder(qid);
     host.initAccountDefaults();
     setOwnProfilePending(folder, outcome.mode == kModeExisting);
     host.saveOptions();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ public:
     // The recent-accounts file, the user folder as data folder, the new account's
     // defaults (sounds, flags, replies, idle, the five folders).
     virtual void addAccount(const QID &qid) = 0;
-    virtual std::string openUserFolder(const QID &qid) = 0;
+    // Enters the account's folder as a sign-in does, holding it against other programs.
+    // Nothing when it cannot be held: the user was told, and no user is loaded.
+    virtual std::optional<std::string> openUserFolder(const QID &qid) = 0;
     virtual void initAccountDefaults() = 0;
     virtual void saveOptions() = 0;
     virtual void saveUser() = 0;

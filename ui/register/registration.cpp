@@ -5,17 +5,22 @@
 #include <vector>
 
 #include "core/link.h"
+#include "core/storage_lock.h"
 #include "core/udp_session.h"
 #include "core/user_files.h"
+#include "platform/gui/message_box.h"
 #include "ui/app/registration_hook.h"
 #include "ui/app/zyn_app.h"
 #include "ui/register/account_defaults.h"
 #include "ui/register/account_defaults_model.h"
 #include "ui/register/reg_wizard.h"
+#include "ui/register/reg_wizard_model.h"
 #include "ui/register/register_flow_model.h"
 #include "ui/register/register_windows.h"
 
 namespace {
+
+constexpr int kFolderUnavailableText = 683;
 
 // The registration's steps on the main window and the application's folders.
 class SiteSteps final : public RegisterHost {
@@ -23,17 +28,34 @@ public:
     SiteSteps(RegistrationSite &site, const RegisterFlowModel &flow)
         : site_(site), link_(site.link()), flow_(flow) {}
 
-    void unloadUser() override { site_.unloadUser(); }
+    void unloadUser() override {
+        // An existing number's wizard starts from the number and password the own record
+        // holds (a repair: those the user signed in with).
+        const QID qid = link_.myInfo.qid;
+        const std::string password = link_.myInfo.passwd;
+        site_.unloadUser();
+        if (link_.registerMode != REG_MODE_EXISTING) return;
+        link_.myInfo.qid = qid;
+        link_.myInfo.passwd = password;
+    }
     void startResendTimer() override { site_.startResendTimer(); }
     WizardOutcome runWizard() override {
         return RunRegWizard(site_.window(), link_, theApp->linkBridge);
     }
     QID ownQid() override { return link_.myInfo.qid; }
     void addAccount(const QID &qid) override { ::addAccount(qid); }
-    std::string openUserFolder(const QID &qid) override {
+    std::optional<std::string> openUserFolder(const QID &qid) override {
         std::string folder(theApp->GetUserDir(qid).fn_str());
-        setDataDir(folder);
-        return folder;
+        UserFolderResult entered = enterUserFolder(folder);
+        if (entered == UserFolderResult::Entered) return folder;
+        // What the wizard put into the own record and options is no user.
+        site_.unloadUser();
+        if (entered == UserFolderResult::InUse) {
+            site_.showAccountInUse();
+        } else {
+            MessageBoxById(kFolderUnavailableText, -1, site_.window(), MB_OK | MB_ICONSTOP);
+        }
+        return {};
     }
     void initAccountDefaults() override {
         applyAccountOptions(link_.options, std::string(theApp->programDir.fn_str()));

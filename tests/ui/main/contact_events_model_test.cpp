@@ -25,6 +25,8 @@ protected:
         list.findLinkContact = [this](const QID &qid) { return link.findContact(qid); };
         link.options.flags = OPT_ONLINE_NOTIFY | OPT_SOUND;
         link.options.sounds[SOUND_ONLINE] = "global.wav";
+        // A signed-in user.
+        session.startUser();
         link.myInfo.status = STATUS_ONLINE;
     }
 

@@ -82,13 +82,15 @@ TEST_F(LoginModelTest, AChoiceShowsTheStoredBoxesAndOnlyARememberedPassword) {
         {"10002", false, false, ""},
         {"10001 and words", true, true, "secret"},
     };
+    setDataDir("/signed-in/");
     for (const Case &c : cases) {
         auto fields = model.choose(c.text);
         ASSERT_TRUE(fields.has_value()) << c.text;
         EXPECT_EQ(fields->invisible, c.invisible) << c.text;
         EXPECT_EQ(fields->remember, c.remember) << c.text;
         EXPECT_EQ(fields->password, c.password) << c.text;
-        EXPECT_EQ(dataDir(), folderOf(leadingUin(c.text))) << c.text;
+        // Read from its folder; the signed-in user keeps the data folder.
+        EXPECT_EQ(dataDir(), "/signed-in/") << c.text;
         EXPECT_EQ(model.qid(), QID(leadingUin(c.text), "10.0.0.5")) << c.text;
     }
 }
@@ -96,7 +98,7 @@ TEST_F(LoginModelTest, AChoiceShowsTheStoredBoxesAndOnlyARememberedPassword) {
 TEST_F(LoginModelTest, AChoiceWithoutStoredOptionsOrNumberShowsNothing) {
     LoginModel model(userDir(), "talvo.test");
     EXPECT_FALSE(model.choose("30003").has_value());
-    EXPECT_EQ(dataDir(), folderOf(30003));  // the folder is made and used all the same
+    EXPECT_TRUE(fs::is_empty(folderOf(30003)));  // the folder is made, but nothing in it
     EXPECT_EQ(model.qid().uin, 30003u);
 
     for (const char *text : {"", "abc", "0", "0000", "x10001"}) {
@@ -131,7 +133,9 @@ TEST_F(LoginModelTest, OkRefusesATextThatNamesNoNumberAndRecordsNothing) {
     EXPECT_EQ(storedFlags(10001), 0u);
 }
 
-TEST_F(LoginModelTest, OkStoresTheBoxesInTheAccountThatSignsIn) {
+// The boxes are for the account that signs in, and only its sign-in, holding its
+// folder, stores them: OK writes into no account's folder.
+TEST_F(LoginModelTest, OkHandsTheBoxesOfTheAccountThatSignsInToTheSignIn) {
     seedAccount(10001, OPT_SOUND, "first");
     seedAccount(10002, OPT_SOUND | OPT_LOGIN_INVISIBLE, "second");
     LoginModel model(userDir(), "talvo.test");
@@ -140,15 +144,22 @@ TEST_F(LoginModelTest, OkStoresTheBoxesInTheAccountThatSignsIn) {
     model.choose("10002");
     ASSERT_TRUE(model.accept("10001", true, true));
     EXPECT_EQ(model.qid(), QID(10001, "10.0.0.5"));
-    EXPECT_EQ(storedFlags(10001), OPT_SOUND | OPT_LOGIN_INVISIBLE | OPT_SAVE_PASSWORD);
+    ASSERT_TRUE(model.changedBoxes().has_value());
+    EXPECT_EQ(model.changedBoxes()->applyTo(OPT_SOUND),
+              OPT_SOUND | OPT_LOGIN_INVISIBLE | OPT_SAVE_PASSWORD);
+    EXPECT_EQ(storedFlags(10001), OPT_SOUND);
     EXPECT_EQ(storedFlags(10002), OPT_SOUND | OPT_LOGIN_INVISIBLE);
     EXPECT_EQ(recentAccounts(), (std::vector<uint32_t>{10001, 10002}));
 
-    // Only the remember box changed on the chosen account.
+    // Only the remember box changed on the chosen account; then nothing changed.
     model.choose("10002");
     ASSERT_TRUE(model.accept("10002", true, true));
-    EXPECT_EQ(storedFlags(10002), OPT_SOUND | OPT_LOGIN_INVISIBLE | OPT_SAVE_PASSWORD);
+    ASSERT_TRUE(model.changedBoxes().has_value());
+    EXPECT_TRUE(model.changedBoxes()->remember);
     EXPECT_EQ(recentAccounts(), (std::vector<uint32_t>{10002, 10001}));
+    ASSERT_TRUE(model.accept("10002", true, false));
+    EXPECT_FALSE(model.changedBoxes().has_value());
+    EXPECT_EQ(storedFlags(10002), OPT_SOUND | OPT_LOGIN_INVISIBLE);
 }
 
 TEST_F(LoginModelTest, OkWithANewNumberRecordsItWithoutMakingOptionsForIt) {

@@ -68,6 +68,7 @@ protected:
     // Signed in and online as status, without a server.
     void online(uint32_t status) {
         link.myInfo.qid = QID(7000);
+        session.startUser();
         link.myInfo.status = status;
     }
 
@@ -99,6 +100,70 @@ TEST_F(MainSessionTest, DamagedAccountAsksForTheRepairBeforeAnyPasswordCompare) 
     EXPECT_EQ(session.signIn(QID(7001), "typed"), SignInOutcome::Repair);
     EXPECT_EQ(link.myInfo.passwd, "typed");
     EXPECT_EQ(link.myInfo.qid.uin, 7001u);
+}
+
+// A sign-in that ends without the user reads the account aside: nothing of it reaches
+// the link or the list, its folder is left, and the status commands find no user to
+// sign in.
+TEST_F(MainSessionTest, ASignInThatEndsWithoutTheUserLoadsNothingOfIt) {
+    struct Case {
+        const char *name;
+        bool layout;
+        SignInOutcome outcome;
+    };
+    const Case cases[] = {
+        {"password box cancelled", true, SignInOutcome::Declined},
+        {"layout missing, no repair", false, SignInOutcome::Declined},
+    };
+    uint32_t uin = 7200;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++uin;
+        seedAccount(folderOf(uin), uin, OPT_LOGIN_INVISIBLE, "Secret");
+        ZynContact stored;
+        stored.qid = QID(uin + 50);
+        ASSERT_TRUE(saveContact(stored));
+        if (c.layout) {
+            ASSERT_TRUE(saveFolders(list));
+        }
+        online(STATUS_OFFLINE);
+        view.calls.clear();
+        view.onAsk = [this] { EXPECT_TRUE(link.contacts.empty()) << "loaded before accepted"; };
+        EXPECT_EQ(session.signIn(QID(uin), "wrong"), c.outcome);
+        EXPECT_EQ(view.has("askPassword"), c.layout);
+        EXPECT_EQ(view.has("box534"), !c.layout);
+        EXPECT_TRUE(link.contacts.empty());
+        EXPECT_TRUE(link.myInfo.qid.isEmpty());
+        EXPECT_TRUE(link.myInfo.passwd.empty());
+        EXPECT_EQ(link.options.flags, ZynOption().flags);
+        EXPECT_FALSE(session.userLoaded());
+        EXPECT_TRUE(dataDir().empty());
+        for (int folder = 0; folder < list.getFolderCount(); ++folder) {
+            EXPECT_EQ(list.getItemCount(folder), 0);
+        }
+        for (auto command : {&MainSession::setOnline, &MainSession::setAway,
+                             &MainSession::setInvisible, &MainSession::setOffline}) {
+            (session.*command)();
+        }
+        EXPECT_FALSE(view.has("loggingIn"));
+        EXPECT_TRUE(sent().empty());
+    }
+}
+
+// The login dialog's changed boxes go into the account's options once its folder is
+// held, before they load: the sign-in follows the new invisible box.
+TEST_F(MainSessionTest, TheDialogsBoxesAreStoredOnceTheFolderIsHeld) {
+    seedAccount(folderOf(7301), 7301, OPT_SAVE_PASSWORD, "Secret");
+    ASSERT_TRUE(saveFolders(list));
+    setDataDir(std::string());
+    ASSERT_EQ(session.signIn(QID(7301), "Secret", LoginBoxes{true, false}),
+              SignInOutcome::SignedIn);
+    EXPECT_EQ(session.wantedStatus(), uint32_t(STATUS_INVISIBLE));
+    ZynOption stored;
+    ASSERT_TRUE(loadOptions(stored));
+    EXPECT_EQ(stored.flags, uint32_t(OPT_LOGIN_INVISIBLE));
+    EXPECT_EQ(link.options.flags, uint32_t(OPT_LOGIN_INVISIBLE));
+    session.unloadUser();
 }
 
 TEST_F(MainSessionTest, PasswordPaths) {
@@ -246,6 +311,7 @@ TEST_F(MainSessionTest, NewAccountModeIsHandedOnOnceAfterTheLogin) {
 
 TEST_F(MainSessionTest, LateLoginReplyAfterTheUserChoseOfflineSignsNobodyIn) {
     link.options.host = "127.0.0.1";
+    session.startUser();
     session.logon(STATUS_ONLINE);
     session.onConnect(true);
     ASSERT_TRUE(sentCommand(UDP_LOGIN));
@@ -302,6 +368,7 @@ TEST_F(MainSessionTest, StatusCommands) {
 
 TEST_F(MainSessionTest, OnlyTheLatestLookUpConnectsAndSignOutCancelsIt) {
     link.options.host = "talvo.test";
+    session.startUser();
     session.logon(STATUS_ONLINE);
     session.logon(STATUS_ONLINE);
     EXPECT_TRUE(view.has("lookUp talvo.test 1"));

@@ -2,6 +2,7 @@
 #include "ui/main/zyn_dlg.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
@@ -56,6 +57,8 @@
 #include "ui/main/login_dlg.h"
 #include "ui/main/main_control_ids.h"
 #include "ui/main/notify_wnd.h"
+#include "ui/register/reg_wizard.h"
+#include "ui/register/register_windows.h"
 #include "ui/widgets/button_st.h"
 #include "ui/widgets/msg_edit.h"
 #include "ui/widgets/zynet_ctrl.h"
@@ -1046,6 +1049,247 @@ TEST_F(MainWindowTest, StatusMenuChangesTheStatusFriendsSee) {
     click(main, IDC_STATUS);
     ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s));
     EXPECT_EQ(statusText(), wxString::FromUTF8("在线"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every file of folder with its bytes.
+std::map<std::string, std::string> filesOf(const std::string &folder) {
+    std::map<std::string, std::string> files;
+    for (const auto &entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+// Runs action once a modal dialog of type Dialog is up, looking on a timer: a look that
+// posts itself again would keep the pending events busy, and an earlier dialog's modal
+// loop could never end meanwhile.
+template <typename Dialog>
+void whenShown(std::function<void(Dialog &)> action) {
+    auto *timer = new wxTimer();
+    timer->Bind(wxEVT_TIMER, [timer, action](wxTimerEvent &) {
+        for (wxWindow *window : wxTopLevelWindows) {
+            auto *dialog = dynamic_cast<Dialog *>(window);
+            if (dialog && dialog->IsModal()) {
+                timer->Stop();
+                wxTheApp->CallAfter([timer] { delete timer; });
+                action(*dialog);
+                return;
+            }
+        }
+    });
+    timer->Start(50);
+}
+
+// Picks number's entry from the login dialog's list, as a choice of the user.
+void chooseAccount(CLoginDlg &login, uint32_t number) {
+    auto *account = control<wxComboBox>(&login, IDC_LOGIN_UIN);
+    const int entry = account->FindString(wxString::Format("%u", number));
+    ASSERT_NE(entry, wxNOT_FOUND);
+    account->SetSelection(entry);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, account->GetId());
+    chosen.SetEventObject(account);
+    chosen.SetInt(entry);
+    account->ProcessWindowEvent(chosen);
+}
+
+// Signs in with password on number's entry of the list.
+void signInAs(uint32_t number, const std::string &password) {
+    whenShown<CLoginDlg>([number, password](CLoginDlg &login) {
+        chooseAccount(login, number);
+        control<wxTextCtrl>(&login, IDC_LOGIN_PASSWORD)->SetValue(wxString::FromUTF8(password));
+        click(&login, IDOK);
+    });
+}
+
+// 更改用户 from the signed-in user to bob's account, kept on this computer with alice as
+// his friend.
+class ChangeUserTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        seedLocalAccount(bob->uin, bob->password, {alice.get()}, OPT_SAVE_PASSWORD);
+        bobFolder = folderOf(bob->uin);
+        userFolder = folderOf(uin);
+    }
+
+    std::string folderOf(uint32_t number) {
+        return std::string(theApp->GetUserDir(QID(number)).fn_str());
+    }
+    void signInAsUser() {
+        if (!main) main = new CZynDlg();
+        signInAs(uin, password);
+        ASSERT_TRUE(main->DoLogin());
+        ASSERT_TRUE(pumpUntil([&] { return signedIn() && listed(1); }, 10s));
+    }
+    void chooseChangeUser() {
+        menus.answers = {ID_MAIN_CHANGEUSER};
+        click(main, CommandToMenuId(IDC_MAIN_MENU));
+    }
+    int itemsListed() {
+        const ZynetModel &list = main->contactList().model();
+        int items = 0;
+        for (int folder = 0; folder < list.getFolderCount(); ++folder)
+            items += list.getItemCount(folder);
+        return items;
+    }
+    bool offered(int command) {
+        for (const FakePopupMenus::Item &item : menus.shown.back())
+            if (item.command == command) return item.enabled;
+        return false;
+    }
+    // The one state a change of user without a new user ends in: nobody loaded, signed
+    // out, an empty list, and the commands that need a user do nothing.
+    void expectNoUser() {
+        ZynLink &link = main->GetLink();
+        EXPECT_TRUE(link.contacts.empty());
+        EXPECT_EQ(itemsListed(), 0);
+        EXPECT_TRUE(link.myInfo.qid.isEmpty());
+        EXPECT_TRUE(link.myInfo.passwd.empty());
+        EXPECT_EQ(link.options.host, ZynOption().host);
+        EXPECT_EQ(link.myInfo.status, uint32_t(STATUS_OFFLINE));
+        EXPECT_EQ(statusText(), wxString::FromUTF8("离线"));
+        EXPECT_TRUE(dataDir().empty());
+        EXPECT_TRUE(main->IsShown());
+        EXPECT_EQ(main->GetTitle(), "Talvo");
+
+        const auto userFiles = filesOf(userFolder);
+        menus.answers = {ID_STATUS_ONLINE};
+        click(main, CommandToMenuId(IDC_STATUS));
+        EXPECT_FALSE(offered(ID_STATUS_ONLINE));
+        menus.answers = {ID_OUTBAR_LARGEICON};
+        static_cast<OutBarListener *>(main)->onRightButtonDown(HT_NONE, -1);
+        EXPECT_FALSE(offered(ID_OUTBAR_LARGEICON));
+        menus.answers.clear();
+        click(main, CommandToMenuId(IDC_MAIN_MENU));
+        EXPECT_TRUE(offered(ID_MAIN_CHANGEUSER)) << "the way back in";
+        EXPECT_FALSE(offered(ID_MAIN_OPTIONS));
+        // The hot key and the idle check reach the status commands directly.
+        main->SetOnline();
+        main->SetAway();
+        pumpUntil([] { return false; }, 1s);
+        EXPECT_FALSE(main->session().loggingIn());
+        EXPECT_EQ(link.myInfo.status, uint32_t(STATUS_OFFLINE));
+        EXPECT_TRUE(link.udpSession->sendQueue().empty()) << "nothing went to the server";
+        EXPECT_EQ(filesOf(userFolder), userFiles) << "no stored list lost a friend";
+    }
+
+    FakePopupMenus menus;
+    std::string bobFolder;
+    std::string userFolder;
+};
+
+// Each way a change of user can end without a new user: the password box cancelled
+// after a wrong password, the registration wizard cancelled, and box 534 answered 否 for
+// an account whose contact-list layout is missing.
+TEST_F(ChangeUserTest, EveryWayOutWithoutANewUserLeavesNoUserLoaded) {
+    InstallRegistration();
+    const uint32_t noLayout = uin + 3000;
+    seedLocalAccount(noLayout, "pw", {alice.get()}, 0);
+    setDataDir(folderOf(noLayout));
+    ASSERT_TRUE(delRecord("user.db", false, kFoldersKey));
+    setDataDir(std::string());
+    struct Path {
+        const char *name;
+        std::function<void()> choose;
+    };
+    const Path paths[] = {
+        {"password box cancelled",
+         [&] {
+             signInAs(bob->uin, "wrong");
+             whenShown<CLoginAgainDlg>([](CLoginAgainDlg &again) { click(&again, IDCANCEL); });
+         }},
+        {"wizard cancelled",
+         [&] {
+             whenShown<CLoginDlg>([](CLoginDlg &login) { click(&login, IDC_LOGIN_REGISTER); });
+             whenShown<CRegWizard>([](CRegWizard &wizard) { click(&wizard, wxID_CANCEL); });
+         }},
+        {"damaged account answered no",
+         [&] {
+             boxes.answers = {IDNO};
+             signInAs(noLayout, "pw");
+         }},
+    };
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.name);
+        ASSERT_NO_FATAL_FAILURE(signInAsUser());
+        const auto userFiles = filesOf(userFolder);
+        boxes.shown.clear();
+        path.choose();
+        chooseChangeUser();
+        alice->expect("onUserOffline " + std::to_string(uin));
+        expectNoUser();
+        EXPECT_EQ(filesOf(userFolder), userFiles);
+        pumpUntil([] { return false; }, 200ms);
+        saveWindowShot(main, "main_no_user");
+    }
+}
+
+// While the dialog shows bob's account, the signed-in user goes on receiving: what comes
+// is stored in the user's own history, and bob's files stay as they were.
+TEST_F(ChangeUserTest, MessagesWhileTheDialogShowsAnotherAccountStayTheUsers) {
+    TestClient stranger("stranger", server->port());
+    stranger.registerAccount();
+    stranger.login();
+    ASSERT_NO_FATAL_FAILURE(signInAsUser());
+    const auto bobFiles = filesOf(bobFolder);
+    const std::string to = std::to_string(uin);
+    ZynLink &link = main->GetLink();
+    whenModalOf<CLoginDlg>([&](CLoginDlg &login) {
+        chooseAccount(login, bob->uin);
+        // Bob's remembered password shows.
+        EXPECT_EQ(control<wxTextCtrl>(&login, IDC_LOGIN_PASSWORD)->GetValue(),
+                  wxString::FromUTF8(bob->password));
+        alice->send("msg " + to + " from a friend");
+        stranger.send("msg " + to + " from a stranger");
+        EXPECT_TRUE(pumpUntil([&] { return link.pendingMsgs.size() == 2; }, 10s));
+        click(&login, IDCANCEL);
+    });
+    chooseChangeUser();
+    EXPECT_TRUE(signedIn());
+    EXPECT_EQ(dataDir(), userFolder);
+    EXPECT_EQ(filesOf(bobFolder), bobFiles);
+    for (TestClient *from : {alice.get(), &stranger}) {
+        const QID key(from->uin);
+        std::list<std::unique_ptr<ZynMsg>> stored;
+        ASSERT_TRUE(loadMsgs(&key, stored, 0)) << from->name;
+        EXPECT_EQ(stored.size(), 1u) << from->name;
+    }
+}
+
+// Another program has bob signed in: box 567, and nothing of this program writes into
+// bob's folder, not the dialog's boxes, the status menu or the list's commands.
+TEST_F(ChangeUserTest, AnAccountAnotherProgramHoldsIsNeitherLoadedNorWritten) {
+    TestClient other("other", server->port(), {"--home", program.path()});
+    other.expect("onConnect 1");
+    other.uin = bob->uin;
+    other.password = bob->password;
+    other.login();
+    ASSERT_NO_FATAL_FAILURE(signInAsUser());
+    const auto bobFiles = filesOf(bobFolder);
+
+    whenModalOf<CLoginDlg>([&](CLoginDlg &login) {
+        chooseAccount(login, bob->uin);
+        control<wxTextCtrl>(&login, IDC_LOGIN_PASSWORD)
+            ->SetValue(wxString::FromUTF8(bob->password));
+        // A changed box is for the account's options.
+        control<wxCheckBox>(&login, IDC_LOGIN_INVISIBLE)->SetValue(true);
+        click(&login, IDOK);
+    });
+    chooseChangeUser();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 567);
+    // Away with a reply, and the list's look, as the user would try next.
+    saveAutoReplies({"busy"});
+    menus.answers = {ID_AUTOREPLY_FIRST};
+    click(main, CommandToMenuId(IDC_STATUS));
+    expectNoUser();
+    EXPECT_EQ(filesOf(bobFolder), bobFiles);
 }
 
 }  // namespace

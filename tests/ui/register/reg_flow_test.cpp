@@ -73,7 +73,7 @@ protected:
     WizardOutcome runWizard() override { return RunRegWizard(nullptr, *link, bridge); }
     QID ownQid() override { return link->myInfo.qid; }
     void addAccount(const QID &qid) override { ::addAccount(qid); }
-    std::string openUserFolder(const QID &qid) override {
+    std::optional<std::string> openUserFolder(const QID &qid) override {
         folder = userDir(qid);
         setDataDir(folder);
         return folder;

@@ -21,8 +21,9 @@ struct RecordingHost final : RegisterHost {
     }
     QID ownQid() override { return QID(10001); }
     void addAccount(const QID &qid) override { steps.push_back("account " + qid.toString()); }
-    std::string openUserFolder(const QID &) override {
-        steps.push_back("folder");
+    std::optional<std::string> openUserFolder(const QID &) override {
+        steps.push_back(folderHeld ? "folder" : "folder refused");
+        if (!folderHeld) return {};
         return folder;
     }
     void initAccountDefaults() override { steps.push_back("defaults"); }
@@ -35,6 +36,7 @@ struct RecordingHost final : RegisterHost {
     void startUserAndLogon() override { steps.push_back("logon"); }
 
     std::string folder;
+    bool folderHeld = true;
     WizardOutcome outcome;
     std::vector<std::string> steps;
 };
@@ -50,15 +52,34 @@ TEST(RegisterFlowModel, ACancelledWizardMakesNoAccount) {
     EXPECT_EQ(flow.newAccountMode(), -1);
 }
 
+// Another program holds the account's folder: nothing is recorded, saved or signed in,
+// whichever number the wizard made or set up.
+TEST(RegisterFlowModel, AnAccountWhoseFolderIsHeldElsewhereKeepsNothing) {
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        TempFolder dir;
+        RecordingHost host(dir.path() + "/");
+        host.folderHeld = false;
+        host.outcome = {true, mode, {QID(20001)}};
+        RegisterFlowModel flow;
+        EXPECT_FALSE(flow.doRegister(host));
+        EXPECT_EQ(host.steps,
+                  (std::vector<std::string>{"unload", "resend timer", "wizard", "folder refused"}));
+        EXPECT_EQ(flow.newAccountMode(), -1);
+        EXPECT_FALSE(ownProfilePending(host.folder));
+        EXPECT_TRUE(flow.onLoginSucceeded(host.folder).askUserInfo.empty());
+    }
+}
+
 TEST(RegisterFlowModel, NewNumberUploadsItsProfileOnceAtTheFirstLogin) {
     TempFolder dir;
     RecordingHost host(dir.path() + "/");
     host.outcome = {true, 0, {QID(5)}};  // a new number adds nothing downloaded
     RegisterFlowModel flow;
     ASSERT_TRUE(flow.doRegister(host));
-    EXPECT_EQ(host.steps, (std::vector<std::string>{
-                              "unload", "resend timer", "wizard", "account 10001", "folder",
-                              "defaults", "save options", "save user", "save folders", "logon"}));
+    EXPECT_EQ(host.steps, (std::vector<std::string>{"unload", "resend timer", "wizard", "folder",
+                                                    "account 10001", "defaults", "save options",
+                                                    "save user", "save folders", "logon"}));
     FirstLoginRequests first = flow.onLoginSucceeded(host.folder);
     EXPECT_TRUE(first.uploadProfile);
     EXPECT_FALSE(first.askMyInfo);
@@ -75,8 +96,8 @@ TEST(RegisterFlowModel, ExistingNumberAddsTheDownloadsAndAsksForEveryProfile) {
     RegisterFlowModel flow;
     ASSERT_TRUE(flow.doRegister(host));
     EXPECT_EQ(host.steps,
-              (std::vector<std::string>{"unload", "resend timer", "wizard", "account 10001",
-                                        "folder", "defaults", "save options", "save user",
+              (std::vector<std::string>{"unload", "resend timer", "wizard", "folder",
+                                        "account 10001", "defaults", "save options", "save user",
                                         "add 20001 to 0", "add 20002 to 0",
                                         "add 7@remote.example to 0", "save folders", "logon"}));
     EXPECT_TRUE(ownProfilePending(host.folder));
