@@ -87,15 +87,16 @@ public:
     void saved() {
         if (::stat(path_.c_str(), &seen_) != 0) release();
     }
-    // Closes the handle with nothing written (it was synced after its last save).
+    // Closes the handle with nothing written (it was synced after its last save), and lets
+    // the journal go also when a failed save closed the handle: the open that follows
+    // deletes the journal file, and later saves must not journal into the deleted file.
     void release() {
-        if (db_ == nullptr) return;
-        {
+        if (db_ != nullptr) {
             WriteJournal journal(path_, &journal_);
             if (db_->close(db_, 0) == 0) journal.commit();
+            db_ = nullptr;
         }
         journal_.discard();
-        db_ = nullptr;
     }
     // After a failed save the handle's pages differ from the file's: it is closed while
     // the save's journal is still active, so that whatever it writes is undone too.

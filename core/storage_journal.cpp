@@ -17,13 +17,20 @@
 namespace {
 
 // Journals of version 1 sum their records byte by byte, version 2 a word at a time, and
-// version 3, written now, four words at a time into four sums that do not wait on each
-// other. All are read, so a journal left by an older build still undoes its write.
-constexpr char kMagic[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '3'};
+// version 3 four words at a time into four sums that do not wait on each other. Version
+// 4, written now, sums as version 3 but first sums the operation's number, which its
+// header holds: a kept journal is written over from the start by each operation, and a
+// write of it cut short (a kill stops a write between two pages of the file) leaves the
+// records of an earlier operation after the current ones, whose old pages would undo
+// saves that returned. All are read, so a journal left by an older build still undoes
+// its write.
+constexpr char kMagic[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '4'};
+constexpr char kMagicV3[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '3'};
 constexpr char kMagicV2[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '2'};
 constexpr char kMagicV1[8] = {'T', 'L', 'V', 'J', 'R', 'N', 'L', '1'};
 constexpr uint64_t kNoFile = ~uint64_t{0};
-constexpr size_t kHeaderSize = sizeof(kMagic) + 8;
+constexpr size_t kHeaderSizeV3 = sizeof(kMagic) + 8;
+constexpr size_t kHeaderSize = kHeaderSizeV3 + 8;
 constexpr size_t kRecordHeaderSize = 8 + 4 + 4;
 // What a truncation cuts off is kept in pieces of a page.
 constexpr uint64_t kTruncatedChunk = 4096;
@@ -53,10 +60,11 @@ uint64_t getU64(const uint8_t *in) {
 constexpr uint64_t kFnvBasis = 14695981039346656037ull;
 constexpr uint64_t kFnvPrime = 1099511628211ull;
 
-// FNV-1a, 64 bits, over the record's offset, length and bytes, eight at a time (in this
-// machine's byte order: a journal is read back where it was written), each fourth word
-// into a sum of its own; the four sums are then summed.
-uint32_t recordChecksum(uint64_t offset, const uint8_t *data, uint32_t size) {
+// FNV-1a, 64 bits, over the operation's number (if any), the record's offset, length and
+// bytes, eight at a time (in this machine's byte order: a journal is read back where it
+// was written), each fourth word into a sum of its own; the four sums are then summed.
+uint32_t fourSumChecksum(const uint64_t *operation, uint64_t offset, const uint8_t *data,
+                         uint32_t size) {
     uint64_t sums[4] = {kFnvBasis, kFnvBasis ^ 1, kFnvBasis ^ 2, kFnvBasis ^ 3};
     auto mix = [](uint64_t &sum, uint64_t word) { sum = (sum ^ word) * kFnvPrime; };
     auto wordAt = [data](uint32_t at) {
@@ -64,6 +72,7 @@ uint32_t recordChecksum(uint64_t offset, const uint8_t *data, uint32_t size) {
         std::memcpy(&word, data + at, sizeof(word));
         return word;
     };
+    if (operation != nullptr) mix(sums[2], *operation);
     mix(sums[0], offset);
     mix(sums[1], size);
     uint32_t i = 0;
@@ -77,7 +86,15 @@ uint32_t recordChecksum(uint64_t offset, const uint8_t *data, uint32_t size) {
     return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-uint32_t recordChecksumV2(uint64_t offset, const uint8_t *data, uint32_t size) {
+uint32_t recordChecksum(uint64_t operation, uint64_t offset, const uint8_t *data, uint32_t size) {
+    return fourSumChecksum(&operation, offset, data, size);
+}
+
+uint32_t recordChecksumV3(uint64_t, uint64_t offset, const uint8_t *data, uint32_t size) {
+    return fourSumChecksum(nullptr, offset, data, size);
+}
+
+uint32_t recordChecksumV2(uint64_t, uint64_t offset, const uint8_t *data, uint32_t size) {
     uint64_t hash = kFnvBasis;
     auto mix = [&hash](uint64_t word) { hash = (hash ^ word) * kFnvPrime; };
     mix(offset);
@@ -92,7 +109,7 @@ uint32_t recordChecksumV2(uint64_t offset, const uint8_t *data, uint32_t size) {
     return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-uint32_t recordChecksumV1(uint64_t offset, const uint8_t *data, uint32_t size) {
+uint32_t recordChecksumV1(uint64_t, uint64_t offset, const uint8_t *data, uint32_t size) {
     uint32_t hash = 2166136261u;
     auto mix = [&hash](uint8_t byte) { hash = (hash ^ byte) * 16777619u; };
     for (int i = 0; i < 8; ++i) mix(static_cast<uint8_t>(offset >> (8 * i)));
@@ -392,9 +409,12 @@ bool WriteJournal::startJournal() {
         }
     }
     journalEnd_ = 0;
+    // Numbered apart from every earlier operation the kept file holds records of.
+    operation_ = kept_ != nullptr ? ++kept_->operations_ : 0;
     header_.resize(kHeaderSize);
     std::memcpy(header_.data(), kMagic, sizeof(kMagic));
     putU64(header_.data() + sizeof(kMagic), existed_ ? originalSize_ : kNoFile);
+    putU64(header_.data() + kHeaderSizeV3, operation_);
     return true;
 }
 
@@ -442,12 +462,13 @@ bool WriteJournal::beforeTruncate(int fd, uint64_t length) {
 namespace {
 
 // Adds a record of the old bytes at offset to a journal write.
-void addRecord(std::vector<uint8_t> &out, uint64_t offset, const uint8_t *old, uint32_t length) {
+void addRecord(std::vector<uint8_t> &out, uint64_t operation, uint64_t offset, const uint8_t *old,
+               uint32_t length) {
     size_t at = out.size();
     out.resize(at + kRecordHeaderSize);
     putU64(out.data() + at, offset);
     putU32(out.data() + at + 8, length);
-    putU32(out.data() + at + 12, recordChecksum(offset, old, length));
+    putU32(out.data() + at + 12, recordChecksum(operation, offset, old, length));
     out.insert(out.end(), old, old + length);
 }
 
@@ -474,7 +495,7 @@ bool WriteJournal::keepOldBytes(int fd, uint64_t offset, uint64_t size) {
     std::vector<uint64_t> kept;
     auto keep = [&](uint64_t at, const uint8_t *old, uint64_t size) {
         uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(size, originalSize_ - at));
-        addRecord(record, at, old, length);
+        addRecord(record, operation_, at, old, length);
         kept.push_back(at);
     };
     auto image = known.find(offset);
@@ -552,10 +573,17 @@ void salvageDatabase(const std::string &dbPath, bool dup) {
 
 JournalContents parseJournal(const uint8_t *data, size_t size) {
     JournalContents contents;
-    if (size < kHeaderSize) return contents;
-    uint32_t (*checksum)(uint64_t, const uint8_t *, uint32_t) = nullptr;
+    if (size < kHeaderSizeV3) return contents;
+    uint32_t (*checksum)(uint64_t, uint64_t, const uint8_t *, uint32_t) = nullptr;
+    size_t headerSize = kHeaderSizeV3;
+    uint64_t operation = 0;
     if (std::memcmp(data, kMagic, sizeof(kMagic)) == 0) {
+        if (size < kHeaderSize) return contents;
         checksum = recordChecksum;
+        headerSize = kHeaderSize;
+        operation = getU64(data + kHeaderSizeV3);
+    } else if (std::memcmp(data, kMagicV3, sizeof(kMagicV3)) == 0) {
+        checksum = recordChecksumV3;
     } else if (std::memcmp(data, kMagicV2, sizeof(kMagicV2)) == 0) {
         checksum = recordChecksumV2;
     } else if (std::memcmp(data, kMagicV1, sizeof(kMagicV1)) == 0) {
@@ -567,14 +595,14 @@ JournalContents parseJournal(const uint8_t *data, size_t size) {
     contents.valid = true;
     contents.fileExisted = original != kNoFile;
     contents.originalSize = contents.fileExisted ? original : 0;
-    size_t pos = kHeaderSize;
+    size_t pos = headerSize;
     while (size - pos >= kRecordHeaderSize) {
         uint64_t offset = getU64(data + pos);
         uint32_t length = getU32(data + pos + 8);
         uint32_t expected = getU32(data + pos + 12);
         pos += kRecordHeaderSize;
         if (length > size - pos) break;
-        if (checksum(offset, data + pos, length) != expected) break;
+        if (checksum(operation, offset, data + pos, length) != expected) break;
         contents.pages.push_back({offset, data + pos, length});
         pos += length;
     }

@@ -62,6 +62,8 @@ private:
     // What the last operation wrote: the file's bytes there as long as nobody else
     // writes it, which the keeper checks before each operation.
     PageImages images_;
+    // How many operations the file has journaled.
+    uint64_t operations_ = 0;
 };
 
 // Journals the page writes of one database file from construction (after the database
@@ -115,6 +117,7 @@ private:
     KeptJournal *kept_;
     int journalFd_ = -1;
     uint64_t journalEnd_ = 0;
+    uint64_t operation_ = 0;  // its number among those of the journal file
     bool committed_ = false;
     bool clean_ = false;  // synced, and no page written since
     std::unordered_set<uint64_t> saved_;
@@ -137,9 +140,9 @@ void recoverInterruptedWrite(const std::string &dbPath, bool dup);
 // file as "<dbPath>.damaged"; left as it is when no rebuilt file could be made.
 void salvageDatabase(const std::string &dbPath, bool dup);
 
-// The journal's bytes: a header (magic, original size or "no file"), then records of an
-// offset, a length, a checksum and the old bytes. A record cut short or failing its
-// checksum ends the list: its page was never overwritten. Every write ends in a record
+// The journal's bytes: a header (magic, original size or "no file", the operation's
+// number), then records of an offset, a length, a checksum and the old bytes. A record cut short or
+// failing its checksum ends the list: its page was never overwritten. Every write ends in a record
 // header of zeros, which fails its checksum, so that the records a kept journal held
 // from an earlier operation never follow the current ones.
 struct JournalPage {

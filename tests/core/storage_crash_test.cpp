@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 
+#include "core/db_stream.h"
 #include "core/records.h"
 #include "core/storage.h"
 #include "core/storage_journal.h"
@@ -257,25 +258,32 @@ TEST_F(StorageCrashTest, KillBetweenSavesUndoesNothing) {
 
 // A save with the kept handle journals the pages the save before it wrote from what it
 // wrote, not from the file: a save cut short must still be undone to the byte, also
-// when the history was put back from a copy since that save.
+// when the history was put back from a copy since that save, or a save was refused
+// before it wrote anything (a text too long for a record) and let its handle go.
 TEST_F(StorageCrashTest, ASaveCutShortIsUndoneToTheByte) {
     prepopulate(1000);
     std::string earlier = history + ".earlier";
     std::string before = history + ".before";
     fs::copy_file(history, earlier);
-    for (bool putBack : {false, true}) {
+    enum class Since { Nothing, PutBack, RefusedSave };
+    for (Since since : {Since::Nothing, Since::PutBack, Since::RefusedSave}) {
         for (long pageWrites : {0, 1, 2, 3}) {
-            SCOPED_TRACE(std::string(putBack ? "put back, " : "") + std::to_string(pageWrites) +
-                         " page writes");
+            SCOPED_TRACE("case " + std::to_string(static_cast<int>(since)) + ", " +
+                         std::to_string(pageWrites) + " page writes");
             pid_t pid = fork();
             if (pid == 0) {
                 // All to the busy party, whose saves write the same pages again.
                 for (long serial = 2001; serial < 2040; serial += 3) {
                     if (!saveMsg(messageFor(serial))) _exit(2);
                 }
-                if (putBack) {
+                if (since == Since::PutBack) {
                     fs::copy_file(earlier, history + ".copy", fs::copy_options::overwrite_existing);
                     fs::rename(history + ".copy", history);
+                }
+                if (since == Since::RefusedSave) {
+                    ZynMsg tooLong = messageFor(2040);
+                    tooLong.text.assign(DBOutStream::kCapacity, 'x');
+                    if (saveMsg(tooLong)) _exit(4);
                 }
                 fs::copy_file(history, before, fs::copy_options::overwrite_existing);
                 dyingPageWritesLeft() = pageWrites;
@@ -288,8 +296,67 @@ TEST_F(StorageCrashTest, ASaveCutShortIsUndoneToTheByte) {
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
             std::vector<std::string> keys;
             ASSERT_TRUE(loadMsgKeys(keys));
-            EXPECT_EQ(fileBytes(history), fileBytes(before));
+            EXPECT_TRUE(fileBytes(history) == fileBytes(before));
         }
+    }
+}
+
+// The journal as a save's first page write finds it: all the old pages the save journals
+// before writing any.
+std::string journalAtFirstPageWrite;
+std::string journalToCatch;
+
+ssize_t catchingPageWriter(int fd, const void *data, size_t size, off_t offset) {
+    if (journalAtFirstPageWrite.empty()) journalAtFirstPageWrite = fileBytes(journalToCatch);
+    return ::pwrite(fd, data, size, offset);
+}
+
+void putFile(const std::string &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A kill can stop a write of the journal between two of its pages, and a saving process
+// writes the journal it keeps over from the start each time: what the write left out still
+// holds the records of the save before. Wherever the write stopped, no page of the file had
+// been written yet, and the next open must change nothing.
+TEST_F(StorageCrashTest, AJournalWriteCutShortUndoesNoEarlierSave) {
+    prepopulate(1000);
+    // All to the busy party, whose saves write the same pages again.
+    for (long serial = 2001; serial < 2031; serial += 3) ASSERT_TRUE(saveMsg(messageFor(serial)));
+    const std::string earlierJournal = fileBytes(journalPath(history));
+    const std::string saved = fileBytes(history);
+    journalToCatch = journalPath(history);
+    journalAtFirstPageWrite.clear();
+    setPageWriter(catchingPageWriter);
+    bool stored = saveMsg(messageFor(2031));
+    setPageWriter(::pwrite);
+    ASSERT_TRUE(stored);
+    std::vector<std::string> keys;
+    ASSERT_TRUE(loadMsgKeys(keys));  // lets the kept handle and journal go
+
+    const std::string &written = journalAtFirstPageWrite;
+    const auto *start = reinterpret_cast<const uint8_t *>(written.data());
+    JournalContents journaled = parseJournal(start, written.size());
+    ASSERT_TRUE(journaled.valid);
+    ASSERT_GE(journaled.pages.size(), 2u);
+    ASSERT_GT(earlierJournal.size(), written.size() / 2) << "the save before journaled little";
+    // Where the kernel stops a write (a page of the journal file) and where a record starts.
+    constexpr size_t kRecordHead = 8 + 4 + 4;
+    const JournalPage &last = journaled.pages.back();
+    const size_t end = static_cast<size_t>(last.data - start) + last.size;
+    std::set<size_t> cuts;
+    for (size_t at = 4096; at < end; at += 4096) cuts.insert(at);
+    for (const JournalPage &page : journaled.pages) {
+        cuts.insert(static_cast<size_t>(page.data - start) - kRecordHead);
+    }
+    for (size_t cut : cuts) {
+        putFile(history, saved);
+        putFile(journalPath(history),
+                written.substr(0, cut) +
+                    (cut < earlierJournal.size() ? earlierJournal.substr(cut) : ""));
+        ASSERT_TRUE(loadMsgKeys(keys));
+        EXPECT_TRUE(fileBytes(history) == saved) << "the journal's write cut at byte " << cut;
+        EXPECT_FALSE(fs::exists(journalPath(history)));
     }
 }
 

@@ -741,11 +741,17 @@ TEST(StorageJournal, ParsesCompleteRecordsOnly) {
     EXPECT_TRUE(header.pages.empty());
 
     EXPECT_FALSE(parseJournal(journal.data(), journal.size() - 1).valid);
-    for (uint8_t version : {'2', '3', '4'}) {
+    for (uint8_t version : {'2', '3', '5'}) {
         std::vector<uint8_t> other = journal;
         other[7] = version;
-        EXPECT_EQ(parseJournal(other.data(), other.size()).valid, version != '4');
+        EXPECT_EQ(parseJournal(other.data(), other.size()).valid, version != '5');
     }
+    // Version 4's header adds the operation's number.
+    std::vector<uint8_t> numbered = journal;
+    numbered[7] = '4';
+    EXPECT_FALSE(parseJournal(numbered.data(), numbered.size()).valid);
+    numbered.insert(numbered.end(), 8, 0);
+    EXPECT_TRUE(parseJournal(numbered.data(), numbered.size()).valid);
     std::vector<uint8_t> noFile(journal.begin(), journal.begin() + 8);
     noFile.insert(noFile.end(), 8, 0xFF);
     JournalContents absent = parseJournal(noFile.data(), noFile.size());
