@@ -18,6 +18,7 @@ namespace {
 constexpr int kDamagedAccountText = 534;
 constexpr int kWrongPasswordText = 117;
 constexpr int kAccountInUseText = 567;
+constexpr int kUnsentTextQuestion = 681;
 
 }  // namespace
 
@@ -29,12 +30,14 @@ bool CZynDlg::DoLogin() {
     {
         CLoginDlg login(this);
         int result = login.ShowModal();
-        if (result == IDC_LOGIN_REGISTER) return DoRegister();
+        if (result == IDC_LOGIN_REGISTER) return MayDropUnsentText() && DoRegister();
         if (result != IDOK) return false;
         qid = login.qid();
         password = login.password();
         boxes = login.changedBoxes();
     }
+    // Asked while the user is still there, so that No keeps everything as it was.
+    if (!MayDropUnsentText()) return false;
     switch (session_->signIn(qid, password, boxes)) {
         case SignInOutcome::SignedIn:
             return true;
@@ -46,6 +49,11 @@ bool CZynDlg::DoLogin() {
             break;
     }
     return false;
+}
+
+bool CZynDlg::MayDropUnsentText() {
+    if (!link_->holdsUnsentText()) return true;
+    return MessageBoxById(kUnsentTextQuestion, -1, this, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool CZynDlg::askRepair() {
