@@ -255,6 +255,11 @@ void ZynLink::logout() {
     }
 }
 
+bool ZynLink::holdsUnsentText() const {
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const ZynWindow *window) { return window->holdsUnsentText(); });
+}
+
 void ZynLink::unloadUser() {
     logout();
     // Each window is taken out before it is closed, so the loop ends even while the

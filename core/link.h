@@ -172,6 +172,9 @@ public:
     // deleted, the own record and options back to those of no user, the plug-in profile
     // pointing at no file. Joined groups, group windows and the catalogue stay.
     void unloadUser();
+    // Whether a registered window holds text the user typed and has not sent, which
+    // unloading the user would throw away.
+    bool holdsUnsentText() const;
 
     // Service plug-ins. One external-program description (an .ini file) into the registry;
     // false when it names no server command or its title is taken.

@@ -43,6 +43,9 @@ public:
     // window destroys itself, a modal one ends its loop. Toolkit windows are destroyed
     // later than they are closed, so the registry must not wait for the destructor.
     virtual void close() = 0;
+    // True while the window holds text the user typed and has not sent: closing it loses
+    // that text.
+    virtual bool holdsUnsentText() const { return false; }
 
     // Takes the window out of the link's registry; nothing when it is not in it. Public
     // so that the dialog bases can take a closing window out whatever derives from them.

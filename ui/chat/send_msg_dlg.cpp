@@ -217,6 +217,10 @@ void CSendMsgDlg::onAck(uint32_t number) {
     }
 }
 
+bool CSendMsgDlg::holdsUnsentText() const {
+    return input_ != nullptr && input_->GetTextLength() > 0;
+}
+
 void CSendMsgDlg::Finished() {
     bool fromInput = model_->fromInput();
     if (fromInput) input_->setText(wxString());

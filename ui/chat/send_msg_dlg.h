@@ -39,6 +39,7 @@ public:
     void onAck(uint32_t seq) override;
     void onSendError(uint32_t seq) override;
     void close() override;
+    bool holdsUnsentText() const override;
 
     bool holds(const SendMsgModel *model) const override { return model && model == model_.get(); }
     wxWindow *boxOwner() override { return this; }

@@ -51,6 +51,9 @@ public:
 
     // Sign-in with the login dialog; false when the user declined.
     bool DoLogin();
+    // Whether the user may be unloaded: true when no window holds unsent text, or the
+    // user agrees to lose it (one question for all of it).
+    bool MayDropUnsentText();
     // The registration wizard (through its hook); false when no user signed in by it.
     bool DoRegister();
     void ApplyOptions();
@@ -120,6 +123,7 @@ protected:
     void DrawCaptionBtn(wxDC &dc, const wxRect &rect, int index, bool pressed) override;
     void OnCaptionBtnClicked(int index) override;
     void OnShutDown() override;
+    bool MayShutDown() override { return MayDropUnsentText(); }
 
 private:
     // The parts OnInitDialog makes: buttons, contact list, plug-ins.

@@ -137,6 +137,7 @@ void CZynDlg::OnMainChangeUser() {
 }
 
 void CZynDlg::OnMainRegWizard() {
+    if (!MayDropUnsentText()) return;
     // The previous user has gone already: without a new one the program ends.
     if (!DoRegister()) Close(true);
 }

@@ -21,6 +21,7 @@ constexpr int kWrongPasswordText = 117;
 constexpr int kAccountInUseText = 567;
 constexpr int kHistorySalvagedText = 680;
 constexpr int kHistorySetAsideText = 681;
+constexpr int kUnsentTextQuestion = 684;
 
 }  // namespace
 
@@ -32,12 +33,14 @@ bool CZynDlg::DoLogin() {
     {
         CLoginDlg login(this);
         int result = login.ShowModal();
-        if (result == IDC_LOGIN_REGISTER) return DoRegister();
+        if (result == IDC_LOGIN_REGISTER) return MayDropUnsentText() && DoRegister();
         if (result != IDOK) return false;
         qid = login.qid();
         password = login.password();
         boxes = login.changedBoxes();
     }
+    // Asked while the user is still there, so that No keeps everything as it was.
+    if (!MayDropUnsentText()) return false;
     switch (session_->signIn(qid, password, boxes)) {
         case SignInOutcome::SignedIn:
             return true;
@@ -49,6 +52,11 @@ bool CZynDlg::DoLogin() {
             break;
     }
     return false;
+}
+
+bool CZynDlg::MayDropUnsentText() {
+    if (!link_->holdsUnsentText()) return true;
+    return MessageBoxById(kUnsentTextQuestion, -1, this, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool CZynDlg::askRepair() {

@@ -171,8 +171,12 @@ void CCaptionBtnDlg::CaptionButtonUp(const wxPoint &screenPoint) {
     }
 }
 
-void CCaptionBtnDlg::OnCloseWindow(wxCloseEvent &) {
+void CCaptionBtnDlg::OnCloseWindow(wxCloseEvent &event) {
     if (shutDown_) return;
+    if (event.CanVeto() && !MayShutDown()) {
+        event.Veto();
+        return;
+    }
     shutDown_ = true;
     OnShutDown();
     Destroy();

@@ -59,6 +59,8 @@ protected:
     // manager, the exit command), just before it is destroyed. A closed window is never
     // only hidden: the process would run on with nothing on the screen.
     virtual void OnShutDown() {}
+    // Asked before a close that may be refused; false keeps the window as it is.
+    virtual bool MayShutDown() { return true; }
 
     const int buttonCount;
     int pressedBtn = -1;

@@ -88,6 +88,8 @@ protected:
         friendContact->email = "friend@example.org";
         addContact(kStrangerUin, 3, "stranger");
         list.setSelFolder(0);
+        // The commands that need a user find one.
+        main->session().startUser();
         main->Show();
         pumpPending();
     }

@@ -1292,4 +1292,80 @@ TEST_F(ChangeUserTest, AnAccountAnotherProgramHoldsIsNeitherLoadedNorWritten) {
     EXPECT_EQ(filesOf(bobFolder), bobFiles);
 }
 
+// A typed text not yet sent in a send window: each way that would unload the user asks
+// once first, and No keeps the user, the window and its text as they were.
+TEST_F(ChangeUserTest, UnsentTextIsAskedAboutBeforeTheUserGoes) {
+    InstallRegistration();
+    ASSERT_NO_FATAL_FAILURE(signInAsUser());
+    wxTheApp->SetTopWindow(main);
+    ZynLink &link = main->GetLink();
+    const QID aliceKey(alice->uin);
+    auto *window = new CSendMsgDlg(link.findContact(aliceKey), nullptr);
+    auto *input = dynamic_cast<CMsgEdit *>(window->FindWindow(1052));
+    input->setText("not sent yet");
+    // A second draft: still one question.
+    auto *other = new CSendMsgDlg(link.findContact(QID(bob->uin)), nullptr);
+    dynamic_cast<CMsgEdit *>(other->FindWindow(1052))->setText("nor this");
+    struct Path {
+        const char *name;
+        std::function<void()> go;
+    };
+    const Path paths[] = {
+        {"退出",
+         [&] {
+             menus.answers = {ID_APP_EXIT};
+             click(main, CommandToMenuId(IDC_MAIN_MENU));
+             pumpPending();
+         }},
+        {"close box",
+         [&] {
+             main->Close();
+             pumpPending();
+         }},
+        {"更改用户",
+         [&] {
+             signInAs(bob->uin, bob->password);
+             chooseChangeUser();
+         }},
+        {"注册向导 from the menu",
+         [&] {
+             menus.answers = {ID_MAIN_REGWIZARD};
+             click(main, CommandToMenuId(IDC_MAIN_MENU));
+         }},
+        {"注册向导 from the login dialog",
+         [&] {
+             whenShown<CLoginDlg>([](CLoginDlg &login) { click(&login, IDC_LOGIN_REGISTER); });
+             chooseChangeUser();
+         }},
+    };
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.name);
+        boxes.shown.clear();
+        boxes.answers = {IDNO};
+        path.go();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].textId, 684);
+        EXPECT_TRUE(signedIn());
+        EXPECT_FALSE(main->IsBeingDeleted());
+        EXPECT_EQ(link.findWindow(WINDOW_SEND_MSG, &aliceKey), window);
+        EXPECT_EQ(input->getTextWithCodes(), "not sent yet");
+    }
+
+    // Yes lets the user go: bob signs in, and the drafts went with the user.
+    boxes.shown.clear();
+    boxes.answers = {IDYES};
+    signInAs(bob->uin, bob->password);
+    chooseChangeUser();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 684);
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && link.myInfo.qid.uin == bob->uin; }, 10s));
+    EXPECT_EQ(link.findWindow(WINDOW_SEND_MSG), nullptr);
+    // Nothing left to lose: the close box asks nothing.
+    boxes.shown.clear();
+    main->Close();
+    main = nullptr;
+    pumpPending();
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 }  // namespace
