@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -76,46 +77,62 @@ public:
     }
 
 private:
+    template <typename Integer>
+    DBInStream &readInteger(Integer &value);
+
     const uint8_t *data_;
     size_t size_;
     size_t cursor_ = 0;
 };
 
 inline DBInStream &DBInStream::readU8(uint8_t &value) {
-    value = 0;
-    if (remaining() >= 1) value = data_[cursor_++];
-    return *this;
+    return readInteger(value);
 }
 
 inline DBInStream &DBInStream::readU16(uint16_t &value) {
-    value = 0;
-    if (remaining() >= 2) {
-        value = static_cast<uint16_t>(data_[cursor_] | data_[cursor_ + 1] << 8);
-        cursor_ += 2;
-    }
-    return *this;
+    return readInteger(value);
 }
 
 inline DBInStream &DBInStream::readU32(uint32_t &value) {
-    value = 0;
-    if (remaining() >= 4) {
-        for (int i = 3; i >= 0; --i) value = value << 8 | data_[cursor_ + i];
-        cursor_ += 4;
+    return readInteger(value);
+}
+
+// Works on a local copy of the cursor and stores the value once: the value is often a
+// byte, which the compiler must assume may alias the stream, and every store through it
+// would otherwise reload the stream's fields.
+template <typename Integer>
+inline DBInStream &DBInStream::readInteger(Integer &value) {
+    size_t at = cursor_;
+    Integer read = 0;
+    if (size_ - at >= sizeof read) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&read, data_ + at, sizeof read);
+        } else {
+            for (size_t i = sizeof read; i-- > 0;)
+                read = static_cast<Integer>(read << 8 | data_[at + i]);
+        }
+        cursor_ = at + sizeof read;
     }
+    value = read;
     return *this;
 }
 
 inline DBInStream &DBInStream::readString(std::string &text) {
     uint16_t counted = 0;
     readU16(counted);
-    if (counted == 0 || counted > remaining() || data_[cursor_ + counted - 1] != 0) {
+    size_t at = cursor_;
+    if (counted == 0 || counted > size_ - at || data_[at + counted - 1] != 0) {
         text.clear();
         return *this;
     }
-    const char *bytes = reinterpret_cast<const char *>(data_ + cursor_);
-    const void *zero = std::memchr(bytes, 0, counted);
-    text.assign(bytes, static_cast<size_t>(static_cast<const char *>(zero) - bytes));
-    cursor_ += counted;
+    cursor_ = at + counted;
+    if (counted == 1) {
+        text.clear();
+        return *this;
+    }
+    // The last byte is zero, so the text's length is found within the counted bytes.
+    const char *bytes = reinterpret_cast<const char *>(data_ + at);
+    text.assign(bytes, std::strlen(bytes));
     return *this;
 }
 

@@ -117,7 +117,10 @@ KeptHistory keptHistory;
 DB *openDatabase(const std::string &path, bool dup, bool create) {
     keptHistory.release();
     recoverInterruptedWrite(path, dup);
-    if (create && !fileExists(path) && !createDatabase(path, dup)) return nullptr;
+    // The file is opened as it stands: it is there nearly always, and a look for it
+    // first would cost every open a system call.
+    DB *db = openHandle(path, dup, 0);
+    if (db != nullptr || !create || fileExists(path) || !createDatabase(path, dup)) return db;
     return openHandle(path, dup, 0);
 }
 

@@ -532,7 +532,9 @@ enum class JournalState { None, Idle, Undo };
 
 JournalState journalState(const std::string &journal) {
     int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return pathExists(journal) ? JournalState::Undo : JournalState::None;
+    // A journal that cannot be opened is still there to undo, unless there is none.
+    if (fd < 0)
+        return errno != ENOENT && pathExists(journal) ? JournalState::Undo : JournalState::None;
     uint8_t header[kHeaderSize];
     ssize_t n = ::pread(fd, header, sizeof(header), 0);
     ::close(fd);
