@@ -251,7 +251,12 @@ TEST_F(ConversationWindowsTest, ChatModeAndHistoryGrowTheWindowWhereItOpenedInsi
         EXPECT_EQ(window->GetPosition(), opened);
         EXPECT_TRUE(desktop.workArea().Contains(window->GetRect()))
             << window->GetRect().y << "+" << window->GetRect().height;
-        if (chatFirst) saveWindowShot(window, "send_chat_history_placed");
+        if (chatFirst) {
+            // Grown, the window paints its new part only after the next expose.
+            window->Update();
+            pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+            saveWindowShot(window, "send_chat_history_placed");
+        }
         window->Destroy();
         pumpPending();
     }
@@ -617,6 +622,8 @@ TEST_F(ConversationWindowsTest, ASendWhileOfflineLeavesTheWindowShownUnderAWindo
     EXPECT_FALSE(window->IsIconized());
     EXPECT_TRUE(window->IsShownOnScreen());
     EXPECT_EQ(input(window)->getTextWithCodes(), "still here");
+    window->Update();
+    pumpUntil([] { return false; }, std::chrono::milliseconds(300));
     saveWindowShot(window, "send_offline_refused");
 
     // Gone offline while a send waited minimised: the window comes back with its text.
