@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/history_mark.h"
 #include "core/history_reader.h"
 #include "core/storage_journal.h"
 #include "core/user_files.h"
@@ -18,40 +19,48 @@ bool exists(const std::string &path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// "<path>.damaged", or with a number when an earlier damaged file already has the name:
-// none is overwritten.
-std::string freeKeptName(const std::string &path) {
-    std::string name = path + ".damaged";
-    for (int n = 2; exists(name); ++n) name = path + ".damaged-" + std::to_string(n);
-    return name;
-}
-
-}  // namespace
-
-AccountHistory checkAccountHistory() {
-    const std::string path = dataDir() + kHistoryFile;
+AccountHistory checkedHistory(const std::string &path) {
     const std::string journal = journalPath(path);
     AccountHistory result;
     if (!exists(path) && !exists(journal)) return result;
-    switch (checkHistoryFile(path)) {
+    HistoryCheckReport report;
+    switch (checkHistoryFile(path, &report)) {
         case HistoryCheck::Whole:
             return result;
         case HistoryCheck::Salvaged:
             result.outcome = AccountHistory::Salvaged;
-            result.keptPath = path + ".damaged";
+            result.keptPath = report.keptPath;
+            result.keptMessages = report.messages;
             return result;
         case HistoryCheck::Failed:
             break;
     }
     // The journal belongs to the file put aside: beside a new history it would write the
     // old pages into it.
-    result.keptPath = freeKeptName(path);
-    if (exists(path) && std::rename(path.c_str(), result.keptPath.c_str()) != 0) {
+    if (exists(path)) {
+        result.keptPath = keepDamagedFile(path, false);
         // The folder does not let it move: it is read as it is.
-        return result;
+        if (result.keptPath.empty()) return result;
+    } else {
+        result.keptPath = freeKeptName(path);
     }
-    if (exists(journal)) std::rename(journal.c_str(), (result.keptPath + "-journal").c_str());
-    ::unlink((path + ".salvaged").c_str());
+    if (exists(journal)) std::rename(journal.c_str(), journalPath(result.keptPath).c_str());
+    removeScratchCopies(path);
     result.outcome = AccountHistory::SetAside;
+    return result;
+}
+
+}  // namespace
+
+AccountHistory checkAccountHistory() {
+    const std::string path = dataDir() + kHistoryFile;
+    // A history as this program closed it, untouched since, is as its last check found it.
+    const bool asLeft = !exists(journalPath(path)) && leftAsMarked(path);
+    AccountHistory result;
+    if (!asLeft) {
+        removeMark(path);
+        result = checkedHistory(path);
+    }
+    watchHistory();
     return result;
 }

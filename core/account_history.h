@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The account's own history (the data folder's msg.db) is checked by the checking reader
@@ -15,7 +16,10 @@ struct AccountHistory {
     };
     Outcome outcome = Whole;
     std::string keptPath;
+    uint64_t keptMessages = 0;  // salvaged: the messages the rebuilt history holds
 };
 
-// Call with the account folder entered (locked) and before anything reads msg.db.
+// Call with the account folder entered (locked) and before anything reads msg.db. A
+// history as this program left it at its last clean close is not checked again
+// (history_mark.h); from here on the history is watched for that.
 AccountHistory checkAccountHistory();

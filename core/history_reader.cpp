@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/child_process.h"
 
 namespace {
@@ -43,9 +45,19 @@ HistoryRead readHistoryFile(const std::string &path, std::vector<HistoryRecord> 
     return HistoryRead::Read;
 }
 
-HistoryCheck checkHistoryFile(const std::string &path) {
+HistoryCheck checkHistoryFile(const std::string &path, HistoryCheckReport *report) {
+    // A report is a few lines; more is no report of ours.
+    constexpr size_t kMaxReport = 16384;
+    std::string out;
     ChildEnd end = runChild(reader(), {kHistoryCheckCommand, path}, timeLimitMs,
-                            [](const uint8_t *, size_t) {});
+                            [&out](const uint8_t *data, size_t size) {
+                                out.append(reinterpret_cast<const char *>(data),
+                                           std::min(size, kMaxReport - out.size()));
+                            });
+    if (report != nullptr) {
+        *report =
+            parseHistoryCheckReport(reinterpret_cast<const uint8_t *>(out.data()), out.size());
+    }
     if (!end.exited) return HistoryCheck::Failed;
     if (end.exitCode == 0) return HistoryCheck::Whole;
     if (end.exitCode == kHistoryReaderSalvaged) return HistoryCheck::Salvaged;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/history_check_report.h"
 #include "core/history_stream.h"
 
 // Berkeley DB trusts the pages of a file as it verifies and walks them: a damaged or
@@ -16,8 +17,12 @@
 inline constexpr const char *kHistoryReaderName = "talvo-history-reader";
 // read FILE: verify, then every pair on standard output (history_stream.h).
 inline constexpr const char *kHistoryReadCommand = "read";
-// check FILE: undo a write cut short, rebuild from salvage when damaged, then verify and
-// walk every pair; writes FILE only to repair it.
+// check FILE: undo a write cut short, then read the file every way the program reads or
+// writes a history (verify, walk every pair, each key's values in bulk, and a message
+// stored under each key in a copy beside FILE, deleted afterwards); rebuild from salvage
+// when any of that fails. Writes FILE only to repair it. Once done, and only then, it
+// writes its report on standard output (core/history_check_report.h): where it kept the
+// damaged file, how many messages the rebuilt one holds.
 inline constexpr const char *kHistoryCheckCommand = "check";
 inline constexpr int kHistoryReaderDamaged = 3;
 inline constexpr int kHistoryReaderSalvaged = 4;
@@ -38,7 +43,8 @@ HistoryRead readHistoryFile(const std::string &path, std::vector<HistoryRecord> 
 
 enum class HistoryCheck {
     Whole,     // as it was, or a write cut short undone
-    Salvaged,  // rebuilt from what salvage read; the damaged file is "<path>.damaged"
+    Salvaged,  // rebuilt from what salvage read; the report says where the damaged file is
     Failed,    // still damaged, or the reader (or its salvage) died or ran past its time
 };
-HistoryCheck checkHistoryFile(const std::string &path);
+// With report, what the reader reported is put there.
+HistoryCheck checkHistoryFile(const std::string &path, HistoryCheckReport *report = nullptr);

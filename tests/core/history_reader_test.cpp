@@ -6,10 +6,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <random>
 
 #include "core/account_history.h"
+#include "core/history_check_report.h"
 #include "core/records.h"
 #include "core/storage.h"
 #include "core/storage_journal.h"
@@ -104,6 +107,43 @@ TEST(HistoryStreamParser, RefusesWhatNoReaderWrites) {
         parser.feed(reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size());
         EXPECT_EQ(parser.malformed(), c.malformed);
         EXPECT_FALSE(parser.complete());
+    }
+}
+
+TEST(HistoryCheckReport, ReadsBackWhatTheCheckWrites) {
+    HistoryCheckReport written;
+    written.keptPath = "/home/u/.talvo/10001/msg.db.damaged-2";
+    written.messages = 25867;
+    const std::string bytes = formatHistoryCheckReport(written);
+    HistoryCheckReport read =
+        parseHistoryCheckReport(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+    EXPECT_EQ(read.keptPath, written.keptPath);
+    EXPECT_EQ(read.messages, written.messages);
+    EXPECT_EQ(formatHistoryCheckReport(HistoryCheckReport{}), "");
+}
+
+TEST(HistoryCheckReport, TakesTheFirstOfEachKindAndSkipsTheRest) {
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::string kept;
+        uint64_t messages;
+    };
+    const Case cases[] = {
+        {"lines of other kinds", "progress 10\nkept /a b\nmore\nmessages 7\n", "/a b", 7},
+        {"no line feed at the end", "kept /a\nmessages 12", "/a", 12},
+        {"a second kept line", "kept /first\nkept /second\n", "/first", 0},
+        {"a count with letters", "messages 12x\n", "", 0},
+        {"a count too big", "messages 99999999999999999999\n", "", 0},
+        {"no count", "messages \nkept \n", "", 0},
+        {"nothing", "", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryCheckReport read = parseHistoryCheckReport(
+            reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size());
+        EXPECT_EQ(read.keptPath, c.kept);
+        EXPECT_EQ(read.messages, c.messages);
     }
 }
 
@@ -257,6 +297,23 @@ TEST_F(HistoryReaderTest, AFileThatCrashesTheLibrarysVerificationHarmsOnlyTheRea
     EXPECT_TRUE(readFile(result.keptPath) == crasher);
 }
 
+// One byte changed in a generated history (the free-space offset of a bucket page): the
+// library verifies the file and walks it whole, and storing a message under one of its
+// keys then crashes (SIGSEGV). The check stores one under every key, in a copy, so the
+// crash is the reader's and the file is not taken as whole.
+TEST_F(HistoryReaderTest, AFileThatCrashesAStoreIsNoWholeHistory) {
+    const std::string crasher =
+        readFile(TALVO_SOURCE_DIR "/tests/fuzz/corpus/import_msgs/crash_store_one_byte");
+    ASSERT_FALSE(crasher.empty());
+    writeFile(account + "msg.db", crasher);
+    AccountHistory result = checkAccountHistory();
+    ASSERT_NE(result.outcome, AccountHistory::Whole);
+    EXPECT_TRUE(readFile(result.keptPath) == crasher);
+    EXPECT_FALSE(fs::exists(account + "msg.db.checking"));
+    ASSERT_TRUE(saveMsg(textMsg(alice, "after")));
+    EXPECT_EQ(history("1001").back(), "after");
+}
+
 class AccountHistoryTest : public HistoryReaderTest {
 protected:
     // Messages of three parties, long enough to fill several pages.
@@ -270,6 +327,62 @@ protected:
         std::vector<std::string> keys;
         ASSERT_TRUE(loadMsgKeys(keys));  // closes msg.db
         for (const QID &qid : {alice, bob, carol}) stored[qid.toString()] = history(qid.toString());
+    }
+
+    // count messages of the three parties in turn, written in one go (no sync between
+    // them): a history of many pages, quickly.
+    void storeMany(int count) {
+        DB *db = openDataDB("msg.db", true);
+        ASSERT_NE(db, nullptr);
+        const QID parties[] = {alice, bob, carol};
+        for (int i = 0; i < count; ++i) {
+            const QID &qid = parties[i % 3];
+            // Now and then one long enough for pages of its own.
+            const size_t size = i % 7 == 0 ? 1500 + i % 2000 : 100 + i % 300;
+            ZynMsg msg =
+                textMsg(qid, qid.toString() + "-" + std::to_string(i) + std::string(size, 'x'));
+            ASSERT_TRUE(putRecord(msg, db, qid.toString()));
+        }
+        ASSERT_EQ(db->close(db, 0), 0);
+        for (const QID &qid : parties) stored[qid.toString()] = history(qid.toString());
+    }
+
+    // The messages the history holds now, each of them one that was stored, in the order
+    // it was stored.
+    size_t keptOfStored() {
+        size_t kept = 0;
+        std::vector<std::string> keys;
+        EXPECT_TRUE(loadMsgKeys(keys));
+        for (const std::string &key : keys) {
+            auto texts = stored.find(key);
+            if (texts == stored.end()) {
+                ADD_FAILURE() << "a key never stored: " << key;
+                continue;
+            }
+            auto at = texts->second.begin();
+            for (const std::string &text : history(key)) {
+                at = std::find(at, texts->second.end(), text);
+                if (at == texts->second.end()) {
+                    ADD_FAILURE() << key << ": a message never stored: " << text.substr(0, 40);
+                    break;
+                }
+                ++at;
+                ++kept;
+            }
+        }
+        return kept;
+    }
+
+    size_t storedCount() const {
+        size_t count = 0;
+        for (const auto &[key, texts] : stored) count += texts.size();
+        return count;
+    }
+
+    uint32_t pageSize() {
+        const std::string bytes = readFile(account + "msg.db");
+        return static_cast<uint8_t>(bytes[20]) | static_cast<uint8_t>(bytes[21]) << 8 |
+               static_cast<uint8_t>(bytes[22]) << 16 | static_cast<uint32_t>(bytes[23]) << 24;
     }
 
     QID carol{1003};
@@ -347,6 +460,143 @@ TEST_F(AccountHistoryTest, AHistoryTheReaderCannotCheckIsPutAside) {
         EXPECT_EQ(history("1001"), (std::vector<std::string>{"after"}));
         ASSERT_TRUE(delMsgs(&alice));
         ++round;
+    }
+}
+
+// A damaged history set aside, then its successor salvaged by the check, then the next
+// one salvaged by the program's own undo of a write cut short: each damaged original
+// keeps a name of its own, and the box is told the name the check kept.
+TEST_F(AccountHistoryTest, EveryDamagedOriginalKeepsANameOfItsOwn) {
+    std::vector<std::pair<std::string, std::string>> kept;  // name, bytes
+    auto damageHistory = [this] {
+        storeHistory();
+        std::string bytes = readFile(account + "msg.db");
+        writeFile(account + "msg.db", bytes.substr(0, bytes.size() * 2 / 3));
+        return readFile(account + "msg.db");
+    };
+
+    std::string damaged = damageHistory();
+    setHistoryReaderPath(fakeReader("dies", "kill -SEGV $$"));
+    AccountHistory result = checkAccountHistory();
+    ASSERT_EQ(result.outcome, AccountHistory::SetAside);
+    kept.emplace_back(result.keptPath, damaged);
+    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+
+    damaged = damageHistory();
+    result = checkAccountHistory();
+    ASSERT_EQ(result.outcome, AccountHistory::Salvaged);
+    kept.emplace_back(result.keptPath, damaged);
+    EXPECT_EQ(result.keptMessages, keptOfStored());
+
+    // A journal, even an empty one, has the next open verify the file.
+    damaged = damageHistory();
+    writeFile(journalPath(account + "msg.db"), "");
+    std::vector<std::string> keys;
+    ASSERT_TRUE(loadMsgKeys(keys));
+    EXPECT_TRUE(verifies(account + "msg.db"));
+    kept.emplace_back(account + "msg.db.damaged-3", damaged);
+
+    EXPECT_EQ(kept[0].first, account + "msg.db.damaged");
+    EXPECT_EQ(kept[1].first, account + "msg.db.damaged-2");
+    for (const auto &[name, bytes] : kept) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(readFile(name) == bytes);
+    }
+}
+
+// A page whose type byte names no page type: the salvage reads the pages after it all
+// the same, so that only the messages of that page are lost. Pages whose contents are
+// garbage give nothing that was never stored.
+TEST_F(AccountHistoryTest, ADamagedPageCostsOnlyItsOwnMessages) {
+    struct Case {
+        const char *name;
+        int page;  // counted from the end when negative
+        bool typeByteOnly;
+        double keptAtLeast;  // of the messages stored
+    };
+    const Case cases[] = {
+        {"a page type that does not exist", 37, true, 0.97},
+        {"the same near the end", -5, true, 0.97},
+        {"garbage over three pages", 40, false, 0.9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        stored.clear();
+        ::unlink((account + "msg.db").c_str());
+        storeMany(4000);
+        std::string bytes = readFile(account + "msg.db");
+        const size_t size = pageSize();
+        const size_t pages = bytes.size() / size;
+        const size_t first = c.page >= 0 ? static_cast<size_t>(c.page) : pages + c.page;
+        ASSERT_GT(pages, first + 3);
+        if (c.typeByteOnly) {
+            bytes[first * size + 25] = '\x77';
+        } else {
+            std::mt19937 random(static_cast<uint32_t>(first));
+            for (size_t at = first * size + 100; at < (first + 3) * size; ++at)
+                bytes[at] = static_cast<char>(random());
+        }
+        writeFile(account + "msg.db", bytes);
+
+        AccountHistory result = checkAccountHistory();
+        ASSERT_EQ(result.outcome, AccountHistory::Salvaged);
+        const size_t kept = keptOfStored();
+        EXPECT_EQ(result.keptMessages, kept);
+        EXPECT_GE(kept, static_cast<size_t>(c.keptAtLeast * storedCount()));
+        std::printf("%s: kept %zu of %zu messages\n", c.name, kept, storedCount());
+    }
+}
+
+// The check runs at every sign-in, unless the history is exactly as this program left
+// it at its last clean close.
+TEST_F(AccountHistoryTest, TheCheckIsSkippedOnlyForAHistoryAsThisProgramClosedIt) {
+    const std::string log = folder.path() + "/checks";
+    setHistoryReaderPath(fakeReader(
+        "counting", "echo >>'" + log + "'\nexec '" TALVO_HISTORY_READER_PATH "' \"$@\""));
+    auto checks = [&log] { return std::count(readFile(log).begin(), readFile(log).end(), '\n'); };
+    const std::string path = account + "msg.db";
+    auto rewrite = [path] {
+        const std::string bytes = readFile(path);
+        writeFile(path + ".copy", bytes);
+        ::rename((path + ".copy").c_str(), path.c_str());
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> whileSignedIn;
+        bool closed;
+        std::function<void()> afterwards;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"closed, untouched", [] {}, true, [] {}, false},
+        {"not closed: the program was killed", [] {}, false, [] {}, true},
+        {"replaced by a copy afterwards", [] {}, true, rewrite, true},
+        {"written over in place afterwards", [] {}, true,
+         [path] { writeFile(path, readFile(path)); }, true},
+        {"a journal beside it afterwards", [] {}, true,
+         [path] { writeFile(journalPath(path), "journal"); }, true},
+        {"replaced by a copy while signed in", rewrite, true, [] {}, true},
+    };
+    storeHistory();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        checkAccountHistory();
+        closeDataFiles();
+        // Signed in again, as the last close left it.
+        long before = checks();
+        EXPECT_EQ(checkAccountHistory().outcome, AccountHistory::Whole);
+        EXPECT_EQ(checks(), before);
+        ASSERT_TRUE(saveMsg(textMsg(alice, c.name)));
+        c.whileSignedIn();
+        std::vector<std::string> keys;
+        ASSERT_TRUE(loadMsgKeys(keys));
+        if (c.closed) closeDataFiles();
+        c.afterwards();
+        before = checks();
+        EXPECT_EQ(checkAccountHistory().outcome, AccountHistory::Whole);
+        EXPECT_EQ(checks() > before, c.checked);
+        EXPECT_EQ(history("1001").back(), c.name);
+        closeDataFiles();
     }
 }
 

@@ -112,7 +112,8 @@ SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword,
     // Before anything of the user reads the history.
     AccountHistory history = checkAccountHistory();
     if (history.outcome != AccountHistory::Whole) {
-        view_.showDamagedHistory(history.outcome == AccountHistory::SetAside, history.keptPath);
+        view_.showDamagedHistory(history.outcome == AccountHistory::SetAside, history.keptPath,
+                                 history.keptMessages);
     }
     link_.options = std::move(staged.options);
     link_.myInfo = std::move(staged.user);

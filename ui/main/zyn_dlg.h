@@ -145,7 +145,8 @@ private:
     void showLoginRefused() override;
     void showAccountInUse() override;
     bool askRepair() override;
-    void showDamagedHistory(bool setAside, const std::string &keptPath) override;
+    void showDamagedHistory(bool setAside, const std::string &keptPath,
+                            uint64_t keptMessages) override;
     std::optional<std::string> askPasswordAgain(const QID &qid) override;
     std::string userDir(const QID &qid) override;
     void applyOptions() override { ApplyOptions(); }

@@ -63,8 +63,11 @@ bool CZynDlg::askRepair() {
     return MessageBoxById(kDamagedAccountText, -1, this, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void CZynDlg::showDamagedHistory(bool setAside, const std::string &keptPath) {
-    const wxString pattern = StringFromId(setAside ? kHistorySetAsideText : kHistorySalvagedText);
+void CZynDlg::showDamagedHistory(bool setAside, const std::string &keptPath,
+                                 uint64_t keptMessages) {
+    wxString pattern = StringFromId(setAside ? kHistorySetAsideText : kHistorySalvagedText);
+    // The count first: the path, put in last, is never read as a pattern.
+    if (!setAside) pattern = FormatWithText(pattern, wxString(std::to_string(keptMessages)));
     MessageBoxRequest request;
     request.owner = this;
     request.text = FormatWithText(pattern, wxString(keptPath.c_str(), *wxConvFileName));
