@@ -113,7 +113,7 @@ bool readsInBulkAsWalked(const std::string &path, const std::vector<KeyRun> &run
     if (db->cursor(db, nullptr, &cursor, 0) == 0) {
         DBT key{}, data{};
         size_t at = 0;
-        int status;
+        int status = 0;
         while (same && (status = cursor->get(cursor, &key, &data, DB_NEXT_NODUP)) == 0) {
             same =
                 at < runs.size() &&
