@@ -297,21 +297,29 @@ TEST_F(HistoryReaderTest, AFileThatCrashesTheLibrarysVerificationHarmsOnlyTheRea
     EXPECT_TRUE(readFile(result.keptPath) == crasher);
 }
 
-// One byte changed in a generated history (the free-space offset of a bucket page): the
-// library verifies the file and walks it whole, and storing a message under one of its
-// keys then crashes (SIGSEGV). The check stores one under every key, in a copy, so the
-// crash is the reader's and the file is not taken as whole.
-TEST_F(HistoryReaderTest, AFileThatCrashesAStoreIsNoWholeHistory) {
-    const std::string crasher =
-        readFile(TALVO_SOURCE_DIR "/tests/fuzz/corpus/import_msgs/crash_store_one_byte");
-    ASSERT_FALSE(crasher.empty());
-    writeFile(account + "msg.db", crasher);
-    AccountHistory result = checkAccountHistory();
-    ASSERT_NE(result.outcome, AccountHistory::Whole);
-    EXPECT_TRUE(readFile(result.keptPath) == crasher);
-    EXPECT_FALSE(fs::exists(account + "msg.db.checking"));
-    ASSERT_TRUE(saveMsg(textMsg(alice, "after")));
-    EXPECT_EQ(history("1001").back(), "after");
+// Histories with one byte changed that the library verifies and walks whole, but that
+// the program reads or writes otherwise: storing a message under one of the keys crashes
+// (SIGSEGV; the free-space offset of a bucket page), or a key's values read in bulk are
+// not the values the walk met. The check reads the file those ways too, storing into a
+// copy, so neither is taken as whole; the file is kept as it was, and the history takes
+// new messages.
+TEST_F(HistoryReaderTest, AFileReadOrWrittenOtherwiseThanWalkedIsNoWholeHistory) {
+    for (const char *name : {"crash_store_one_byte", "bulk_read_differs_one_byte"}) {
+        SCOPED_TRACE(name);
+        const std::string damaged =
+            readFile(std::string(TALVO_SOURCE_DIR "/tests/fuzz/corpus/import_msgs/") + name);
+        ASSERT_FALSE(damaged.empty());
+        for (const auto &entry : fs::directory_iterator(folder.path()))
+            if (entry.path().filename().string().rfind("msg.db", 0) == 0) fs::remove(entry);
+        writeFile(account + "msg.db", damaged);
+        AccountHistory result = checkAccountHistory();
+        ASSERT_NE(result.outcome, AccountHistory::Whole);
+        EXPECT_TRUE(readFile(result.keptPath) == damaged);
+        EXPECT_FALSE(fs::exists(account + "msg.db.checking"));
+        ASSERT_TRUE(saveMsg(textMsg(alice, "after")));
+        EXPECT_EQ(history("1001").back(), "after");
+        closeDataFiles();
+    }
 }
 
 class AccountHistoryTest : public HistoryReaderTest {
