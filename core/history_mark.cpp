@@ -15,13 +15,12 @@ std::string markPath(const std::string &path) {
 // The state as the mark holds it: compared as text, never parsed.
 std::string stateText(const struct stat &st) {
     char text[160];
-    int n = std::snprintf(text, sizeof text,
-                          "%" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 ".%09ld %" PRId64
-                          ".%09ld\n",
-                          static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                          static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
-                          st.st_mtim.tv_nsec, static_cast<int64_t>(st.st_ctim.tv_sec),
-                          st.st_ctim.tv_nsec);
+    int n = std::snprintf(
+        text, sizeof text,
+        "%" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 ".%09ld %" PRId64 ".%09ld\n",
+        static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+        static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+        st.st_mtim.tv_nsec, static_cast<int64_t>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
     return std::string(text, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
@@ -45,8 +44,8 @@ bool leftAsMarked(const std::string &path) {
 }
 
 void writeMark(const std::string &path, const struct stat &state) {
-    const int fd = ::open(markPath(path).c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(markPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;
     const std::string text = stateText(state);
     const bool whole = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());

@@ -1,10 +1,11 @@
 // Arbitrary bytes as what the checking reader's check wrote on its output. The parser
 // never reads outside what it was given, and what it read is written back as a report
 // that reads the same.
+#include "core/history_check_report.h"
+
 #include <cstdint>
 #include <string>
 
-#include "core/history_check_report.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
