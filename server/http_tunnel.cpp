@@ -24,10 +24,12 @@ public:
     // using it, so the tunnel drops it after its frames or at the next tick.
     void sendFrame(const uint8_t *data, size_t length) {
         if (overflowed_) return;
+        // With bytes already waiting the kernel is full and the write watch is armed.
+        const bool kernelFull = waitingBytes() > 0;
         outgoing_.push_back(static_cast<uint8_t>(length >> 8));
         outgoing_.push_back(static_cast<uint8_t>(length));
         outgoing_.insert(outgoing_.end(), data, data + length);
-        flush();
+        if (!kernelFull) flush();
         if (waitingBytes() > kMaxWaitingBytes) overflowed_ = true;
     }
     // Silent since it opened for kFirstFrameSeconds, or since its last frame for as
