@@ -261,6 +261,7 @@ bool ZynLink::holdsUnsentText() const {
 }
 
 void ZynLink::unloadUser() {
+    ++userGeneration_;
     logout();
     // Each window is taken out before it is closed, so the loop ends even while the
     // toolkit still holds the window.

@@ -175,6 +175,9 @@ public:
     // Whether a registered window holds text the user typed and has not sent, which
     // unloading the user would throw away.
     bool holdsUnsentText() const;
+    // Changes whenever a user is unloaded: whatever was asked of a user can tell
+    // afterwards whether the answer comes for that user still.
+    uint64_t userGeneration() const { return userGeneration_; }
 
     // Service plug-ins. One external-program description (an .ini file) into the registry;
     // false when it names no server command or its title is taken.
@@ -227,6 +230,7 @@ private:
     void dropSilentCallers();
 
     std::unique_ptr<Timer> helloTimer_;
+    uint64_t userGeneration_ = 0;
 };
 
 // The one link, set by its constructor.

@@ -21,6 +21,7 @@
 #include <set>
 #include <thread>
 
+#include "core/db_stream.h"
 #include "core/history_reader.h"
 #include "core/link.h"
 #include "core/plugin.h"
@@ -53,10 +54,12 @@
 #include "ui/contacts/contact_commands.h"
 #include "ui/contacts/del_friend_dlg.h"
 #include "ui/desktop/desktop_parts.h"
+#include "ui/desktop/tray_behaviour.h"
 #include "ui/main/login_again_dlg.h"
 #include "ui/main/login_dlg.h"
 #include "ui/main/main_control_ids.h"
 #include "ui/main/notify_wnd.h"
+#include "ui/options/sys_option_dlg.h"
 #include "ui/register/reg_wizard.h"
 #include "ui/register/register_windows.h"
 #include "ui/widgets/button_st.h"
@@ -1366,6 +1369,144 @@ TEST_F(ChangeUserTest, UnsentTextIsAskedAboutBeforeTheUserGoes) {
     main = nullptr;
     pumpPending();
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// What an account keeps of its options, contacts and contact-list layout, as stored.
+std::string storedAccount() {
+    DBOutStream out;
+    ZynOption options;
+    EXPECT_TRUE(loadOptions(options));
+    options.save(out);
+    std::vector<std::unique_ptr<ZynContact>> contacts;
+    EXPECT_TRUE(loadContacts(contacts));
+    for (const auto &contact : contacts) contact->save(out);
+    ZynetModel layout(realTimers());
+    EXPECT_TRUE(loadFolders(layout));
+    layout.save(out);
+    layout.removeAllFolders();
+    return std::string(reinterpret_cast<const char *>(out.data()), out.size());
+}
+
+// Scripted boxes that let meanwhile happen while box textId is up, then answer it 是; the
+// other boxes are others' to answer. Installed while they live.
+class QuestionMeanwhile : public MessageBoxes {
+public:
+    QuestionMeanwhile(FakeMessageBoxes &others, int textId, std::function<void()> meanwhile)
+        : others_(others), textId_(textId), meanwhile_(std::move(meanwhile)) {
+        setMessageBoxes(this);
+    }
+    ~QuestionMeanwhile() override { setMessageBoxes(&others_); }
+
+    int show(const MessageBoxRequest &request) override {
+        if (request.textId != textId_ || asked_) return others_.show(request);
+        asked_ = true;
+        meanwhile_();
+        return IDYES;
+    }
+    bool asked() const { return asked_; }
+
+private:
+    FakeMessageBoxes &others_;
+    int textId_;
+    std::function<void()> meanwhile_;
+    bool asked_ = false;
+};
+
+// A modal window or question of the user is open; the tray's menu, opened over it, and
+// a change of user made anyway while it is up.
+class OpenQuestionTest : public ChangeUserTest {
+protected:
+    // Right-clicks the tray icon: the menu offers no way to let the user go, the rest of
+    // it as always.
+    void expectTrayKeepsTheUser() {
+        menus.answers.clear();
+        static_cast<TrayListener *>(main)->OnTrayNotify(TrayBehaviour::kTrayIconId,
+                                                        TrayMouse::RightUp);
+        for (int command : {ID_MAIN_CHANGEUSER, ID_MAIN_REGWIZARD, ID_APP_EXIT})
+            EXPECT_FALSE(offered(command)) << command;
+        for (int command : {ID_MAIN_MSGMGR, ID_MAIN_MYDETAIL, ID_HELP})
+            EXPECT_TRUE(offered(command)) << command;
+    }
+    // Signs bob in, as if the user had been changed under the open window; then what
+    // bob's account holds.
+    std::string changeToBob() {
+        signInAs(bob->uin, bob->password);
+        EXPECT_TRUE(main->DoLogin());
+        EXPECT_TRUE(pumpUntil(
+            [&] { return signedIn() && main->GetLink().myInfo.qid.uin == bob->uin; }, 10s));
+        return storedAccount();
+    }
+};
+
+// The options sheet open: the tray offers no way out; and a sheet that outlived its
+// user (the user changed anyway) closes on 确定 without writing the old user's options
+// into the new user's account.
+TEST_F(OpenQuestionTest, TheOptionsSheet) {
+    ASSERT_NO_FATAL_FAILURE(signInAsUser());
+    ZynLink &link = main->GetLink();
+    ZynOption bobOptions;
+    ASSERT_TRUE(peekOptions(bobFolder, bobOptions));
+    ASSERT_NE(link.options.flags, bobOptions.flags);
+    std::string bobStored;
+    bool shown = false;
+    // Not on a timer, which would go with its action while the action runs on.
+    whenModalOf<CSysOptionDlg>([&](CSysOptionDlg &sheet) {
+        shown = true;
+        expectTrayKeepsTheUser();
+        bobStored = changeToBob();
+        sheet.PressOK();
+    });
+    menus.answers = {ID_MAIN_OPTIONS};
+    click(main, CommandToMenuId(IDC_MAIN_MENU));
+    ASSERT_TRUE(shown);
+    pumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(link.myInfo.qid.uin, bob->uin);
+    EXPECT_EQ(link.options.flags, bobOptions.flags);
+    EXPECT_EQ(storedAccount(), bobStored);
+}
+
+// Box 131 (从改组中删除 on a friend both accounts share) open: the tray offers no way
+// out; and answered 是 after the user changed anyway, it deletes nothing: the server
+// keeps the friend on bob's list, and bob's account is as it was.
+TEST_F(OpenQuestionTest, TheDeleteFriendQuestion) {
+    bob->login();
+    bob->befriend(*alice);
+    bob->send("logout");
+    ASSERT_NO_FATAL_FAILURE(signInAsUser());
+    ZynLink &link = main->GetLink();
+    const QID aliceKey(alice->uin);
+    std::string bobStored;
+    QuestionMeanwhile question(boxes, 131, [&] {
+        expectTrayKeepsTheUser();
+        bobStored = changeToBob();
+    });
+    const ItemPlace place = main->contactList().model().findContactItem(aliceKey);
+    ASSERT_EQ(place.folder, main->contactList().model().getCurrentFolder());
+    menus.answers = {ID_OUTBAR_DELETE};
+    static_cast<OutBarListener *>(main)->onRightButtonDown(HT_ITEM, place.index);
+    ASSERT_TRUE(question.asked());
+    pumpUntil([] { return false; }, 1s);
+    EXPECT_EQ(link.myInfo.qid.uin, bob->uin);
+    EXPECT_NE(link.findContact(aliceKey), nullptr);
+    EXPECT_EQ(link.findWindow(WINDOW_DEL_FRIEND), nullptr);
+    EXPECT_EQ(storedAccount(), bobStored);
+
+    // Bob's list as the server keeps it, asked from another program once this one ends.
+    main->Close();
+    main = nullptr;
+    pumpPending();
+    TestClient bobElsewhere("bob elsewhere", server->port());
+    bobElsewhere.expect("onConnect 1");
+    bobElsewhere.uin = bob->uin;
+    bobElsewhere.password = bob->password;
+    bobElsewhere.login();
+    bobElsewhere.send("contacts");
+    const std::string reply = bobElsewhere.expect("onContactListReply ");
+    EXPECT_NE(reply.find(" " + alice->id()), std::string::npos) << reply;
 }
 
 }  // namespace
