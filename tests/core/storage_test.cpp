@@ -1,5 +1,6 @@
 #include "core/storage.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "core/history_reader.h"
@@ -715,6 +717,91 @@ TEST_F(StorageTest, RecentAccountsStartWithTheFirstLogin) {
     EXPECT_EQ(readFile("config/Talvo.cfg"), "5\n");
     addAccount(QID(5));
     EXPECT_EQ(readFile("config/Talvo.cfg"), "5\n");
+}
+
+// The reply lists and the recent accounts are read only up to their bounds, and a file
+// that is no regular file (it could block the open or never end) is not read at all. The
+// account list is written back from what was read: shortened to its bound, or left alone
+// when it could not be read.
+TEST_F(StorageTest, TextFilesAreReadOnlyUpToTheirBounds) {
+    const std::string lineFeeds(20 << 20, '\n');
+    const std::string oneLine(20 << 20, '7');
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> make;
+        std::vector<std::string> replies;
+        std::vector<QID> accounts;
+        // The account list after adding 777; none when it stays what it was.
+        std::optional<std::string> rewritten;
+    } cases[] = {
+        {"20 MB of line feeds",
+         [&](const std::string &at) { std::ofstream(at, std::ios::binary) << lineFeeds; },
+         std::vector<std::string>(kMaxTextListEntries),
+         std::vector<QID>(kMaxRecentAccounts, QID(0)),
+         "777\n" + std::string(kMaxRecentAccounts - 1, '\n')},
+        {"one line of 20 MB",
+         [&](const std::string &at) { std::ofstream(at, std::ios::binary) << oneLine; },
+         std::vector<std::string>(kMaxTextListEntries, std::string(127, '7')),
+         {},
+         "777\n"},
+        {"a link to /dev/zero",
+         [](const std::string &at) { fs::create_symlink("/dev/zero", at); },
+         {},
+         {},
+         std::nullopt},
+        {"a FIFO",
+         [](const std::string &at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+         {},
+         {},
+         std::nullopt},
+    };
+    const std::string accountsFile = "config/Talvo.cfg";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        using Load = void (*)(std::vector<std::string> &);
+        for (auto [name, load] :
+             {std::pair<const char *, Load>{"quickreply.txt", loadQuickReplies},
+              std::pair<const char *, Load>{"autoreply.txt", loadAutoReplies}}) {
+            c.make(path(name));
+            std::vector<std::string> replies;
+            load(replies);
+            EXPECT_EQ(replies, c.replies) << name;
+            fs::remove(path(name));
+        }
+
+        c.make(path(accountsFile));
+        std::vector<QID> accounts;
+        loadAccounts(accounts);
+        EXPECT_EQ(accounts, c.accounts);
+        const fs::file_type before = fs::symlink_status(path(accountsFile)).type();
+        addAccount(QID(777));
+        if (c.rewritten) {
+            EXPECT_EQ(readFile(accountsFile), *c.rewritten);
+        } else {
+            EXPECT_EQ(fs::symlink_status(path(accountsFile)).type(), before);
+        }
+        fs::remove(path(accountsFile));
+    }
+}
+
+// A reply list is written only into a regular file, and with no more entries than are
+// read back.
+TEST_F(StorageTest, TextListsAreWrittenOnlyIntoRegularFilesAndWithinTheirBound) {
+    std::vector<std::string> many;
+    for (size_t i = 0; i <= kMaxTextListEntries; ++i) many.push_back(std::to_string(i));
+    saveQuickReplies(many);
+    const std::string written = readFile("quickreply.txt");
+    EXPECT_EQ(static_cast<size_t>(std::count(written.begin(), written.end(), '\n')),
+              kMaxTextListEntries);
+
+    // The FIFO has a reader, so an open for writing would not wait: still nothing goes in.
+    ASSERT_EQ(mkfifo(path("autoreply.txt").c_str(), 0600), 0);
+    const int reader = ::open(path("autoreply.txt").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    saveAutoReplies({"into the pipe"});
+    char byte;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);
+    ::close(reader);
 }
 
 TEST(StorageTrim, CutsWhiteSpaceOnBothSides) {
