@@ -111,6 +111,25 @@ TEST_F(MainWindowNeighboursTest, OwnerlessWindowsOpenBesideTheMainWindowUnderAWi
     }
 }
 
+// A contact's details sheet opened from the main window is minimised alone: the main
+// window, kept on top, stays.
+TEST_F(MainWindowNeighboursTest, AMinimisedDetailsSheetLeavesTheMainWindowUnderAWindowManager) {
+    OpenboxRun openbox;
+    if (!openbox.running()) GTEST_SKIP() << "openbox is not installed";
+    CZynDlg *main = OpenMain(true);
+    wxTopLevelWindow *sheet = Shown(windowSlots().viewDetail.open(QID(10002)));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return isStackedAbove(*sheet, *main); }, 3s));
+    saveBitmapShot(wxBitmap(XInput().screen()), "contact_details_over_main_openbox");
+    requestIconic(*sheet);
+    EXPECT_TRUE(pumpUntil([&] { return findXWindow(*sheet)->iconic; }, 3s));
+    pumpUntil([] { return false; }, 500ms);
+    std::optional<XWindowFacts> facts = findXWindow(*main);
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_TRUE(facts->mapped);
+    EXPECT_FALSE(facts->iconic);
+}
+
 // Not kept on top, the main window is an ordinary window: the message manager opened
 // from it comes above it, and so does the main window when the user raises it again.
 TEST_F(MainWindowNeighboursTest, NotKeptOnTopTheMainWindowStacksAsAnyOtherUnderAWindowManager) {
