@@ -108,6 +108,8 @@ public:
     TrayIcon &trayIcon() { return trayIcon_; }
     MainSession &session() { return *session_; }
     CButtonST *button(int id) const;
+    // The caption buttons, the close box, the main-menu and the status button.
+    std::vector<wxRect> PartsInReach() const override;
     // Replaces the desktop parts (hot key, idle binding, skin); not null.
     void setDesktopParts(std::unique_ptr<DesktopParts> parts) { desktop_ = std::move(parts); }
 

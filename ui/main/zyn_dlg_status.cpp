@@ -18,6 +18,7 @@
 #include "ui/main/notify_wnd.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
+#include "ui/widgets/owned_window.h"
 #include "ui/widgets/zynet_ctrl.h"
 
 namespace {
@@ -47,6 +48,7 @@ void CZynDlg::ApplyOptions() {
     long style = GetWindowStyleFlag();
     SetWindowStyleFlag((options.flags & OPT_ALWAYS_ON_TOP) ? style | wxSTAY_ON_TOP
                                                            : style & ~wxSTAY_ON_TOP);
+    FollowOwnerOnTop(*this);
     trayIcon_.destroy();
     if (options.flags & OPT_TRAY_ICON) {
         trayIcon_.create(this, TrayBehaviour::kTrayIconId);
