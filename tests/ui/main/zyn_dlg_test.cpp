@@ -1465,6 +1465,8 @@ protected:
         auto *chat = dynamic_cast<CGroupMsgDlg *>(windowSlots().groupChat.open(link.groups.back()));
         ASSERT_NE(chat, nullptr);
         control<CMsgEdit>(chat, IDC_GROUP_INPUT)->setText("still there?");
+        pumpUntil([] { return false; }, 300ms);
+        saveWindowShot(chat, wxString::Format("group_chat_before_unload_%d", type));
         clickButton(chat, IDC_GROUP_INFO);
     }
     // What a user does with a group's window still shown: sends from a chat window.
