@@ -247,8 +247,9 @@ void ZynLink::logout() {
         myInfo.status = STATUS_OFFLINE;
     }
     // A login still under way has a session at the server too, which may already be
-    // handing out the user's mailbox.
-    udpSession->stopReceiving();
+    // handing out the user's mailbox. Only a link at its end whose session was already
+    // taken away (the tests do that) has none to stop.
+    if (udpSession) udpSession->stopReceiving();
     closeAllSessions();
     for (const auto &contact : contacts) {
         contact->status = STATUS_OFFLINE;
