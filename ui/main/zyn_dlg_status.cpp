@@ -8,6 +8,7 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "platform/gui/text_codec.h"
+#include "ui/app/link_bridge.h"
 #include "ui/app/list_click.h"
 #include "ui/app/registration_hook.h"
 #include "ui/app/zyn_app.h"
@@ -68,6 +69,9 @@ void CZynDlg::releaseUser() {
     SetTitle(wxString::FromUTF8(kNoUserCaption));
     registrationHooks().unloadUser();
     desktop_->unloadUser();
+    // The user's groups' sheets went with the user's session; left open, one would keep
+    // the program running once the main window has gone.
+    closeGroupSheets([](uint32_t) { return true; });
     trayIcon_.destroy();
     // The next user's commands must not reach what this one clicked, and nothing of
     // this one's waiting messages goes on jumping or flashing.

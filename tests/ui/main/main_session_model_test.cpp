@@ -1,6 +1,8 @@
 #include "ui/main/main_session_model.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "tests/support/fake_link_ui.h"
 #include "tests/support/fake_timer.h"
 #include "tests/support/fake_window.h"
+#include "tests/support/loopback.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/main/seeded_account.h"
 #include "tests/ui/main/session_view_fake.h"
@@ -164,6 +167,72 @@ TEST_F(MainSessionTest, TheDialogsBoxesAreStoredOnceTheFolderIsHeld) {
     EXPECT_EQ(stored.flags, uint32_t(OPT_LOGIN_INVISIBLE));
     EXPECT_EQ(link.options.flags, uint32_t(OPT_LOGIN_INVISIBLE));
     session.unloadUser();
+}
+
+// The previous user's session ends at the change of user: a message the server still
+// sends to it while the next user's password is asked for (the logout lost, or the
+// login's mailbox on its way) reaches nobody and is not acknowledged, so the server
+// keeps it for the user it was for.
+TEST_F(MainSessionTest, TheNextUserTakesNothingOfThePreviousUsersSession) {
+    int server = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address = loopbackAddress(0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    auto commandsSent = [server] {
+        std::vector<uint16_t> cmds;
+        uint8_t buffer[4096];
+        for (ssize_t n; (n = ::recv(server, buffer, sizeof buffer, 0)) > 0;)
+            cmds.push_back(UdpInPacket(buffer, static_cast<size_t>(n)).cmd);
+        return cmds;
+    };
+    struct Case {
+        const char *name;
+        bool loginAnswered;
+    };
+    uint32_t uin = 7400;
+    for (const Case &c : {Case{"signed in", true}, Case{"login under way", false}}) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t account : {uin + 1, uin + 2}) {
+            seedAccount(folderOf(account), account, 0, "pw" + std::to_string(account));
+            ZynOption options;
+            ASSERT_TRUE(loadOptions(options));
+            options.port = ntohs(address.sin_port);
+            ASSERT_TRUE(saveOptions(options));
+            ASSERT_TRUE(saveFolders(list));
+        }
+        const uint32_t previous = uin + 1, next = uin + 2;
+        uin += 2;
+        ASSERT_EQ(session.signIn(QID(previous), "pw" + std::to_string(previous)),
+                  SignInOutcome::SignedIn);
+        session.onConnect(true);
+        if (c.loginAnswered) session.onLoginReply(0, 0x7F000001);
+        commandsSent();
+        ui.calls.clear();
+
+        UdpOutPacket message;
+        message.writeU16(UDP_VERSION).writeU32(0).writeU32(0);
+        message.writeU32(link.udpSession->sessionId()).writeU16(UDP_SRV_MESSAGE);
+        message.writeU16(5).writeU16(0);
+        message.writeU8(MSG_TEXT).writeU32(10002).writeU32(1).writeString("for the previous");
+        message.writeString("");
+        view.passwords = {"pw" + std::to_string(next)};
+        view.onAsk = [&] {
+            UdpInPacket arriving(message.getData(), message.getLength());
+            link.udpSession->onPacketReceived(arriving);
+        };
+        EXPECT_EQ(session.signIn(QID(next), "typo"), SignInOutcome::SignedIn);
+        EXPECT_TRUE(view.has("askPassword"));
+        EXPECT_TRUE(std::none_of(ui.calls.begin(), ui.calls.end(), [](const std::string &call) {
+            return call.rfind("onRecvMsg", 0) == 0;
+        })) << "handed to the next user";
+        const std::vector<uint16_t> cmds = commandsSent();
+        EXPECT_EQ(std::count(cmds.begin(), cmds.end(), UDP_ACK), 0) << "acknowledged";
+        EXPECT_EQ(std::count(cmds.begin(), cmds.end(), UDP_LOGOUT), c.loginAnswered ? 1 : 0);
+        session.unloadUser();
+        view.onAsk = nullptr;
+    }
+    ::close(server);
 }
 
 TEST_F(MainSessionTest, PasswordPaths) {

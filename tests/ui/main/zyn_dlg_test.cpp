@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "core/db_stream.h"
+#include "core/group.h"
 #include "core/history_reader.h"
 #include "core/link.h"
 #include "core/plugin.h"
@@ -33,6 +34,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "platform/resolver.h"
+#include "res/strings.h"
 #include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_message_boxes.h"
 #include "tests/support/fake_popup_menus.h"
@@ -47,6 +49,7 @@
 #include "ui/app/command_routes.h"
 #include "ui/app/list_click.h"
 #include "ui/app/main_command_ids.h"
+#include "ui/app/waiting_windows.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/chat/send_msg_dlg.h"
@@ -55,6 +58,9 @@
 #include "ui/contacts/del_friend_dlg.h"
 #include "ui/desktop/desktop_parts.h"
 #include "ui/desktop/tray_behaviour.h"
+#include "ui/groups/group_control_ids.h"
+#include "ui/groups/group_info_dlg.h"
+#include "ui/groups/group_msg_dlg.h"
 #include "ui/main/login_again_dlg.h"
 #include "ui/main/login_dlg.h"
 #include "ui/main/main_control_ids.h"
@@ -114,7 +120,7 @@ protected:
         setConfigDir(program.path() + "/config/");
         resolver.addresses["localhost"] = 0x7F000001;
 
-        server = std::make_unique<ServerProcess>(TALVO_SERVER_PATH, std::vector<std::string>{});
+        server = std::make_unique<ServerProcess>(TALVO_SERVER_PATH, serverArgs);
         ASSERT_TRUE(server->waitUntilListening()) << server->output();
         alice = std::make_unique<TestClient>("alice", server->port());
         bob = std::make_unique<TestClient>("bob", server->port());
@@ -186,6 +192,8 @@ protected:
     wxString statusText() { return main->button(IDC_STATUS)->GetLabel(); }
     bool signedIn() { return main->IsShown() && main->GetLink().myInfo.status != STATUS_OFFLINE; }
 
+    // What the test server starts with.
+    std::vector<std::string> serverArgs;
     TempFolder program;
     wxString savedProgramDir;
     FakeDataProtection protection;
@@ -1265,6 +1273,47 @@ TEST_F(ChangeUserTest, MessagesWhileTheDialogShowsAnotherAccountStayTheUsers) {
     }
 }
 
+// The server sends the user's session a message after the user went, the logout still on
+// its way: it is not bob's, though bob's folder is entered while his password is asked
+// for. Nothing of it is stored or listed for bob, and it waits for the user's next sign-in.
+TEST_F(ChangeUserTest, AMessageForTheEndedSessionWaitsForItsUser) {
+    TestClient stranger("stranger", server->port());
+    stranger.registerAccount();
+    stranger.login();
+    ASSERT_NO_FATAL_FAILURE(signInAsUser());
+    ZynLink &link = main->GetLink();
+    server->pause();
+    // The logout follows the message into the stopped server's socket.
+    const uint32_t seq = stranger.request("msg " + std::to_string(uin) + " after the change");
+    signInAs(bob->uin, "wrong");
+    whenShown<CLoginAgainDlg>([&](CLoginAgainDlg &again) {
+        // The loop run below deletes this action with its timer: nothing captured is
+        // used after it.
+        const wxString right = wxString::FromUTF8(bob->password);
+        server->resume();
+        // Relayed to the user's session before the logout ended it.
+        stranger.expect("ack " + std::to_string(seq));
+        pumpUntil([] { return false; }, 500ms);
+        control<wxTextCtrl>(&again, IDC_LOGIN_AGAIN_PASSWORD)->SetValue(right);
+        click(&again, IDOK);
+    });
+    chooseChangeUser();
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && link.myInfo.qid.uin == bob->uin; }, 10s));
+    const QID strangerKey(stranger.uin);
+    std::list<std::unique_ptr<ZynMsg>> stored;
+    loadMsgs(&strangerKey, stored, 0);
+    EXPECT_TRUE(stored.empty()) << "in bob's history";
+    EXPECT_EQ(link.findContact(strangerKey), nullptr);
+    EXPECT_EQ(itemsListed(), 1);
+    EXPECT_TRUE(link.pendingMsgs.empty());
+
+    signInAs(uin, password);
+    chooseChangeUser();
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && link.myInfo.qid.uin == uin; }, 10s));
+    ASSERT_TRUE(pumpUntil([&] { return link.findPendingMsg(&strangerKey) != nullptr; }, 10s));
+    EXPECT_EQ(link.findPendingMsg(&strangerKey)->text, "after the change");
+}
+
 // Another program has bob signed in: box 567, and nothing of this program writes into
 // bob's folder, not the dialog's boxes, the status menu or the list's commands.
 TEST_F(ChangeUserTest, AnAccountAnotherProgramHoldsIsNeitherLoadedNorWritten) {
@@ -1507,6 +1556,108 @@ TEST_F(OpenQuestionTest, TheDeleteFriendQuestion) {
     bobElsewhere.send("contacts");
     const std::string reply = bobElsewhere.expect("onContactListReply ");
     EXPECT_NE(reply.find(" " + alice->id()), std::string::npos) << reply;
+// A joined group's chat window, of the plain type and of a plug-in's type, while the user
+// goes: the window goes with the user, so nothing can be sent in the ended session or
+// through a link that is gone.
+class GroupWindowOfTheUserTest : public ChangeUserTest {
+protected:
+    // Stands in for the group-create wizard: the server's reply makes the group.
+    class CreateAsker : public ZynWindow, public GroupCreateReplies {
+    public:
+        explicit CreateAsker(std::string plugin)
+            : ZynWindow(WINDOW_GROUP_CREATE, nullptr), plugin_(std::move(plugin)) {}
+        void close() override { unregister(); }
+        void OnCreateReply(uint32_t) override {}
+        std::string chosenPluginName() const override { return plugin_; }
+        std::string groupName() const override { return "room"; }
+
+    private:
+        std::string plugin_;
+    };
+
+    void SetUp() override {
+        std::ofstream(types.path() + "/types.txt") << "\tchat\nany_size\tany\n";
+        serverArgs = {"--group-types", types.path() + "/types.txt"};
+        setGroupPluginFolder(TALVO_FIXTURE_DIR "/groups");
+        ChangeUserTest::SetUp();
+    }
+    void TearDown() override {
+        ChangeUserTest::TearDown();
+        setGroupPluginFolder(std::string((theApp->programDir + "groups").fn_str()));
+    }
+
+    // Signed in, in a new group of type (0 plain, 1 the plug-in's) with its window open,
+    // a text typed, and its information sheet open.
+    void openGroupWindow(uint16_t type) {
+        ASSERT_NO_FATAL_FAILURE(signInAsUser());
+        ZynLink &link = main->GetLink();
+        ASSERT_TRUE(pumpUntil([&] { return link.groupTypes.size() == 2; }, 10s));
+        {
+            CreateAsker asker(link.getGroupTypeInfo(type)->pluginName);
+            link.udpSession->createGroup(type, "room", "");
+            ASSERT_TRUE(pumpUntil([&] { return !link.groups.empty(); }, 10s));
+        }
+        auto *chat = dynamic_cast<CGroupMsgDlg *>(windowSlots().groupChat.open(link.groups.back()));
+        ASSERT_NE(chat, nullptr);
+        control<CMsgEdit>(chat, IDC_GROUP_INPUT)->setText("still there?");
+        pumpUntil([] { return false; }, 300ms);
+        saveWindowShot(chat, wxString::Format("group_chat_before_unload_%d", type));
+        clickButton(chat, IDC_GROUP_INFO);
+    }
+    // What a user does with a group's window still shown: sends from a chat window.
+    void sendFromEveryGroupWindowLeft() {
+        pumpPending();
+        std::vector<wxWindow *> left;
+        for (wxWindow *window : wxTopLevelWindows) {
+            bool ofGroup =
+                dynamic_cast<CGroupMsgDlg *>(window) || dynamic_cast<CGroupInfoDlg *>(window);
+            if (ofGroup && !window->IsBeingDeleted()) left.push_back(window);
+        }
+        EXPECT_TRUE(left.empty()) << "a window of the group outlived its user";
+        for (wxWindow *window : left) {
+            if (dynamic_cast<CGroupMsgDlg *>(window)) clickButton(window, IDC_GROUP_SEND);
+        }
+    }
+
+    TempFolder types;
+};
+
+TEST_F(GroupWindowOfTheUserTest, AFailedChangeOfUserClosesItAndTheNextSignInAsksNothing) {
+    for (uint16_t type : {0, 1}) {
+        SCOPED_TRACE(type == 0 ? "plain" : "plug-in");
+        ASSERT_NO_FATAL_FAILURE(openGroupWindow(type));
+        ZynLink &link = main->GetLink();
+        signInAs(bob->uin, "wrong");
+        whenShown<CLoginAgainDlg>([](CLoginAgainDlg &again) { click(&again, IDCANCEL); });
+        chooseChangeUser();
+        EXPECT_TRUE(link.groupWindows.empty());
+        sendFromEveryGroupWindowLeft();
+        EXPECT_TRUE(link.udpSession->sendQueue().empty()) << "sent in the ended session";
+
+        boxes.shown.clear();
+        signInAs(uin, password);
+        chooseChangeUser();
+        ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s));
+        pumpUntil([] { return false; }, 300ms);
+        for (const auto &box : boxes.shown) EXPECT_NE(box.textId, IDS_RESEND_ASK);
+        menus.answers = {ID_STATUS_OFFLINE};
+        click(main, CommandToMenuId(IDC_STATUS));
+    }
+}
+
+TEST_F(GroupWindowOfTheUserTest, TheRegistrationWizardCancelledFromTheMenuEndsTheProgram) {
+    InstallRegistration();
+    for (uint16_t type : {0, 1}) {
+        SCOPED_TRACE(type == 0 ? "plain" : "plug-in");
+        ASSERT_NO_FATAL_FAILURE(openGroupWindow(type));
+        menus.answers = {ID_MAIN_REGWIZARD};
+        whenShown<CRegWizard>([](CRegWizard &wizard) { click(&wizard, wxID_CANCEL); });
+        click(main, CommandToMenuId(IDC_MAIN_MENU));
+        main = nullptr;
+        sendFromEveryGroupWindowLeft();
+        // Nothing left open keeps the program running.
+        for (wxWindow *window : wxTopLevelWindows) EXPECT_TRUE(window->IsBeingDeleted());
+    }
 }
 
 }  // namespace
