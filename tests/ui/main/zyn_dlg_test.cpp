@@ -1556,6 +1556,8 @@ TEST_F(OpenQuestionTest, TheDeleteFriendQuestion) {
     bobElsewhere.send("contacts");
     const std::string reply = bobElsewhere.expect("onContactListReply ");
     EXPECT_NE(reply.find(" " + alice->id()), std::string::npos) << reply;
+}
+
 // A joined group's chat window, of the plain type and of a plug-in's type, while the user
 // goes: the window goes with the user, so nothing can be sent in the ended session or
 // through a link that is gone.
