@@ -300,6 +300,13 @@ bool saveRecord(const std::string &file, bool dup, const std::string &key,
 
 namespace {
 
+// A database of the data folder as it stands, without duplicates: one that is not there
+// holds no records, and reading makes none.
+DB *openStoredDataDB(const std::string &name) {
+    std::string path = dataPath(name);
+    return path.empty() ? nullptr : openDatabase(path, false, false);
+}
+
 bool readRecord(DB *db, const std::string &key, DBSerialize &record) {
     DBT keyDbt = keyEntry(key);
     DBT data{};
@@ -315,7 +322,7 @@ bool readRecord(DB *db, const std::string &key, DBSerialize &record) {
 }  // namespace
 
 bool loadRecord(const std::string &file, const std::string &key, DBSerialize &record) {
-    DB *db = openDataDB(file, false);
+    DB *db = openStoredDataDB(file);
     return db != nullptr && readRecord(db, key, record);
 }
 
@@ -387,7 +394,7 @@ bool delContact(const QID &qid) {
 }
 
 bool loadContacts(std::vector<std::unique_ptr<ZynContact>> &contacts) {
-    DB *db = openDataDB(kUserDb, false);
+    DB *db = openStoredDataDB(kUserDb);
     if (db == nullptr) return false;
     bool opened = false;
     {

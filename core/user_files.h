@@ -44,7 +44,8 @@ inline constexpr const char *kSysMsgKey = "index_sysmsg";
 
 bool saveRecord(const std::string &file, bool dup, const std::string &key,
                 const DBSerialize &record);
-// True when the key was found; the record then loads from its (first) value.
+// True when the key was found; the record then loads from its (first) value. A missing
+// file is not made.
 bool loadRecord(const std::string &file, const std::string &key, DBSerialize &record);
 // True when the key existed; all its values go.
 bool delRecord(const std::string &file, bool dup, const std::string &key);
@@ -66,7 +67,8 @@ bool peekRecord(const std::string &folder, const std::string &file, const std::s
 bool peekUser(const std::string &folder, ZynUser &user);
 bool peekOptions(const std::string &folder, ZynOption &options);
 
-// user.db
+// user.db. Loads make no user.db: a folder without one holds no account until a save
+// makes it.
 bool saveUser(const ZynUser &user);
 bool loadUser(ZynUser &user);
 bool saveOptions(const ZynOption &options);

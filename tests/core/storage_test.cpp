@@ -118,11 +118,22 @@ TEST_F(StorageTest, UserRecordsRoundTripUnderTheirKeys) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Loading the account's records finds nothing in a user.db that is not there, and makes
+// none: a folder without one holds no account until one is saved into it.
 TEST_F(StorageTest, MissingRecordsAndFoldersFail) {
     ZynUser user;
     user.nick = "untouched";
     EXPECT_FALSE(loadUser(user));
     EXPECT_EQ(user.nick, "untouched");
+    ZynOption options;
+    LayoutRecord layout;
+    std::vector<std::unique_ptr<ZynContact>> stored;
+    EXPECT_FALSE(loadOptions(options));
+    EXPECT_FALSE(loadFolders(layout));
+    EXPECT_FALSE(loadContacts(stored));
+    std::vector<std::string> made;
+    for (const auto &entry : fs::directory_iterator(dir)) made.push_back(entry.path().filename());
+    EXPECT_EQ(made, std::vector<std::string>{"config"});
 
     setDataDir(path("no-such-folder") + "/");
     EXPECT_FALSE(saveUser(user));

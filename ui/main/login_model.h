@@ -61,7 +61,7 @@ public:
     // Otherwise the key is set, the account goes first in the recent list, and the boxes
     // are kept for the sign-in to store (when the account's options loaded and a box
     // differs from its bit): only the sign-in, holding the account's folder, may write
-    // into it.
+    // into it, once the account's password matched.
     bool accept(const std::string &text, bool invisible, bool remember);
 
     // The key of the account chosen last, or accepted.

@@ -47,17 +47,15 @@ struct StagedAccount {
         return loadOptions(options) && loadUser(user) && loadContacts(contacts) &&
                loadFolders(layout);
     }
-};
 
-// The login dialog's boxes go into the entered account's options as stored there.
-void storeLoginBoxes(const LoginBoxes &boxes) {
-    ZynOption options;
-    if (!loadOptions(options)) return;
-    uint32_t flags = boxes.applyTo(options.flags);
-    if (flags == options.flags) return;
-    options.flags = flags;
-    saveOptions(options);
-}
+    // The login dialog's boxes, for the sign-in to follow and the account to keep.
+    void takeBoxes(const LoginBoxes &boxes) {
+        uint32_t flags = boxes.applyTo(options.flags);
+        if (flags == options.flags) return;
+        options.flags = flags;
+        saveOptions(options);
+    }
+};
 
 }  // namespace
 
@@ -90,7 +88,6 @@ SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword,
     StagedAccount staged;
     bool loaded = false;
     if (entered == UserFolderResult::Entered) {
-        if (boxes) storeLoginBoxes(*boxes);
         loaded = staged.load();
     }
     if (!loaded) {
@@ -109,6 +106,9 @@ SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword,
         }
         typedPassword = std::move(*again);
     }
+    // Only the account's own password may change what it keeps: a remembered password
+    // would otherwise be filled in for whoever ticked the box.
+    if (boxes) staged.takeBoxes(*boxes);
     // Before anything of the user reads the history.
     AccountHistory history = checkAccountHistory();
     if (history.outcome != AccountHistory::Whole) {

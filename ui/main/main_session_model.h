@@ -79,10 +79,11 @@ public:
     ~MainSession();
 
     // After the login dialog's OK: the previous user goes, the account's folder is
-    // entered (locked), the dialog's changed boxes are stored into its options, and its
-    // options, own record, contacts and layout are read aside; the typed password is
-    // checked against the stored one (asking again while it differs), and only then does
-    // what was read become the user. Signed in, the user starts and a login is under way.
+    // entered (locked), and its options, own record, contacts and layout are read aside;
+    // the typed password is checked against the stored one (asking again while it
+    // differs). Nothing is written into the folder before it matched; then the dialog's
+    // changed boxes go into the options read and the stored ones, and what was read
+    // becomes the user. Signed in, the user starts and a login is under way.
     SignInOutcome signIn(const QID &qid, std::string typedPassword,
                          std::optional<LoginBoxes> boxes = {});
     // Plug-ins initialised for the user, then the options applied; a user is loaded from

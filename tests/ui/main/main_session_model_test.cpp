@@ -10,6 +10,8 @@
 #include <functional>
 #include <iterator>
 #include <list>
+#include <map>
+#include <optional>
 
 #include "core/history_reader.h"
 #include "core/link.h"
@@ -18,6 +20,7 @@
 #include "core/udp_session.h"
 #include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_link_ui.h"
+#include "tests/support/fake_resolver.h"
 #include "tests/support/fake_timer.h"
 #include "tests/support/fake_window.h"
 #include "tests/support/loopback.h"
@@ -42,6 +45,15 @@ protected:
     }
 
     std::string folderOf(uint32_t uin) { return view.userDir(QID(uin)); }
+    // Every file of folder with its bytes, but the lock, which only says who holds it.
+    static std::map<std::string, std::string> filesOf(const std::string &folder) {
+        std::map<std::string, std::string> files;
+        for (const auto &entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "talvo.lock") files[name] = readBytes(entry.path().string());
+        }
+        return files;
+    }
     static std::string readBytes(const std::string &path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -153,14 +165,19 @@ TEST_F(MainSessionTest, ASignInThatEndsWithoutTheUserLoadsNothingOfIt) {
     }
 }
 
-// The login dialog's changed boxes go into the account's options once its folder is
-// held, before they load: the sign-in follows the new invisible box.
-TEST_F(MainSessionTest, TheDialogsBoxesAreStoredOnceTheFolderIsHeld) {
+// The login dialog's changed boxes go into the account's options once its password
+// matched, and the sign-in follows them: not before, while the password box is up.
+TEST_F(MainSessionTest, TheDialogsBoxesAreStoredOnceThePasswordMatched) {
     seedAccount(folderOf(7301), 7301, OPT_SAVE_PASSWORD, "Secret");
     ASSERT_TRUE(saveFolders(list));
     setDataDir(std::string());
-    ASSERT_EQ(session.signIn(QID(7301), "Secret", LoginBoxes{true, false}),
-              SignInOutcome::SignedIn);
+    view.passwords = {"Secret"};
+    view.onAsk = [] {
+        ZynOption stored;
+        ASSERT_TRUE(loadOptions(stored));
+        EXPECT_EQ(stored.flags, uint32_t(OPT_SAVE_PASSWORD)) << "stored before the password";
+    };
+    ASSERT_EQ(session.signIn(QID(7301), "wrong", LoginBoxes{true, false}), SignInOutcome::SignedIn);
     EXPECT_EQ(session.wantedStatus(), uint32_t(STATUS_INVISIBLE));
     ZynOption stored;
     ASSERT_TRUE(loadOptions(stored));
@@ -233,6 +250,65 @@ TEST_F(MainSessionTest, TheNextUserTakesNothingOfThePreviousUsersSession) {
         view.onAsk = nullptr;
     }
     ::close(server);
+}
+
+// A box ticked for an account whose password was never typed changes nothing of it:
+// every file but the lock stays as it was, and the login dialog then fills in no
+// password for it.
+TEST_F(MainSessionTest, ASignInEndedBeforeThePasswordMatchedWritesNothingIntoTheAccount) {
+    FakeResolver resolver;
+    struct Case {
+        const char *name;
+        bool layout;
+        bool repair;
+        SignInOutcome outcome;
+    };
+    const Case cases[] = {
+        {"password box cancelled", true, false, SignInOutcome::Declined},
+        {"layout missing, no repair", false, false, SignInOutcome::Declined},
+        {"layout missing, repair asked for", false, true, SignInOutcome::Repair},
+    };
+    seedAccount(folderOf(7400), 7400, 0, "Mine");
+    ASSERT_TRUE(saveFolders(list));
+    uint32_t uin = 7400;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++uin;
+        seedAccount(folderOf(uin), uin, 0, "Secret");
+        if (c.layout) {
+            ASSERT_TRUE(saveFolders(list));
+        }
+        setDataDir(std::string());
+        ASSERT_EQ(session.signIn(QID(7400), "Mine"), SignInOutcome::SignedIn);
+        const auto before = filesOf(folderOf(uin));
+        view.repair = c.repair;
+        EXPECT_EQ(session.signIn(QID(uin), "a guess", LoginBoxes{true, true}), c.outcome);
+        EXPECT_TRUE(filesOf(folderOf(uin)) == before) << "the account's files changed";
+
+        LoginModel login([this](const QID &qid) { return folderOf(qid.uin); }, "talvo.test");
+        std::optional<LoginFields> shown = login.choose(std::to_string(uin));
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_FALSE(shown->remember);
+        EXPECT_FALSE(shown->invisible);
+        EXPECT_EQ(shown->password, "");
+        session.unloadUser();
+    }
+}
+
+// A typed number that has no account here: its folder is made, but reading it makes no
+// database, whether the user then gives up or goes on to the wizard.
+TEST_F(MainSessionTest, ANumberWithoutAnAccountGetsNoDatabaseFromTheSignIn) {
+    for (bool repair : {false, true}) {
+        SCOPED_TRACE(repair ? "repair" : "no repair");
+        const uint32_t uin = repair ? 7501 : 7500;
+        fs::create_directories(folderOf(uin));
+        view.repair = repair;
+        view.calls.clear();
+        EXPECT_EQ(session.signIn(QID(uin), "typed"),
+                  repair ? SignInOutcome::Repair : SignInOutcome::Declined);
+        EXPECT_TRUE(view.has("box534"));
+        EXPECT_TRUE(filesOf(folderOf(uin)).empty());
+    }
 }
 
 TEST_F(MainSessionTest, PasswordPaths) {

@@ -1077,6 +1077,12 @@ std::map<std::string, std::string> filesOf(const std::string &folder) {
     return files;
 }
 
+// The files but the folder's lock, which only says who holds it.
+std::map<std::string, std::string> withoutLock(std::map<std::string, std::string> files) {
+    files.erase("talvo.lock");
+    return files;
+}
+
 // Runs action once a modal dialog of type Dialog is up, looking on a timer: a look that
 // posts itself again would keep the pending events busy, and an earlier dialog's modal
 // loop could never end meanwhile.
@@ -1312,6 +1318,38 @@ TEST_F(ChangeUserTest, AMessageForTheEndedSessionWaitsForItsUser) {
     ASSERT_TRUE(pumpUntil([&] { return signedIn() && link.myInfo.qid.uin == uin; }, 10s));
     ASSERT_TRUE(pumpUntil([&] { return link.findPendingMsg(&strangerKey) != nullptr; }, 10s));
     EXPECT_EQ(link.findPendingMsg(&strangerKey)->text, "after the change");
+}
+
+// The remember box ticked on bob's account with a guessed password, then the password
+// box cancelled: bob's files stay as they were but for the lock, and the next dialog
+// fills in no password for him.
+TEST_F(ChangeUserTest, ABoxTickedWithAGuessedPasswordLeavesTheAccountAsItWas) {
+    seedLocalAccount(bob->uin, bob->password, {alice.get()}, 0);
+    ASSERT_NO_FATAL_FAILURE(signInAsUser());
+    const auto bobFiles = withoutLock(filesOf(bobFolder));
+    whenShown<CLoginDlg>([&](CLoginDlg &login) {
+        chooseAccount(login, bob->uin);
+        EXPECT_EQ(control<wxTextCtrl>(&login, IDC_LOGIN_PASSWORD)->GetValue(), "");
+        control<wxCheckBox>(&login, IDC_LOGIN_REMEMBER)->SetValue(true);
+        control<wxTextCtrl>(&login, IDC_LOGIN_PASSWORD)->SetValue("a guess");
+        click(&login, IDOK);
+    });
+    whenShown<CLoginAgainDlg>([](CLoginAgainDlg &again) { click(&again, IDCANCEL); });
+    chooseChangeUser();
+    alice->expect("onUserOffline " + std::to_string(uin));
+    expectNoUser();
+    EXPECT_TRUE(withoutLock(filesOf(bobFolder)) == bobFiles) << "bob's files changed";
+
+    whenModalOf<CLoginDlg>([&](CLoginDlg &login) {
+        chooseAccount(login, bob->uin);
+        EXPECT_EQ(control<wxTextCtrl>(&login, IDC_LOGIN_PASSWORD)->GetValue(), "");
+        EXPECT_FALSE(control<wxCheckBox>(&login, IDC_LOGIN_REMEMBER)->GetValue());
+        pumpUntil([] { return false; }, 300ms);
+        saveWindowShot(&login, "login_no_password_after_guess");
+        click(&login, IDCANCEL);
+    });
+    chooseChangeUser();
+    EXPECT_FALSE(signedIn());
 }
 
 // Another program has bob signed in: box 567, and nothing of this program writes into
