@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char *kHistoryFile = "msg.db";
-
 bool exists(const std::string &path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
@@ -26,24 +24,26 @@ std::string freeKeptName(const std::string &path) {
     return name;
 }
 
-}  // namespace
-
-AccountHistory checkAccountHistory() {
-    const std::string path = dataDir() + kHistoryFile;
+AccountFile checkAccountFile(const char *name, StoredKind kind) {
+    const std::string path = dataDir() + name;
     const std::string journal = journalPath(path);
-    AccountHistory result;
+    AccountFile result;
     if (!exists(path) && !exists(journal)) return result;
-    switch (checkHistoryFile(path)) {
+    FileCheck check = checkHistoryFile(path, kind);
+    switch (check.outcome) {
         case HistoryCheck::Whole:
             return result;
         case HistoryCheck::Salvaged:
-            result.outcome = AccountHistory::Salvaged;
-            result.keptPath = path + ".damaged";
+            result.outcome = AccountFile::Salvaged;
+            result.keptPath = check.keptPath;
+            return result;
+        case HistoryCheck::NotStarted:
+            result.outcome = AccountFile::NotChecked;
             return result;
         case HistoryCheck::Failed:
             break;
     }
-    // The journal belongs to the file put aside: beside a new history it would write the
+    // The journal belongs to the file put aside: beside a new file it would write the
     // old pages into it.
     result.keptPath = freeKeptName(path);
     if (exists(path) && std::rename(path.c_str(), result.keptPath.c_str()) != 0) {
@@ -52,6 +52,23 @@ AccountHistory checkAccountHistory() {
     }
     if (exists(journal)) std::rename(journal.c_str(), (result.keptPath + "-journal").c_str());
     ::unlink((path + ".salvaged").c_str());
-    result.outcome = AccountHistory::SetAside;
+    result.outcome = AccountFile::SetAside;
     return result;
+}
+
+}  // namespace
+
+AccountFile checkAccountHistory() {
+    return checkAccountFile("msg.db", StoredKind::History);
+}
+
+AccountFile checkAccountUserFile() {
+    return checkAccountFile("user.db", StoredKind::Account);
+}
+
+AccountCheck checkAccountFiles() {
+    AccountCheck check;
+    check.user = checkAccountUserFile();
+    if (check.user.outcome != AccountFile::NotChecked) check.history = checkAccountHistory();
+    return check;
 }

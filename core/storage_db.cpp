@@ -326,21 +326,29 @@ bool loadRecord(const std::string &file, const std::string &key, DBSerialize &re
     return db != nullptr && readRecord(db, key, record);
 }
 
-bool peekRecord(const std::string &folder, const std::string &file, const std::string &key,
-                DBSerialize &record) {
-    const std::string path = folder + file;
-    if (folder.empty() || !fileExists(path) || fileExists(journalPath(path))) return false;
-    // The library trusts the pages it walks; a file damaged on disk is left alone.
-    if (!verifies(path)) return false;
-    DB *db = openHandle(path, false, DB_RDONLY);
-    return db != nullptr && readRecord(db, key, record);
-}
-
-bool peekUser(const std::string &folder, ZynUser &user) {
-    return peekRecord(folder, kUserDb, kUserKey, user);
-}
-bool peekOptions(const std::string &folder, ZynOption &options) {
-    return peekRecord(folder, kUserDb, kOptionsKey, options);
+bool peekAccount(const std::string &folder, ZynOption &options, ZynUser &user) {
+    const std::string path = folder + kUserDb;
+    struct stat st;
+    if (folder.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        fileExists(journalPath(path))) {
+        return false;
+    }
+    std::vector<HistoryRecord> records;
+    if (readHistoryFile(path, records, StoredKind::Account) != HistoryRead::Read) return false;
+    auto find = [&records](const char *key) {
+        return std::find_if(records.begin(), records.end(),
+                            [key](const HistoryRecord &record) { return record.key == key; });
+    };
+    auto load = [](const HistoryRecord &record, DBSerialize &into) {
+        DBInStream in(reinterpret_cast<const uint8_t *>(record.value.data()), record.value.size());
+        into.load(in);
+    };
+    auto stored = find(kOptionsKey);
+    if (stored == records.end()) return false;
+    load(*stored, options);
+    stored = find(kUserKey);
+    if (stored != records.end()) load(*stored, user);
+    return true;
 }
 
 bool delRecord(const std::string &file, bool dup, const std::string &key) {

@@ -36,6 +36,7 @@ constexpr size_t kRecordHeaderSize = 8 + 4 + 4;
 constexpr uint64_t kTruncatedChunk = 4096;
 
 WriteJournal *activeJournal = nullptr;
+void (*verifyProgress)() = nullptr;
 PageWriter pageWriter = ::pwrite;
 // The descriptor of the last page write that failed, until the library's retry of it seeks.
 int failedWriteFd = -1;
@@ -217,6 +218,12 @@ void installWriteHook() {
     (void)installed;
 }
 
+void watchVerify(DB *db) {
+    if (verifyProgress != nullptr) {
+        db->set_feedback(db, [](DB *, int, int) { verifyProgress(); });
+    }
+}
+
 bool pathExists(const std::string &path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
@@ -263,6 +270,7 @@ void salvage(const std::string &dbPath, bool dup) {
     if (dump == nullptr) return;
     DB *damaged = nullptr;
     if (db_create(&damaged, nullptr, 0) == 0) {
+        watchVerify(damaged);
         // Reports the damage it met; what it could read is in the dump all the same.
         damaged->verify(damaged, dbPath.c_str(), nullptr, dump, DB_SALVAGE);
     }
@@ -699,6 +707,11 @@ bool verifies(const std::string &dbPath) {
     if (!holdsHashPagesOnly(dbPath)) return false;
     DB *db = nullptr;
     if (db_create(&db, nullptr, 0) != 0) return false;
+    watchVerify(db);
     // The handle is gone after verify, whatever it returns.
     return db->verify(db, dbPath.c_str(), nullptr, nullptr, 0) == 0;
+}
+
+void setVerifyProgress(void (*report)()) {
+    verifyProgress = report;
 }

@@ -130,6 +130,9 @@ private:
 
 // True when the library finds dbPath a whole, consistent hash database. Reads only.
 bool verifies(const std::string &dbPath);
+// Called after each page the library's verify (or salvage) goes through: the checking
+// reader tells the program it is still working. None by default.
+void setVerifyProgress(void (*report)());
 
 // Undoes a write cut short by a crash, if there is a journal with a valid header beside
 // dbPath, and rebuilds the file from salvage when it still fails verification; an empty

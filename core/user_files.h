@@ -58,14 +58,14 @@ bool ownProfilePending(const std::string &userFolder);
 // Sets or takes away the mark; with no folder (no user), nothing.
 void setOwnProfilePending(const std::string &userFolder, bool pending);
 
-// Another account's records, read from its folder without entering it: that account may
-// be open in another program, so the file is only read, never created, and a write of
-// that program still in progress (a journal beside the file) is neither undone nor read:
-// false then, as for a missing file or key.
-bool peekRecord(const std::string &folder, const std::string &file, const std::string &key,
-                DBSerialize &record);
-bool peekUser(const std::string &folder, ZynUser &user);
-bool peekOptions(const std::string &folder, ZynOption &options);
+// Another account's options and own record, read from its folder without entering it.
+// That account may be open in another program, so its user.db is only read, never
+// created, and a write of that program still in progress (a journal beside the file) is
+// neither undone nor read. The file is read by the checking reader (history_reader.h), as
+// the library trusts the pages it walks. False, leaving both untouched, when the options
+// are not found: no file, no regular file, a journal, or a file the reader does not read
+// whole. The own record loads when it is found too.
+bool peekAccount(const std::string &folder, ZynOption &options, ZynUser &user);
 
 // user.db. Loads make no user.db: a folder without one holds no account until a save
 // makes it.

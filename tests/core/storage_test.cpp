@@ -919,8 +919,9 @@ TEST_F(StorageTest, NoDataFolderReadsAndWritesNothing) {
 TEST_F(StorageTest, PeekReadsAnotherFolderWithoutChangingIt) {
     const std::string other = (dir / "other").string() + "/";
     fs::create_directories(other);
-    ZynOption missing;
-    EXPECT_FALSE(peekOptions(other, missing));
+    ZynOption read;
+    ZynUser readUser;
+    EXPECT_FALSE(peekAccount(other, read, readUser));
     EXPECT_TRUE(fs::is_empty(other)) << "no database made";
 
     setDataDir(other);
@@ -931,11 +932,8 @@ TEST_F(StorageTest, PeekReadsAnotherFolderWithoutChangingIt) {
     ASSERT_TRUE(saveOptions(options));
     ASSERT_TRUE(saveUser(user));
     setDataDir(dir.string() + "/");
-    ZynOption read;
-    ASSERT_TRUE(peekOptions(other, read));
+    ASSERT_TRUE(peekAccount(other, read, readUser));
     EXPECT_EQ(read.flags, uint32_t(OPT_SAVE_PASSWORD));
-    ZynUser readUser;
-    ASSERT_TRUE(peekUser(other, readUser));
     EXPECT_EQ(readUser.passwd, "kept");
 
     // A journal beside the file: another program is writing it.
@@ -943,10 +941,44 @@ TEST_F(StorageTest, PeekReadsAnotherFolderWithoutChangingIt) {
     { std::ofstream(journal) << "in progress"; }
     std::ifstream db(other + "user.db", std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(db), {}};
-    EXPECT_FALSE(peekOptions(other, read));
+    ZynOption untouched;
+    EXPECT_FALSE(peekAccount(other, untouched, readUser));
+    EXPECT_EQ(untouched.flags, 0u);
     EXPECT_TRUE(fs::exists(journal));
     std::ifstream again(other + "user.db", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), bytes);
+}
+
+// What another account's folder holds under user.db is read only by the checking reader:
+// a file on which the library's verify aborts, a pipe that no one writes, or something
+// else than a database shows nothing, and this process goes on.
+TEST_F(StorageTest, PeekSurvivesWhatIsNoWholeUserFile) {
+    const std::string other = (dir / "other").string() + "/";
+    fs::create_directories(other);
+    std::ifstream crasherIn(TALVO_SOURCE_DIR "/tests/fuzz/corpus/import_msgs/crash_verify_one_byte",
+                            std::ios::binary);
+    const std::string crasher{std::istreambuf_iterator<char>(crasherIn), {}};
+    ASSERT_FALSE(crasher.empty());
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> make;
+    };
+    const Case cases[] = {
+        {"crashes the library's verify",
+         [&](const std::string &path) { std::ofstream(path, std::ios::binary) << crasher; }},
+        {"a pipe", [](const std::string &path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"text", [](const std::string &path) { std::ofstream(path) << "not a database"; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = other + "user.db";
+        fs::remove(path);
+        c.make(path);
+        ZynOption options;
+        ZynUser user;
+        EXPECT_FALSE(peekAccount(other, options, user));
+        EXPECT_EQ(options.flags, 0u);
+    }
 }
 
 }  // namespace

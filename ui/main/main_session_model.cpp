@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/account_history.h"
+#include "core/history_reader.h"
 #include "core/link.h"
 #include "core/records.h"
 #include "core/storage_lock.h"
@@ -85,6 +86,10 @@ SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword,
         view_.showAccountInUse();
         return SignInOutcome::InUse;
     }
+    if (entered == UserFolderResult::Entered && !checkAccount()) {
+        leaveUserFolder();
+        return SignInOutcome::Declined;
+    }
     StagedAccount staged;
     bool loaded = false;
     if (entered == UserFolderResult::Entered) {
@@ -109,11 +114,6 @@ SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword,
     // Only the account's own password may change what it keeps: a remembered password
     // would otherwise be filled in for whoever ticked the box.
     if (boxes) staged.takeBoxes(*boxes);
-    // Before anything of the user reads the history.
-    AccountHistory history = checkAccountHistory();
-    if (history.outcome != AccountHistory::Whole) {
-        view_.showDamagedHistory(history.outcome == AccountHistory::SetAside, history.keptPath);
-    }
     link_.options = std::move(staged.options);
     link_.myInfo = std::move(staged.user);
     link_.myInfo.qid = qid;
@@ -123,6 +123,21 @@ SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword,
     startUser();
     logon((link_.options.flags & OPT_LOGIN_INVISIBLE) ? STATUS_INVISIBLE : STATUS_ONLINE);
     return SignInOutcome::SignedIn;
+}
+
+bool MainSession::checkAccount() {
+    AccountCheck check = checkAccountFiles();
+    if (check.readerMissing()) {
+        view_.showReaderMissing(historyReaderPath());
+        return false;
+    }
+    if (check.user.outcome == AccountFile::Salvaged)
+        view_.showSalvagedUserFile(check.user.keptPath);
+    const AccountFile &history = check.history;
+    if (history.outcome == AccountFile::Salvaged || history.outcome == AccountFile::SetAside) {
+        view_.showDamagedHistory(history.outcome == AccountFile::SetAside, history.keptPath);
+    }
+    return true;
 }
 
 void MainSession::startUser() {

@@ -148,6 +148,10 @@ private:
     void showAccountInUse() override;
     bool askRepair() override;
     void showDamagedHistory(bool setAside, const std::string &keptPath) override;
+    void showSalvagedUserFile(const std::string &keptPath) override;
+    void showReaderMissing(const std::string &readerPath) override;
+    // Box textId with the file path in its text.
+    void ShowPathBox(int textId, const std::string &path, long style);
     std::optional<std::string> askPasswordAgain(const QID &qid) override;
     std::string userDir(const QID &qid) override;
     void applyOptions() override { ApplyOptions(); }

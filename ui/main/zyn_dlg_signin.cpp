@@ -22,6 +22,8 @@ constexpr int kAccountInUseText = 567;
 constexpr int kHistorySalvagedText = 680;
 constexpr int kHistorySetAsideText = 681;
 constexpr int kUnsentTextQuestion = 684;
+constexpr int kReaderMissingText = 730;
+constexpr int kUserFileSalvagedText = 731;
 
 }  // namespace
 
@@ -63,14 +65,26 @@ bool CZynDlg::askRepair() {
     return MessageBoxById(kDamagedAccountText, -1, this, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void CZynDlg::showDamagedHistory(bool setAside, const std::string &keptPath) {
-    const wxString pattern = StringFromId(setAside ? kHistorySetAsideText : kHistorySalvagedText);
+void CZynDlg::ShowPathBox(int textId, const std::string &path, long style) {
     MessageBoxRequest request;
     request.owner = this;
-    request.text = FormatWithText(pattern, wxString(keptPath.c_str(), *wxConvFileName));
-    request.type = MB_OK | MB_ICONEXCLAMATION;
-    request.textId = setAside ? kHistorySetAsideText : kHistorySalvagedText;
+    request.text = FormatWithText(StringFromId(textId), wxString(path.c_str(), *wxConvFileName));
+    request.type = MB_OK | style;
+    request.textId = textId;
     messageBoxes().show(request);
+}
+
+void CZynDlg::showDamagedHistory(bool setAside, const std::string &keptPath) {
+    ShowPathBox(setAside ? kHistorySetAsideText : kHistorySalvagedText, keptPath,
+                MB_ICONEXCLAMATION);
+}
+
+void CZynDlg::showSalvagedUserFile(const std::string &keptPath) {
+    ShowPathBox(kUserFileSalvagedText, keptPath, MB_ICONEXCLAMATION);
+}
+
+void CZynDlg::showReaderMissing(const std::string &readerPath) {
+    ShowPathBox(kReaderMissingText, readerPath, MB_ICONSTOP);
 }
 
 std::optional<std::string> CZynDlg::askPasswordAgain(const QID &qid) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <deque>
@@ -37,6 +38,7 @@ class MainSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         view.root = program.path();
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
         setConfigDir(program.path() + "/config/");
         fs::create_directories(program.path() + "/config");
         for (const char *name : {"friends", "web", "groups", "strangers", "blacklist"})
@@ -394,8 +396,10 @@ TEST_F(MainSessionTest, ADamagedHistoryIsRepairedOrPutAsideAndTheUserSignsIn) {
         const std::string history = folderOf(uin) + "msg.db";
         fs::resize_file(history, fs::file_size(history) * 2 / 3);
         const std::string damaged = readBytes(history);
+        // The reader dies on the history; user.db it checks as ever.
         const std::string dies = program.path() + "/dies.sh";
-        std::ofstream(dies) << "#!/bin/sh\nkill -SEGV $$\n";
+        std::ofstream(dies) << "#!/bin/sh\n[ \"$1\" = check ] && kill -SEGV $$\nexec "
+                            << TALVO_HISTORY_READER_PATH << " \"$@\"\n";
         fs::permissions(dies, fs::perms::owner_all);
         setHistoryReaderPath(c.readerDies ? dies : TALVO_HISTORY_READER_PATH);
         view.calls.clear();
@@ -412,6 +416,91 @@ TEST_F(MainSessionTest, ADamagedHistoryIsRepairedOrPutAsideAndTheUserSignsIn) {
         } else {
             EXPECT_FALSE(left.empty());
         }
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+        session.unloadUser();
+    }
+}
+
+// user.db is checked by the checking reader before the program opens it. A file the
+// reader cannot read whole (it crashes or fails on it, or it is no regular file) is put
+// aside under a free name and the sign-in goes to the repair; one that salvage rebuilds
+// is told; a reader that cannot be started moves nothing and signs in no user.
+TEST_F(MainSessionTest, AUserFileIsCheckedOutsideBeforeTheSignInOpensIt) {
+    const std::string crasher =
+        readBytes(TALVO_SOURCE_DIR "/tests/fuzz/corpus/import_msgs/crash_verify_one_byte");
+    ASSERT_FALSE(crasher.empty());
+    const std::string dies = program.path() + "/dies.sh";
+    std::ofstream(dies) << "#!/bin/sh\nkill -SEGV $$\n";
+    fs::permissions(dies, fs::perms::owner_all);
+    const std::string missing = program.path() + "/no-reader";
+    enum Damage { Crasher, Pipe, Cut, None };
+    struct Case {
+        const char *name;
+        Damage damage;
+        std::string reader;
+        SignInOutcome outcome;
+        const char *told;  // the box shown, with the kept path or the reader's
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"crashes the library's verify", Crasher, TALVO_HISTORY_READER_PATH, SignInOutcome::Repair,
+         "box534", true},
+        {"a pipe", Pipe, TALVO_HISTORY_READER_PATH, SignInOutcome::Repair, "box534", true},
+        {"the reader dies", None, dies, SignInOutcome::Repair, "box534", true},
+        {"cut, salvaged", Cut, TALVO_HISTORY_READER_PATH, SignInOutcome::SignedIn,
+         "userFileSalvaged ", false},
+        {"no reader", Crasher, missing, SignInOutcome::Declined, "readerMissing ", false},
+    };
+    uint32_t uin = 7300;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++uin;
+        seedAccount(folderOf(uin), uin, 0, "Secret");
+        ASSERT_TRUE(saveFolders(list));
+        for (uint32_t friendUin = 20000; friendUin < 20300; ++friendUin) {
+            ZynContact contact;
+            contact.qid = QID(friendUin);
+            contact.description = std::string(200, 'd');
+            ASSERT_TRUE(saveContact(contact));
+        }
+        const std::string userFile = folderOf(uin) + "user.db";
+        switch (c.damage) {
+            case Crasher:
+                std::ofstream(userFile, std::ios::binary | std::ios::trunc) << crasher;
+                break;
+            case Pipe:
+                fs::remove(userFile);
+                ASSERT_EQ(::mkfifo(userFile.c_str(), 0600), 0);
+                break;
+            case Cut:
+                fs::resize_file(userFile, fs::file_size(userFile) * 2 / 3);
+                break;
+            case None:
+                break;
+        }
+        const bool pipe = c.damage == Pipe;
+        const std::string before = pipe ? "" : readBytes(userFile);
+        setHistoryReaderPath(c.reader);
+        view.repair = true;
+        view.calls.clear();
+
+        EXPECT_EQ(session.signIn(QID(uin), "Secret"), c.outcome);
+        const std::string kept = userFile + ".damaged";
+        if (c.damage == Cut) {
+            EXPECT_TRUE(view.has(c.told + kept));
+            EXPECT_TRUE(readBytes(kept) == before);
+        } else if (c.reader == missing) {
+            EXPECT_TRUE(view.has(c.told + missing));
+            EXPECT_FALSE(view.has("box534"));
+            EXPECT_TRUE(readBytes(userFile) == before);
+        } else {
+            EXPECT_TRUE(view.has(c.told));
+        }
+        EXPECT_EQ(fs::exists(fs::symlink_status(kept)), c.keptAside || c.damage == Cut);
+        if (c.keptAside) {
+            EXPECT_TRUE(pipe ? fs::is_fifo(kept) : readBytes(kept) == before);
+        }
+        EXPECT_EQ(session.userLoaded(), c.outcome == SignInOutcome::SignedIn);
         setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
         session.unloadUser();
     }

@@ -35,6 +35,12 @@ public:
     void showDamagedHistory(bool setAside, const std::string &keptPath) override {
         calls.push_back((setAside ? "historySetAside " : "historySalvaged ") + keptPath);
     }
+    void showSalvagedUserFile(const std::string &keptPath) override {
+        calls.push_back("userFileSalvaged " + keptPath);
+    }
+    void showReaderMissing(const std::string &readerPath) override {
+        calls.push_back("readerMissing " + readerPath);
+    }
     std::optional<std::string> askPasswordAgain(const QID &) override {
         calls.push_back("askPassword");
         if (onAsk) onAsk();

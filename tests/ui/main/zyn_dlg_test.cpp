@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/progdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -31,6 +32,7 @@
 #include "core/udp_session.h"
 #include "core/user_files.h"
 #include "core/zyn_window.h"
+#include "platform/child_process.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "platform/resolver.h"
@@ -49,6 +51,7 @@
 #include "ui/app/command_routes.h"
 #include "ui/app/list_click.h"
 #include "ui/app/main_command_ids.h"
+#include "ui/app/reader_wait.h"
 #include "ui/app/waiting_windows.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
@@ -297,8 +300,10 @@ TEST_F(MainWindowTest, ADamagedHistoryIsPutAsideAndTheBoxSaysWhere) {
     const std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
     const std::string damaged(40000, '\x5a');
     std::ofstream(folder + "msg.db", std::ios::binary) << damaged;
+    // The reader dies on the history; user.db it checks as ever.
     const std::string dies = program.path() + "/dies.sh";
-    std::ofstream(dies) << "#!/bin/sh\nkill -SEGV $$\n";
+    std::ofstream(dies) << "#!/bin/sh\n[ \"$1\" = check ] && kill -SEGV $$\nexec "
+                        << TALVO_HISTORY_READER_PATH << " \"$@\"\n";
     fs::permissions(dies, fs::perms::owner_all);
     setHistoryReaderPath(dies);
 
@@ -330,6 +335,66 @@ TEST_F(MainWindowTest, ADamagedHistoryIsPutAsideAndTheBoxSaysWhere) {
     wxTheApp->CallAfter(look);
     messageBoxes().show(boxes.shown[0]);
     setMessageBoxes(&boxes);
+}
+
+// Without its checking reader the program opens no account's databases: the box names
+// the missing program, no user signs in and nothing of the account moves.
+TEST_F(MainWindowTest, WithoutTheCheckingReaderTheBoxNamesItAndNoUserSignsIn) {
+    const std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
+    std::ifstream in(folder + "user.db", std::ios::binary);
+    const std::string before{std::istreambuf_iterator<char>(in), {}};
+    const std::string missing = program.path() + "/talvo-history-reader";
+    setHistoryReaderPath(missing);
+    main = new CZynDlg();
+    signInWith(password);
+    EXPECT_FALSE(main->DoLogin());
+    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 730);
+    EXPECT_TRUE(boxes.shown[0].text.Contains(missing));
+    EXPECT_FALSE(main->session().userLoaded());
+    std::ifstream after(folder + "user.db", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(after), {}) == before);
+    EXPECT_FALSE(fs::exists(folder + "user.db.damaged"));
+}
+
+// A check that runs long shows that it runs, and goes when it ends.
+TEST_F(MainWindowTest, ALongCheckShowsThatItRuns) {
+    const std::string progress = program.path() + "/progress.frame";
+    std::ofstream(progress, std::ios::binary) << historyProgressFrame(1);
+    const std::string slow = program.path() + "/slow.sh";
+    // Slow on the sign-in's check of user.db, reporting progress as it goes.
+    std::ofstream(slow) << "#!/bin/sh\n[ \"$1\" = check-user ] && for i in $(seq 18); do cat "
+                        << progress << "; sleep 0.1; done\nexec " << TALVO_HISTORY_READER_PATH
+                        << " \"$@\"\n";
+    fs::permissions(slow, fs::perms::owner_all);
+    // Looks at the dialog the program shows while it waits.
+    struct Watching final : ChildWait {
+        void waiting(int waitedMs) override {
+            ReaderWait().waiting(waitedMs);
+            for (wxWindow *window : wxTopLevelWindows) {
+                auto *dialog = dynamic_cast<wxProgressDialog *>(window);
+                if (!dialog || !dialog->IsShown() || waitedMs < 1500 || shown) continue;
+                shown = true;
+                saveWindowShot(dialog, "account_check_progress");
+            }
+        }
+        void ended() override { ReaderWait().ended(); }
+        bool shown = false;
+    } watching;
+    setChildWait(&watching);
+    setHistoryReaderPath(slow);
+    main = new CZynDlg();
+    signInWith(password);
+    const bool signedInNow = main->DoLogin();
+    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+    setChildWait(nullptr);
+    EXPECT_TRUE(signedInNow);
+    EXPECT_TRUE(watching.shown);
+    for (wxWindow *window : wxTopLevelWindows) {
+        EXPECT_EQ(dynamic_cast<wxProgressDialog *>(window), nullptr);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(MainWindowTest, CancelledChangeUserKeepsTheUsersFolder) {
