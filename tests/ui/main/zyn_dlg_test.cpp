@@ -1601,7 +1601,8 @@ TEST_F(OpenQuestionTest, TheOptionsSheet) {
     ASSERT_NO_FATAL_FAILURE(signInAsUser());
     ZynLink &link = main->GetLink();
     ZynOption bobOptions;
-    ASSERT_TRUE(peekOptions(bobFolder, bobOptions));
+    ZynUser bobUser;
+    ASSERT_TRUE(peekAccount(bobFolder, bobOptions, bobUser));
     ASSERT_NE(link.options.flags, bobOptions.flags);
     std::string bobStored;
     bool shown = false;
