@@ -81,7 +81,8 @@ size_t rawWalk(const std::string &path) {
 void BM_CheckHistory(benchmark::State &state) {
     const std::string &path = historyPath();
     for (auto _ : state) {
-        if (checkHistoryFile(path) != HistoryCheck::Whole) state.SkipWithError("check failed");
+        if (checkHistoryFile(path).outcome != HistoryCheck::Whole)
+            state.SkipWithError("check failed");
     }
 }
 void BM_RawHistoryWalk(benchmark::State &state) {

@@ -62,8 +62,13 @@ using namespace std::chrono_literals;
 constexpr int kContacts = 200;
 constexpr const char *kPassword = "bench-pass";
 const std::string kLoginTitle = "Talvo用户登录";
-const std::string kMainTitle = "Talvo";
 const std::string kMinimalTitle = "minimal dialog";
+
+// The main window is captioned with the signed-in number; a pop-up the program shows a
+// moment later carries the program's name instead.
+std::string mainWindowTitle(uint32_t uin) {
+    return std::to_string(uin);
+}
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -373,7 +378,7 @@ std::string runTalvo(Screen &screen, ServerChild &server, uint32_t uin, Figures 
     // The account is the only one that signs in. Its 200 contacts are read before it
     // does, and the list shows them as soon as the main window comes up.
     if (server.waitForLine(": logged in", 30000).empty()) return "the program never signed in";
-    if (!screen.waitForWindow(kMainTitle, 30s)) return "the main window never showed";
+    if (!screen.waitForWindow(mainWindowTitle(uin), 30s)) return "the main window never showed";
     figures.memory = settledMemory(program.pid());
     if (!program.running()) return "the program ended after signing in";
     return {};
@@ -410,7 +415,7 @@ std::string timeSignIn(Screen &screen, ServerChild &server, uint32_t uin, SignIn
     std::this_thread::sleep_for(500ms);
     auto start = how == SignIn::Enter ? screen.pressEnter(shown->first)
                                       : screen.clickFromBottomRight(shown->first, loginButton);
-    auto main = screen.waitForWindow(kMainTitle, 30s);
+    auto main = screen.waitForWindow(mainWindowTitle(uin), 30s);
     if (!main) return how == SignIn::Enter ? "Enter did not sign in" : "the click did not sign in";
     ms = millisSince(start, main->second);
     return {};

@@ -246,6 +246,10 @@ void ZynLink::logout() {
         udpSession->logout();
         myInfo.status = STATUS_OFFLINE;
     }
+    // A login still under way has a session at the server too, which may already be
+    // handing out the user's mailbox. Only a link at its end whose session was already
+    // taken away (the tests do that) has none to stop.
+    if (udpSession) udpSession->stopReceiving();
     closeAllSessions();
     for (const auto &contact : contacts) {
         contact->status = STATUS_OFFLINE;
@@ -261,12 +265,20 @@ bool ZynLink::holdsUnsentText() const {
 }
 
 void ZynLink::unloadUser() {
+    ++userGeneration_;
     logout();
     // Each window is taken out before it is closed, so the loop ends even while the
     // toolkit still holds the window.
     while (!windows.empty()) {
         ZynWindow *window = windows.front();
         windows.pop_front();
+        window->close();
+    }
+    // A group's chat window sends in the user's session, which has just ended: left
+    // open it would send for whoever comes next, or through a link that is gone.
+    while (!groupWindows.empty()) {
+        GroupWindow *window = groupWindows.front();
+        groupWindows.pop_front();
         window->close();
     }
     contacts.clear();

@@ -165,16 +165,20 @@ public:
     // Answers a request for a session of the plug-in name that carried port.
     void acceptPluginRequest(const std::string &name, const ZynContact &contact, uint16_t port);
 
-    // Goes offline: logout command when online, every session closed, every contact
-    // without status or addresses. Windows stay open.
+    // Goes offline: logout command when online, nothing more taken from the server until
+    // the next login or registration, every session closed, every contact without status
+    // or addresses. Windows stay open.
     void logout();
-    // Logs out and forgets the user: windows closed, contacts and pending messages
-    // deleted, the own record and options back to those of no user, the plug-in profile
-    // pointing at no file. Joined groups, group windows and the catalogue stay.
+    // Logs out and forgets the user: windows and group windows closed, contacts and
+    // pending messages deleted, the own record and options back to those of no user, the
+    // plug-in profile pointing at no file. Joined groups and the catalogue stay.
     void unloadUser();
     // Whether a registered window holds text the user typed and has not sent, which
     // unloading the user would throw away.
     bool holdsUnsentText() const;
+    // Changes whenever a user is unloaded: whatever was asked of a user can tell
+    // afterwards whether the answer comes for that user still.
+    uint64_t userGeneration() const { return userGeneration_; }
 
     // Service plug-ins. One external-program description (an .ini file) into the registry;
     // false when it names no server command or its title is taken.
@@ -227,6 +231,7 @@ private:
     void dropSilentCallers();
 
     std::unique_ptr<Timer> helloTimer_;
+    uint64_t userGeneration_ = 0;
 };
 
 // The one link, set by its constructor.

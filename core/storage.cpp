@@ -1,5 +1,10 @@
 #include "core/storage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -50,6 +55,30 @@ uint32_t accountNumber(const char *text) {
 
 std::string accountsPath() {
     return configDir() + "Talvo.cfg";
+}
+
+enum class TextAccess { Read, Write };
+
+// The text file at path, opened only when it is a regular file (or a link to one): a FIFO
+// would block the open, and a device may never end. The open itself does not wait
+// (a FIFO without a writer, or without a reader for writing, fails at once); a regular
+// file ignores the flag afterwards. Null otherwise, with errno ENOENT only for a missing
+// file.
+FILE *openRegularFile(const std::string &path, TextAccess access) {
+    const bool read = access == TextAccess::Read;
+    const int flags =
+        (read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    FILE *file = ::fdopen(fd, read ? "r" : "w");
+    if (file == nullptr) ::close(fd);
+    return file;
 }
 
 }  // namespace
@@ -117,10 +146,11 @@ bool loadFromPath(const std::string &path, DBSerialize &record) {
 void saveTextList(const std::vector<std::string> &list, const std::string &name) {
     std::string path = dataPath(name);
     if (path.empty()) return;
-    FILE *file = std::fopen(path.c_str(), "w");
+    FILE *file = openRegularFile(path, TextAccess::Write);
     if (file == nullptr) return;
-    for (const std::string &text : list) {
-        std::string_view entry = textListEntry(text);
+    const size_t count = std::min(list.size(), kMaxTextListEntries);
+    for (size_t i = 0; i < count; ++i) {
+        std::string_view entry = textListEntry(list[i]);
         std::fwrite(entry.data(), 1, entry.size(), file);
         std::fputc('\n', file);
     }
@@ -130,10 +160,11 @@ void saveTextList(const std::vector<std::string> &list, const std::string &name)
 void loadTextList(const std::string &name, std::vector<std::string> &list) {
     std::string path = dataPath(name);
     if (path.empty()) return;
-    FILE *file = std::fopen(path.c_str(), "r");
+    FILE *file = openRegularFile(path, TextAccess::Read);
     if (file == nullptr) return;
     char line[kLineBuffer];
-    while (std::fgets(line, sizeof(line), file) != nullptr) {
+    for (size_t read = 0;
+         read < kMaxTextListEntries && std::fgets(line, sizeof(line), file) != nullptr; ++read) {
         size_t length = std::strlen(line);
         if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
         list.emplace_back(line, length);
@@ -156,58 +187,70 @@ void loadAutoReplies(std::vector<std::string> &list) {
 
 namespace {
 
+enum class LineRead { Line, End, Cut };
+
 // One line of the account list into line, cut to what line holds: the rest of a longer
-// line is skipped, so that rewriting the list never splits one line into two.
-bool readAccountLine(FILE *file, char (&line)[kLineBuffer]) {
+// line is skipped, so that rewriting the list never splits one line into two. Each byte
+// of text spends one of bytesLeft; a line still going when none is left is Cut, as what
+// was read of it could name another account.
+LineRead readAccountLine(FILE *file, char (&line)[kLineBuffer], size_t &bytesLeft) {
     int c = std::getc(file);
-    if (c == EOF) return false;
+    if (c == EOF) return LineRead::End;
     size_t length = 0;
     for (; c != EOF && c != '\n'; c = std::getc(file)) {
+        if (bytesLeft == 0) return LineRead::Cut;
+        --bytesLeft;
         if (length + 1 < sizeof(line)) line[length++] = static_cast<char>(c);
     }
     line[length] = '\0';
-    return true;
+    return LineRead::Line;
+}
+
+// The trimmed lines of the account list, up to its bounds. A missing list has none;
+// false when it exists but cannot be read whole up to them.
+bool readAccountLines(std::vector<std::string> &lines) {
+    FILE *file = openRegularFile(accountsPath(), TextAccess::Read);
+    if (file == nullptr) return errno == ENOENT;
+    char line[kLineBuffer];
+    size_t bytesLeft = kMaxRecentAccountsBytes;
+    while (lines.size() < kMaxRecentAccounts &&
+           readAccountLine(file, line, bytesLeft) == LineRead::Line) {
+        lines.emplace_back(trim(line));
+    }
+    bool read = !std::ferror(file);
+    std::fclose(file);
+    return read;
 }
 
 }  // namespace
 
 void addAccount(const QID &qid) {
+    std::vector<std::string> read;
+    // Rewriting from part of the list would lose the other accounts for good.
+    if (!readAccountLines(read)) return;
     std::list<std::string> lines;
     bool found = false;
-    if (FILE *file = std::fopen(accountsPath().c_str(), "r")) {
-        char line[kLineBuffer];
-        while (readAccountLine(file, line)) {
-            char *text = trim(line);
-            if (accountNumber(text) == qid.uin) {
-                lines.emplace_front(text);
-                found = true;
-            } else {
-                lines.emplace_back(text);
-            }
+    for (std::string &line : read) {
+        if (accountNumber(line.c_str()) == qid.uin) {
+            lines.push_front(std::move(line));
+            found = true;
+        } else {
+            lines.push_back(std::move(line));
         }
-        bool readWhole = !std::ferror(file);
-        std::fclose(file);
-        // Rewriting from part of the list would lose the other accounts for good.
-        if (!readWhole) return;
-    } else if (errno != ENOENT) {
-        return;
     }
-    if (!found) lines.emplace_front(std::to_string(qid.uin));
+    if (!found) lines.push_front(std::to_string(qid.uin));
+    if (lines.size() > kMaxRecentAccounts) lines.resize(kMaxRecentAccounts);
 
-    FILE *file = std::fopen(accountsPath().c_str(), "w");
+    FILE *file = openRegularFile(accountsPath(), TextAccess::Write);
     if (file == nullptr) return;
     for (const std::string &line : lines) std::fprintf(file, "%s\n", line.c_str());
     std::fclose(file);
 }
 
 void loadAccounts(std::vector<QID> &accounts) {
-    FILE *file = std::fopen(accountsPath().c_str(), "r");
-    if (file == nullptr) return;
-    char line[kLineBuffer];
-    while (readAccountLine(file, line)) {
-        accounts.emplace_back(accountNumber(trim(line)));
-    }
-    std::fclose(file);
+    std::vector<std::string> lines;
+    readAccountLines(lines);
+    for (const std::string &line : lines) accounts.emplace_back(accountNumber(line.c_str()));
 }
 
 char *trim(char *line) {

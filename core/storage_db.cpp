@@ -355,6 +355,13 @@ bool saveRecord(const std::string &file, bool dup, const std::string &key,
 
 namespace {
 
+// A database of the data folder as it stands, without duplicates: one that is not there
+// holds no records, and reading makes none.
+DB *openStoredDataDB(const std::string &name) {
+    std::string path = dataPath(name);
+    return path.empty() ? nullptr : openDatabase(path, false, false);
+}
+
 bool readRecord(DB *db, const std::string &key, DBSerialize &record) {
     DBT keyDbt = keyEntry(key);
     DBT data{};
@@ -370,25 +377,33 @@ bool readRecord(DB *db, const std::string &key, DBSerialize &record) {
 }  // namespace
 
 bool loadRecord(const std::string &file, const std::string &key, DBSerialize &record) {
-    DB *db = openDataDB(file, false);
+    DB *db = openStoredDataDB(file);
     return db != nullptr && readRecord(db, key, record);
 }
 
-bool peekRecord(const std::string &folder, const std::string &file, const std::string &key,
-                DBSerialize &record) {
-    const std::string path = folder + file;
-    if (folder.empty() || !fileExists(path) || fileExists(journalPath(path))) return false;
-    // The library trusts the pages it walks; a file damaged on disk is left alone.
-    if (!verifies(path)) return false;
-    DB *db = openHandle(path, false, DB_RDONLY);
-    return db != nullptr && readRecord(db, key, record);
-}
-
-bool peekUser(const std::string &folder, ZynUser &user) {
-    return peekRecord(folder, kUserDb, kUserKey, user);
-}
-bool peekOptions(const std::string &folder, ZynOption &options) {
-    return peekRecord(folder, kUserDb, kOptionsKey, options);
+bool peekAccount(const std::string &folder, ZynOption &options, ZynUser &user) {
+    const std::string path = folder + kUserDb;
+    struct stat st;
+    if (folder.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        fileExists(journalPath(path))) {
+        return false;
+    }
+    std::vector<HistoryRecord> records;
+    if (readHistoryFile(path, records, StoredKind::Account) != HistoryRead::Read) return false;
+    auto find = [&records](const char *key) {
+        return std::find_if(records.begin(), records.end(),
+                            [key](const HistoryRecord &record) { return record.key == key; });
+    };
+    auto load = [](const HistoryRecord &record, DBSerialize &into) {
+        DBInStream in(reinterpret_cast<const uint8_t *>(record.value.data()), record.value.size());
+        into.load(in);
+    };
+    auto stored = find(kOptionsKey);
+    if (stored == records.end()) return false;
+    load(*stored, options);
+    stored = find(kUserKey);
+    if (stored != records.end()) load(*stored, user);
+    return true;
 }
 
 bool delRecord(const std::string &file, bool dup, const std::string &key) {
@@ -442,7 +457,7 @@ bool delContact(const QID &qid) {
 }
 
 bool loadContacts(std::vector<std::unique_ptr<ZynContact>> &contacts) {
-    DB *db = openDataDB(kUserDb, false);
+    DB *db = openStoredDataDB(kUserDb);
     if (db == nullptr) return false;
     bool opened = false;
     {

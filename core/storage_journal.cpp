@@ -38,6 +38,7 @@ constexpr size_t kRecordHeaderSize = 8 + 4 + 4;
 constexpr uint64_t kTruncatedChunk = 4096;
 
 WriteJournal *activeJournal = nullptr;
+void (*verifyProgress)() = nullptr;
 PageWriter pageWriter = ::pwrite;
 // The descriptor of the last page write that failed, until the library's retry of it seeks.
 int failedWriteFd = -1;
@@ -219,6 +220,16 @@ void installWriteHook() {
     (void)installed;
 }
 
+void noteProgress() {
+    if (verifyProgress != nullptr) verifyProgress();
+}
+
+void watchVerify(DB *db) {
+    if (verifyProgress != nullptr) {
+        db->set_feedback(db, [](DB *, int, int) { verifyProgress(); });
+    }
+}
+
 bool pathExists(const std::string &path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
@@ -305,6 +316,7 @@ bool copyWithUnknownPagesUnused(const std::string &dbPath, const std::string &co
     if (fd < 0) return false;
     bool ok = true;
     eachPageType(fd, [fd, &ok](off_t at, uint8_t type) {
+        noteProgress();
         if (!isHashPageType(type)) ok = ::pwrite(fd, &kUnusedPage, 1, at) == 1;
         return ok;
     });
@@ -372,6 +384,14 @@ bool isHistoryPair(const std::string &key, const std::string &value) {
            key == (msg.isSysMsg() ? std::string(kSysMsgKey) : msg.qid.toString());
 }
 
+// The library's salvage calls no feedback: what it writes into the dump is its progress.
+ssize_t writeDumpNoting(void *dump, const char *data, size_t size) {
+    noteProgress();
+    return std::fwrite(data, 1, size, static_cast<FILE *>(dump)) == size
+               ? static_cast<ssize_t>(size)
+               : -1;
+}
+
 // The library's salvage of dbPath into dump, read from a copy in which the pages it
 // cannot read in are marked unused.
 bool salvageDump(const std::string &dbPath, FILE *dump) {
@@ -379,8 +399,19 @@ bool salvageDump(const std::string &dbPath, FILE *dump) {
     bool made = copyWithUnknownPagesUnused(dbPath, readable);
     DB *damaged = nullptr;
     if (made && db_create(&damaged, nullptr, 0) == 0) {
-        // Reports the damage it met; what it could read is in the dump all the same.
-        damaged->verify(damaged, readable.c_str(), nullptr, dump, DB_SALVAGE);
+        FILE *noting = dump;
+        if (verifyProgress != nullptr) {
+            noting = ::fopencookie(dump, "w", {nullptr, writeDumpNoting, nullptr, nullptr});
+        }
+        if (noting != nullptr) {
+            // Reports the damage it met; what it could read is in the dump all the same.
+            damaged->verify(damaged, readable.c_str(), nullptr, noting, DB_SALVAGE);
+            // Flushes into dump; closing the cookie leaves dump open.
+            if (noting != dump) made = std::fclose(noting) == 0;
+        } else {
+            damaged->close(damaged, 0);
+            made = false;
+        }
     }
     ::unlink(readable.c_str());
     return made;
@@ -411,6 +442,7 @@ Salvage salvage(const std::string &dbPath, bool dup) {
     ssize_t length;
     bool ok = true;
     while (ok && (length = ::getline(&line, &capacity, dump)) >= 0) {
+        noteProgress();
         size_t size = static_cast<size_t>(length);
         if (size > 0 && line[size - 1] == '\n') --size;
         if (!reader.feedLine(line, size)) continue;
@@ -834,6 +866,11 @@ bool verifies(const std::string &dbPath) {
     if (!holdsHashPagesOnly(dbPath)) return false;
     DB *db = nullptr;
     if (db_create(&db, nullptr, 0) != 0) return false;
+    watchVerify(db);
     // The handle is gone after verify, whatever it returns.
     return db->verify(db, dbPath.c_str(), nullptr, nullptr, 0) == 0;
+}
+
+void setVerifyProgress(void (*report)()) {
+    verifyProgress = report;
 }

@@ -130,6 +130,10 @@ private:
 
 // True when the library finds dbPath a whole, consistent hash database. Reads only.
 bool verifies(const std::string &dbPath);
+// Called after each page the library's verify (or salvage) goes through, and after each
+// page and pair a salvage's own passes go through: the checking reader tells the program
+// it is still working. None by default.
+void setVerifyProgress(void (*report)());
 
 // What a salvage did. Without rebuilt, no rebuilt file could be made and dbPath was
 // left as it was.

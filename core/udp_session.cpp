@@ -82,6 +82,7 @@ void UdpSession::initSession() {
     onlineCount = 0;
     std::fill(std::begin(window_), std::end(window_), 0);
     clearSendQueue();
+    receiving_ = true;
 }
 
 void UdpSession::writeHeader(OutPacket &packet, uint16_t cmd, uint16_t seq) {
@@ -342,6 +343,8 @@ uint16_t UdpSession::sendKeepAlive() {
 uint16_t UdpSession::logout() {
     uint16_t seq = sendPacket(createPacket(UDP_LOGOUT));
     clearSendQueue();
+    // The logout may be lost: the server would go on sending to this session.
+    stopReceiving();
     return seq;
 }
 

@@ -50,7 +50,7 @@ public:
     void connect(const std::string &host, uint16_t port);
 
     // A new session: new id (1 to 32768), new first sequence number, nothing queued or
-    // seen.
+    // seen, and the server's datagrams taken again.
     void initSession();
     // A request with the header written and the next sequence number; the caller
     // appends the body.
@@ -70,7 +70,8 @@ public:
     uint16_t registerNewUin(const ZynUser &user);
     uint16_t login(const std::string &password, uint32_t status);
     uint16_t sendKeepAlive();
-    // Sent exactly once: every queued request, the logout too, is dropped.
+    // Sent exactly once: every queued request, the logout too, is dropped, and the
+    // session takes nothing more from the server (as stopReceiving).
     uint16_t logout();
     uint16_t getContactList();
     uint16_t changeStatus(uint32_t status);
@@ -102,9 +103,11 @@ public:
     std::unique_ptr<UdpOutPacket> createGroupPacket(uint32_t groupId);
     uint16_t sendWebMessage(uint32_t uin, const std::string &text);
 
-    // From now on nothing the server sends is handled or acknowledged, whichever way it
-    // comes: the program is ending, and what it did not acknowledge stays in the
-    // server's mailbox for the next sign-in. Requests still go out.
+    // From now until the next initSession nothing the server sends is handled or
+    // acknowledged, whichever way it comes: the session has ended (logout, the program
+    // ending), and whatever still comes for it belongs to the user who had it, not to
+    // whoever is loaded next. Unacknowledged, it stays in the server's mailbox for that
+    // user's next sign-in. Requests still go out.
     void stopReceiving() { receiving_ = false; }
 
     void onSocketRead() override;

@@ -44,7 +44,8 @@ inline constexpr const char *kSysMsgKey = "index_sysmsg";
 
 bool saveRecord(const std::string &file, bool dup, const std::string &key,
                 const DBSerialize &record);
-// True when the key was found; the record then loads from its (first) value.
+// True when the key was found; the record then loads from its (first) value. A missing
+// file is not made.
 bool loadRecord(const std::string &file, const std::string &key, DBSerialize &record);
 // True when the key existed; all its values go.
 bool delRecord(const std::string &file, bool dup, const std::string &key);
@@ -57,16 +58,17 @@ bool ownProfilePending(const std::string &userFolder);
 // Sets or takes away the mark; with no folder (no user), nothing.
 void setOwnProfilePending(const std::string &userFolder, bool pending);
 
-// Another account's records, read from its folder without entering it: that account may
-// be open in another program, so the file is only read, never created, and a write of
-// that program still in progress (a journal beside the file) is neither undone nor read:
-// false then, as for a missing file or key.
-bool peekRecord(const std::string &folder, const std::string &file, const std::string &key,
-                DBSerialize &record);
-bool peekUser(const std::string &folder, ZynUser &user);
-bool peekOptions(const std::string &folder, ZynOption &options);
+// Another account's options and own record, read from its folder without entering it.
+// That account may be open in another program, so its user.db is only read, never
+// created, and a write of that program still in progress (a journal beside the file) is
+// neither undone nor read. The file is read by the checking reader (history_reader.h), as
+// the library trusts the pages it walks. False, leaving both untouched, when the options
+// are not found: no file, no regular file, a journal, or a file the reader does not read
+// whole. The own record loads when it is found too.
+bool peekAccount(const std::string &folder, ZynOption &options, ZynUser &user);
 
-// user.db
+// user.db. Loads make no user.db: a folder without one holds no account until a save
+// makes it.
 bool saveUser(const ZynUser &user);
 bool loadUser(ZynUser &user);
 bool saveOptions(const ZynOption &options);
@@ -121,15 +123,29 @@ bool loadFromFile(const std::string &name, DBSerialize &record);
 bool saveToPath(const std::string &path, const DBSerialize &record);
 bool loadFromPath(const std::string &path, DBSerialize &record);
 
+// Bounds of the account's text files, so that a huge or endless file (a link to a device,
+// megabytes of empty lines) can neither stall the program nor fill its memory. A list is
+// read only up to them, and as each is written back from what was read, a longer file
+// loses the rest at its next write.
+// A reply list: entries, each at most one 127-byte piece of a line.
+inline constexpr size_t kMaxTextListEntries = 100;
+// The recent accounts: lines, and bytes of their text (line feeds not counted); a line
+// still going at the byte bound is left out.
+inline constexpr size_t kMaxRecentAccounts = 1000;
+inline constexpr size_t kMaxRecentAccountsBytes = 64 * 1024;
+
 // Text lists: one entry per line of a file of the data folder. A line is read in pieces
 // of at most 127 bytes, each piece an entry, so the writer cuts what would not come back
 // the same: an entry ends before its first line break or zero byte, and at most
-// kMaxTextListEntry bytes are kept, cut between whole characters (code page 936).
+// kMaxTextListEntry bytes are kept, cut between whole characters (code page 936); at most
+// kMaxTextListEntries entries are written.
 inline constexpr size_t kMaxTextListEntry = 126;
 // What of a text the writer keeps as its entry, so an editor can hold the same.
 std::string_view textListEntry(std::string_view text);
+// Only a regular file (or a link to one) is written.
 void saveTextList(const std::vector<std::string> &list, const std::string &name);
-// Appends the file's entries; a missing file leaves the list as it is.
+// Appends the file's first kMaxTextListEntries entries; a missing file, or one that is
+// not a regular file, leaves the list as it is.
 void loadTextList(const std::string &name, std::vector<std::string> &list);
 void saveQuickReplies(const std::vector<std::string> &list);
 void loadQuickReplies(std::vector<std::string> &list);
@@ -137,9 +153,11 @@ void saveAutoReplies(const std::vector<std::string> &list);
 void loadAutoReplies(std::vector<std::string> &list);
 
 // Recent accounts (the config folder's "Talvo.cfg"): the given account moves to the top,
-// or is added there; every other line is kept, trimmed, in its order.
+// or is added there; every other line read is kept, trimmed, in its order, and the list
+// is written back with at most kMaxRecentAccounts lines. A list that exists but cannot be
+// read (or is not a regular file) is left as it is.
 void addAccount(const QID &qid);
-// Appends one key per line (number only; a blank line gives number 0).
+// Appends one key per line read (number only; a blank line gives number 0).
 void loadAccounts(std::vector<QID> &accounts);
 
 // Skips leading white space and cuts trailing white space in place.

@@ -9,7 +9,9 @@
 #include "server/tunnel_frames.h"
 
 // One tunnel connection: frames in, frames out, with whatever the kernel would not
-// take yet kept until it can.
+// take yet kept until it can. Each turn of the loop it takes one read's worth of bytes
+// at most, so that a connection that keeps sending cannot hold the loop from the
+// others; the watch is level-triggered and reports the rest on the next turn.
 class HttpTunnel::Connection final : private FdWatchListener {
 public:
     Connection(HttpTunnel &tunnel, int fd, const sockaddr_in &peer, int64_t now)
@@ -18,58 +20,72 @@ public:
     }
     ~Connection() { ::close(fd_); }
 
+    // Past kMaxWaitingBytes the connection is only marked: the caller may still be
+    // using it, so the tunnel drops it after its frames or at the next tick.
     void sendFrame(const uint8_t *data, size_t length) {
+        if (overflowed_) return;
+        // With bytes already waiting the kernel is full and the write watch is armed.
+        const bool kernelFull = waitingBytes() > 0;
         outgoing_.push_back(static_cast<uint8_t>(length >> 8));
         outgoing_.push_back(static_cast<uint8_t>(length));
         outgoing_.insert(outgoing_.end(), data, data + length);
-        flush();
+        if (!kernelFull) flush();
+        if (waitingBytes() > kMaxWaitingBytes) overflowed_ = true;
     }
     // Silent since it opened for kFirstFrameSeconds, or since its last frame for as
-    // long as a session may be.
-    bool silentTooLong(int64_t now) const {
+    // long as a session may be; or it does not read its answers.
+    bool shouldClose(int64_t now) const {
+        if (overflowed_) return true;
         return lastFrameAt_ < 0 ? now - openedAt_ >= kFirstFrameSeconds
                                 : now - lastFrameAt_ > TestServer::kIdleSeconds;
     }
 
 private:
+    static constexpr size_t kReadBytes = 4096;
+
     void onFdReadable() override {
-        uint8_t chunk[4096];
-        bool ended = false;
-        for (;;) {
-            const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
-            if (got <= 0) {
-                ended = true;
-                break;
-            }
-            incoming_.insert(incoming_.end(), chunk, chunk + got);
+        uint8_t chunk[kReadBytes];
+        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+        if (got <= 0) {
+            tunnel_.drop(key());
+            return;
         }
-        // Frames are copied out first: answering may send on this connection, and a
-        // frame's handler may not touch incoming_ while it is split.
-        std::vector<std::vector<uint8_t>> frames;
-        const size_t used = takeTunnelFrames(incoming_.data(), incoming_.size(),
-                                             [&](const uint8_t *frame, size_t length) {
-                                                 frames.emplace_back(frame, frame + length);
-                                             });
+        incoming_.insert(incoming_.end(), chunk, chunk + got);
+        // Every frame this read completed is handled now, so none is left waiting for
+        // bytes that may never come. A handler sends at most (sendFrame never drops),
+        // so incoming_ stays as it is while it is split.
+        const size_t used = takeTunnelFrames(
+            incoming_.data(), incoming_.size(),
+            [this](const uint8_t *frame, size_t length) { tunnel_.onFrame(frame, length, peer_); });
+        if (used > 0) lastFrameAt_ = tunnel_.clock_.nowSeconds();
         incoming_.erase(incoming_.begin(), incoming_.begin() + static_cast<ptrdiff_t>(used));
-        if (!frames.empty()) lastFrameAt_ = tunnel_.clock_.nowSeconds();
-        const Key self = key();
-        HttpTunnel &tunnel = tunnel_;
-        for (const std::vector<uint8_t> &frame : frames)
-            tunnel.onFrame(frame.data(), frame.size(), peer_);
-        if (ended) tunnel.drop(self);
+        if (overflowed_) tunnel_.drop(key());
     }
     void onFdWritable() override { flush(); }
     void onFdHangup() override { tunnel_.drop(key()); }
 
     void flush() {
-        while (!outgoing_.empty()) {
-            const ssize_t sent = ::send(fd_, outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL);
+        while (sent_ < outgoing_.size()) {
+            const ssize_t sent =
+                ::send(fd_, outgoing_.data() + sent_, outgoing_.size() - sent_, MSG_NOSIGNAL);
             if (sent <= 0) break;
-            outgoing_.erase(outgoing_.begin(), outgoing_.begin() + sent);
+            sent_ += static_cast<size_t>(sent);
         }
-        if (!outgoing_.empty()) watch_.watchWrite();
+        if (sent_ == outgoing_.size()) {
+            outgoing_.clear();
+            sent_ = 0;
+            return;
+        }
+        // What went out leaves the front only once it outweighs what waits, so a byte
+        // is moved about once however many sends it takes.
+        if (sent_ >= waitingBytes()) {
+            outgoing_.erase(outgoing_.begin(), outgoing_.begin() + static_cast<ptrdiff_t>(sent_));
+            sent_ = 0;
+        }
+        watch_.watchWrite();
     }
+    size_t waitingBytes() const { return outgoing_.size() - sent_; }
     Key key() const { return {peer_.sin_addr.s_addr, peer_.sin_port}; }
 
     HttpTunnel &tunnel_;
@@ -80,6 +96,8 @@ private:
     int64_t lastFrameAt_ = -1;
     std::vector<uint8_t> incoming_;
     std::vector<uint8_t> outgoing_;
+    size_t sent_ = 0;  // bytes at the front of outgoing_ already sent
+    bool overflowed_ = false;
 };
 
 HttpTunnel::HttpTunnel(FaultInjector &faults, DatagramSender &udp, Clock &clock)
@@ -146,7 +164,7 @@ void HttpTunnel::refuseWithReserve() {
 void HttpTunnel::tick() {
     const int64_t now = clock_.nowSeconds();
     for (auto it = connections_.begin(); it != connections_.end();) {
-        if (it->second->silentTooLong(now))
+        if (it->second->shouldClose(now))
             it = connections_.erase(it);
         else
             ++it;

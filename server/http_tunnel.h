@@ -22,7 +22,8 @@
 // client is; datagrams for such an address go down its connection, all others to
 // the UDP socket. Frames pass the fault injector both ways, as datagrams do.
 // Connections are bounded in number; one that says nothing soon after opening, or
-// nothing for as long as an idle session lasts, is closed.
+// nothing for as long as an idle session lasts, is closed, and so is one that leaves
+// more than kMaxWaitingBytes of answers unread.
 class HttpTunnel : public DatagramSender, private FdWatchListener {
 public:
     using Receiver = std::function<void(const uint8_t *, size_t, const sockaddr_in &)>;
@@ -30,6 +31,8 @@ public:
     static constexpr size_t kMaxConnections = 64;
     // A client behind a proxy sends its first request at once.
     static constexpr int64_t kFirstFrameSeconds = 5;
+    // Far above what an honest client lets wait, however slow its line.
+    static constexpr size_t kMaxWaitingBytes = 1 << 20;
 
     HttpTunnel(FaultInjector &faults, DatagramSender &udp, Clock &clock = systemClock());
     ~HttpTunnel();
@@ -43,7 +46,8 @@ public:
     size_t connectionCount() const { return connections_.size(); }
 
     void sendTo(const uint8_t *data, size_t length, const sockaddr_in &to) override;
-    // Closes the connections that stayed silent too long; called every second.
+    // Closes the connections that stayed silent too long or left too much unread;
+    // called every second.
     void tick();
 
 private:

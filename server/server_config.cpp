@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "server/data_file.h"
+#include "server/file_text.h"
 
 namespace {
 
@@ -53,8 +54,11 @@ std::vector<GroupType> defaultGroupTypes() {
     return {{"", "Chat room", 8}};
 }
 
-bool parseGroupTypes(const char *data, size_t length, std::vector<GroupType> &types,
+bool parseGroupTypes(const char *file, size_t length, std::vector<GroupType> &types,
                      std::string &error) {
+    const std::string text = gbkFromFileText(file, length);
+    const char *data = text.data();
+    length = text.size();
     std::vector<GroupType> parsed;
     size_t start = 0;
     for (int number = 1; start < length; ++number) {

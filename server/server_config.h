@@ -49,8 +49,9 @@ std::vector<GroupType> defaultGroupTypes();
 
 // A catalogue file: one group type a line, the plug-in name, a tab, the display name,
 // and optionally a tab and the most members (1 to 8, default 8). Blank lines and
-// lines starting with # are skipped; texts are kept as the bytes they are. False with
-// the line and the reason in error for a line that does not parse.
-bool parseGroupTypes(const char *data, size_t length, std::vector<GroupType> &types,
+// lines starting with # are skipped. The names reach clients as code page 936: a
+// UTF-8 file is converted, any other kept as its bytes (see gbkFromFileText). False
+// with the line and the reason in error for a line that does not parse.
+bool parseGroupTypes(const char *file, size_t length, std::vector<GroupType> &types,
                      std::string &error);
 bool loadGroupTypes(const std::string &path, std::vector<GroupType> &types, std::string &error);

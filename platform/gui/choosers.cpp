@@ -6,6 +6,7 @@
 
 #include "platform/gui/font_dialog.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/modal_questions.h"
 #include "platform/replaceable.h"
 
 namespace {
@@ -53,6 +54,36 @@ public:
 DialogChoosers dialogChoosers;
 Replaceable<Choosers> current(dialogChoosers);
 
+// As the message boxes: a chooser counts as an open question, and what was chosen for a
+// user who went meanwhile is dropped.
+class AskedChoosers : public Choosers {
+public:
+    std::optional<wxString> chooseFile(const FileChoice &request) override {
+        return ask([&] { return current.get().chooseFile(request); });
+    }
+    std::optional<FontChoice> chooseFont(wxWindow *owner, const FontChoice &initial) override {
+        return ask([&] { return current.get().chooseFont(owner, initial); });
+    }
+    std::optional<wxColour> chooseColour(wxWindow *owner, const wxColour &initial) override {
+        return ask([&] { return current.get().chooseColour(owner, initial); });
+    }
+
+private:
+    template <typename Choose>
+    static auto ask(Choose choose) -> decltype(choose()) {
+        const AskedFor asked;
+        decltype(choose()) chosen;
+        {
+            const OpenQuestion open;
+            chosen = choose();
+        }
+        if (!asked.still()) return {};
+        return chosen;
+    }
+};
+
+AskedChoosers askedChoosers;
+
 }  // namespace
 
 wxString WithDefaultExtension(const wxString &path, const wxString &extension) {
@@ -61,7 +92,7 @@ wxString WithDefaultExtension(const wxString &path, const wxString &extension) {
 }
 
 Choosers &choosers() {
-    return current.get();
+    return askedChoosers;
 }
 
 void setChoosers(Choosers *replacement) {

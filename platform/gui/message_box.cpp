@@ -6,6 +6,7 @@
 // After the base class it builds on.
 #include <wx/generic/msgdlgg.h>
 
+#include "platform/gui/modal_questions.h"
 #include "platform/replaceable.h"
 
 namespace {
@@ -76,10 +77,28 @@ public:
 WxMessageBoxes wxBoxes;
 Replaceable<MessageBoxes> current(wxBoxes);
 
+// Every box, real or scripted, counts as an open question while it is up; the answer to
+// one whose user went meanwhile is for nobody, and comes back as a box closed without a
+// choice.
+class AskedBoxes : public MessageBoxes {
+public:
+    int show(const MessageBoxRequest &request) override {
+        const AskedFor asked;
+        int answer;
+        {
+            const OpenQuestion open;
+            answer = current.get().show(request);
+        }
+        return asked.still() ? answer : IDCANCEL;
+    }
+};
+
+AskedBoxes askedBoxes;
+
 }  // namespace
 
 MessageBoxes &messageBoxes() {
-    return current.get();
+    return askedBoxes;
 }
 
 void setMessageBoxes(MessageBoxes *boxes) {

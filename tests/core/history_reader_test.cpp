@@ -1,8 +1,13 @@
 #include "core/history_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,13 +15,14 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "core/account_history.h"
-#include "core/history_check_report.h"
 #include "core/records.h"
 #include "core/storage.h"
 #include "core/storage_journal.h"
 #include "core/user_files.h"
+#include "platform/child_process.h"
 #include "tests/support/fake_data_protection.h"
 #include "tests/support/temp_folder.h"
 
@@ -65,7 +71,10 @@ std::string stream(const std::vector<HistoryRecord> &records) {
 TEST(HistoryStreamParser, TakesTheStreamInAnyPieces) {
     const std::vector<HistoryRecord> records = {
         {"10002", "first"}, {"", ""}, {"k", std::string(70000, 'v')}};
-    const std::string bytes = stream(records);
+    // A second salvage's count is the one that holds.
+    const std::string bytes = historyProgressFrame(5) + historyKeptFrame("/a/msg.db.damaged") +
+                              historyRebuiltFrame(uint64_t{1} << 40) + historyProgressFrame(70000) +
+                              historyRebuiltFrame(25867) + stream(records);
     for (size_t piece : {size_t{1}, size_t{7}, size_t{4096}, bytes.size()}) {
         SCOPED_TRACE(piece);
         HistoryStreamParser parser;
@@ -74,6 +83,9 @@ TEST(HistoryStreamParser, TakesTheStreamInAnyPieces) {
             ASSERT_TRUE(parser.feed(reinterpret_cast<const uint8_t *>(bytes.data()) + at, size));
             EXPECT_EQ(parser.complete(), at + size == bytes.size());
         }
+        EXPECT_EQ(parser.progress(), 70000u);
+        EXPECT_EQ(parser.keptPaths(), std::vector<std::string>{"/a/msg.db.damaged"});
+        EXPECT_EQ(parser.rebuiltPairs(), 25867u);
         ASSERT_EQ(parser.records().size(), records.size());
         for (size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(parser.records()[i].key, records[i].key);
@@ -100,6 +112,10 @@ TEST(HistoryStreamParser, RefusesWhatNoReaderWrites) {
         {"unknown frame", "X" + one, true},
         {"key longer than any record", huge, true},
         {"bytes after the end", one + historyEndFrame(1) + "R", true},
+        {"progress after the end", one + historyEndFrame(1) + historyProgressFrame(1), true},
+        {"kept path cut short", historyKeptFrame("/a/b").substr(0, 7), false},
+        {"rebuilt count cut short", historyRebuiltFrame(7).substr(0, 8), false},
+        {"rebuilt count after the end", one + historyEndFrame(1) + historyRebuiltFrame(1), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,43 +123,6 @@ TEST(HistoryStreamParser, RefusesWhatNoReaderWrites) {
         parser.feed(reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size());
         EXPECT_EQ(parser.malformed(), c.malformed);
         EXPECT_FALSE(parser.complete());
-    }
-}
-
-TEST(HistoryCheckReport, ReadsBackWhatTheCheckWrites) {
-    HistoryCheckReport written;
-    written.keptPath = "/home/u/.talvo/10001/msg.db.damaged-2";
-    written.messages = 25867;
-    const std::string bytes = formatHistoryCheckReport(written);
-    HistoryCheckReport read =
-        parseHistoryCheckReport(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
-    EXPECT_EQ(read.keptPath, written.keptPath);
-    EXPECT_EQ(read.messages, written.messages);
-    EXPECT_EQ(formatHistoryCheckReport(HistoryCheckReport{}), "");
-}
-
-TEST(HistoryCheckReport, TakesTheFirstOfEachKindAndSkipsTheRest) {
-    struct Case {
-        const char *name;
-        std::string bytes;
-        std::string kept;
-        uint64_t messages;
-    };
-    const Case cases[] = {
-        {"lines of other kinds", "progress 10\nkept /a b\nmore\nmessages 7\n", "/a b", 7},
-        {"no line feed at the end", "kept /a\nmessages 12", "/a", 12},
-        {"a second kept line", "kept /first\nkept /second\n", "/first", 0},
-        {"a count with letters", "messages 12x\n", "", 0},
-        {"a count too big", "messages 99999999999999999999\n", "", 0},
-        {"no count", "messages \nkept \n", "", 0},
-        {"nothing", "", "", 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        HistoryCheckReport read = parseHistoryCheckReport(
-            reinterpret_cast<const uint8_t *>(c.bytes.data()), c.bytes.size());
-        EXPECT_EQ(read.keptPath, c.kept);
-        EXPECT_EQ(read.messages, c.messages);
     }
 }
 
@@ -229,7 +208,7 @@ TEST_F(HistoryReaderTest, WhatIsNoWholeHistoryIsDamagedAndAReaderThatFailsIsFail
         {"reader whose stream has no end",
          fakeReader("noend", "printf 'R\\000\\000\\000\\000\\000\\000\\000\\000'"), backup,
          HistoryRead::Failed},
-        {"no reader", folder.path() + "/missing-reader", backup, HistoryRead::Failed},
+        {"no reader", folder.path() + "/missing-reader", backup, HistoryRead::NotStarted},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,14 +219,108 @@ TEST_F(HistoryReaderTest, WhatIsNoWholeHistoryIsDamagedAndAReaderThatFailsIsFail
     }
 }
 
-TEST_F(HistoryReaderTest, AHangingReaderIsKilledAtItsTime) {
+// The time limit is on a reader that stops sending: one that reports progress may take
+// longer than the limit, one that falls silent is killed at it.
+TEST_F(HistoryReaderTest, AReaderIsKilledWhenItStopsMakingProgressNotWhenItTakesLong) {
     const std::string backup = makeBackup();
-    setHistoryReaderPath(fakeReader("hangs", "exec sleep 30"));
-    setHistoryReaderTimeLimit(300);
-    auto start = std::chrono::steady_clock::now();
+    const std::string progress = folder.path() + "/progress.frame";
+    writeFile(progress, historyProgressFrame(1));
+    writeFile(folder.path() + "/whole.stream", stream({{"1001", "v"}}));
+    struct Case {
+        const char *name;
+        std::string body;
+        HistoryRead result;
+    };
+    const Case cases[] = {
+        {"reports progress for a second",
+         "for i in 1 2 3 4 5 6 7 8 9 10; do cat " + progress + "; sleep 0.1; done\ncat " +
+             folder.path() + "/whole.stream",
+         HistoryRead::Read},
+        {"hangs", "exec sleep 30", HistoryRead::Failed},
+        {"reports progress, then hangs", "cat " + progress + "; exec sleep 30",
+         HistoryRead::Failed},
+    };
+    setHistoryReaderTimeLimit(400);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setHistoryReaderPath(fakeReader("reader", c.body));
+        auto start = std::chrono::steady_clock::now();
+        std::vector<HistoryRecord> records;
+        EXPECT_EQ(readHistoryFile(backup, records), c.result);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
+}
+
+// A check goes through a history several ways, and a damaged one through a salvage's
+// passes and rebuild besides: it tells the program it still works all along, so that a
+// limit well under what a check of many keys takes stops none of its steps.
+TEST_F(HistoryReaderTest, ACheckReportsProgressThroughEveryStep) {
+    std::vector<HistoryRecord> stored;
+    for (uint32_t uin = 2000; uin < 42000; ++uin) {
+        for (int i = 0; i < 3; ++i) {
+            DBOutStream out;
+            textMsg(QID(uin), "message " + std::to_string(i)).save(out);
+            stored.push_back(
+                {QID(uin).toString(), std::string(out.data(), out.data() + out.size())});
+        }
+    }
+    const std::string history = account + "msg.db";
+    ASSERT_TRUE(appendHistoryRecords(history, stored));
+    const std::string whole = readFile(history);
+    setHistoryReaderTimeLimit(kReaderProgressMs);
+    EXPECT_EQ(checkHistoryFile(history).outcome, HistoryCheck::Whole);
+
+    writeFile(history, whole.substr(0, whole.size() * 2 / 3));
+    const FileCheck salvaged = checkHistoryFile(history);
+    EXPECT_EQ(salvaged.outcome, HistoryCheck::Salvaged);
+    EXPECT_GT(salvaged.keptPairs, stored.size() / 2);
+}
+
+// history of one-character messages (the most frames for its size) is read whole, and a
+// reader that sends well-formed records without end is stopped and counted as damaged.
+TEST_F(HistoryReaderTest, AStreamPastWhatTheFileCouldGiveIsDamaged) {
+    // Large enough that the stream passes the bound's fixed megabyte.
+    std::vector<HistoryRecord> stored;
+    auto add = [&stored](const QID &qid, const std::string &text) {
+        DBOutStream out;
+        textMsg(qid, text).save(out);
+        stored.push_back({qid.toString(), std::string(out.data(), out.data() + out.size())});
+    };
+    for (int i = 0; i < 40000; ++i) add(alice, "a");
+    for (uint32_t uin = 2000; uin < 22000; ++uin) add(QID(uin), "b");
+    const std::string history = account + "msg.db";
+    ASSERT_TRUE(appendHistoryRecords(history, stored));
     std::vector<HistoryRecord> records;
-    EXPECT_EQ(readHistoryFile(backup, records), HistoryRead::Failed);
+    ASSERT_EQ(readHistoryFile(history, records), HistoryRead::Read);
+    EXPECT_EQ(records.size(), stored.size());
+
+    std::string many;
+    while (many.size() < (1u << 20)) many += historyRecordFrame("1001", 4, "a", 1);
+    writeFile(folder.path() + "/many.stream", many);
+    setHistoryReaderPath(
+        fakeReader("endless", "while :; do cat " + folder.path() + "/many.stream; done"));
+    auto start = std::chrono::steady_clock::now();
+    records.clear();
+    EXPECT_EQ(readHistoryFile(history, records), HistoryRead::Damaged);
+    EXPECT_TRUE(records.empty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// The library prints some of what verify finds on standard output, the reader's own (a
+// history with one byte changed makes it list a page's entries there); the frames travel
+// apart from it.
+TEST_F(HistoryReaderTest, TheLibrarysMessagesNeverReachTheStream) {
+    const std::string printing =
+        TALVO_SOURCE_DIR "/tests/fuzz/corpus/import_msgs/verify_prints_on_stdout";
+    for (const char *command : {kHistoryReadCommand, kHistoryCheckCommand}) {
+        SCOPED_TRACE(command);
+        const std::string copy = folder.path() + "/copy.db";
+        writeFile(copy, readFile(printing));
+        HistoryStreamParser parser;
+        runChild(TALVO_HISTORY_READER_PATH, {command, copy}, kHistoryReaderTimeLimitMs,
+                 [&](const uint8_t *data, size_t size) { return parser.feed(data, size); });
+        EXPECT_FALSE(parser.malformed());
+    }
 }
 
 // The import's reader dies or hangs on the chosen file: the history stays as it was,
@@ -269,6 +342,7 @@ TEST_F(HistoryReaderTest, ImportThroughAReaderThatDiesOrHangsChangesNothing) {
         EXPECT_EQ(readFile(backup), chosen);
     }
     setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+    setHistoryReaderTimeLimit(kHistoryReaderTimeLimitMs);
     ASSERT_TRUE(importMsgs(backup));
     // Imported messages count as older than those already there.
     EXPECT_EQ(::history("1001"),
@@ -292,8 +366,8 @@ TEST_F(HistoryReaderTest, AFileThatCrashesTheLibrarysVerificationHarmsOnlyTheRea
     std::vector<std::string> keys;
     ASSERT_TRUE(loadMsgKeys(keys));  // closes msg.db
     writeFile(account + "msg.db", crasher);
-    AccountHistory result = checkAccountHistory();
-    EXPECT_NE(result.outcome, AccountHistory::Whole);
+    AccountFile result = checkAccountHistory();
+    EXPECT_NE(result.outcome, AccountFile::Whole);
     EXPECT_TRUE(readFile(result.keptPath) == crasher);
 }
 
@@ -312,14 +386,108 @@ TEST_F(HistoryReaderTest, AFileReadOrWrittenOtherwiseThanWalkedIsNoWholeHistory)
         for (const auto &entry : fs::directory_iterator(folder.path()))
             if (entry.path().filename().string().rfind("msg.db", 0) == 0) fs::remove(entry);
         writeFile(account + "msg.db", damaged);
-        AccountHistory result = checkAccountHistory();
-        ASSERT_NE(result.outcome, AccountHistory::Whole);
+        AccountFile result = checkAccountHistory();
+        ASSERT_NE(result.outcome, AccountFile::Whole);
         EXPECT_TRUE(readFile(result.keptPath) == damaged);
         EXPECT_FALSE(fs::exists(account + "msg.db.checking"));
         ASSERT_TRUE(saveMsg(textMsg(alice, "after")));
         EXPECT_EQ(history("1001").back(), "after");
         closeDataFiles();
     }
+}
+
+// The process id of a running reader with these arguments, or 0.
+pid_t readerRunning(const std::string &command, const std::string &file) {
+    for (const auto &entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string cmdline = readFile(entry.path().string() + "/cmdline");
+        std::string stat = readFile(entry.path().string() + "/stat");
+        size_t state = stat.rfind(')');
+        if (state == std::string::npos || stat.substr(state + 2, 1) == "Z") continue;
+        if (cmdline.find(std::string(kHistoryReaderName) + '\0' + command + '\0' + file + '\0') !=
+            std::string::npos) {
+            return std::stoi(name);
+        }
+    }
+    return 0;
+}
+
+// Takes the lock a check takes on the folder of its file.
+int lockFolder(const std::string &folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+    return fd;
+}
+
+// A check waits while another holds its file's folder, and then runs.
+TEST_F(HistoryReaderTest, TwoChecksOfOneFileNeverRunAtOnce) {
+    makeBackup();
+    std::vector<std::string> keys;
+    ASSERT_TRUE(loadMsgKeys(keys));  // closes msg.db
+    const std::string history = account + "msg.db";
+    int held = lockFolder(account);
+    std::atomic<bool> done{false};
+    FileCheck check;
+    std::thread checking([&] {
+        check = checkHistoryFile(history);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(done);
+    // What the waiting reader may write is bounded by the file's size.
+    pid_t reader = readerRunning(kHistoryCheckCommand, history);
+    ASSERT_NE(reader, 0);
+    const std::string limits = readFile("/proc/" + std::to_string(reader) + "/limits");
+    const std::string bound = std::to_string(readerWriteLimit(fs::file_size(history)));
+    EXPECT_NE(limits.find("Max file size             " + bound + " "), std::string::npos) << limits;
+    ::close(held);
+    checking.join();
+    EXPECT_EQ(check.outcome, HistoryCheck::Whole);
+}
+
+// A program killed while its reader checks the account leaves no reader behind to race
+// the next start's; a reader whose program is gone before it got going does nothing.
+TEST_F(HistoryReaderTest, AReaderEndsWithItsProgram) {
+    makeBackup();
+    std::vector<std::string> keys;
+    ASSERT_TRUE(loadMsgKeys(keys));  // closes msg.db
+    const std::string history = account + "msg.db";
+    const std::string cut = readFile(history).substr(0, readFile(history).size() / 2);
+    writeFile(history, cut);
+
+    int held = lockFolder(account);  // the reader waits here until its program is killed
+    pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        checkHistoryFile(history);
+        ::_exit(0);
+    }
+    pid_t reader = 0;
+    for (int i = 0; i < 500 && reader == 0; ++i) {
+        reader = readerRunning(kHistoryCheckCommand, history);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(reader, 0);
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    for (int i = 0; i < 200 && readerRunning(kHistoryCheckCommand, history) != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(readerRunning(kHistoryCheckCommand, history), 0);
+    ::close(held);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(readFile(history) == cut);
+
+    // Started for a program that is not its parent: it ends at once, the file untouched.
+    ChildEnd end =
+        runChild(TALVO_HISTORY_READER_PATH, {kHistoryCheckCommand, history, "1"},
+                 kHistoryReaderTimeLimitMs, [](const uint8_t *, size_t) { return true; });
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.exitCode, 1);
+    EXPECT_TRUE(readFile(history) == cut);
+    EXPECT_FALSE(fs::exists(history + ".damaged"));
 }
 
 class AccountHistoryTest : public HistoryReaderTest {
@@ -398,10 +566,10 @@ protected:
 };
 
 TEST_F(AccountHistoryTest, AWholeHistoryIsLeftAsItIs) {
-    EXPECT_EQ(checkAccountHistory().outcome, AccountHistory::Whole);  // none yet
+    EXPECT_EQ(checkAccountHistory().outcome, AccountFile::Whole);  // none yet
     storeHistory();
     const std::string before = readFile(account + "msg.db");
-    EXPECT_EQ(checkAccountHistory().outcome, AccountHistory::Whole);
+    EXPECT_EQ(checkAccountHistory().outcome, AccountFile::Whole);
     EXPECT_EQ(readFile(account + "msg.db"), before);
 }
 
@@ -413,8 +581,8 @@ TEST_F(AccountHistoryTest, ACutHistoryKeepsWhatSalvageReads) {
     const std::string cut = bytes.substr(0, bytes.size() * 2 / 3);
     writeFile(account + "msg.db", cut);
 
-    AccountHistory result = checkAccountHistory();
-    ASSERT_EQ(result.outcome, AccountHistory::Salvaged);
+    AccountFile result = checkAccountHistory();
+    ASSERT_EQ(result.outcome, AccountFile::Salvaged);
     EXPECT_EQ(result.keptPath, account + "msg.db.damaged");
     EXPECT_EQ(readFile(result.keptPath), cut);
     EXPECT_TRUE(verifies(account + "msg.db"));
@@ -452,8 +620,8 @@ TEST_F(AccountHistoryTest, AHistoryTheReaderCannotCheckIsPutAside) {
         const std::string damaged = readFile(account + "msg.db");
 
         setHistoryReaderPath(reader);
-        AccountHistory result = checkAccountHistory();
-        ASSERT_EQ(result.outcome, AccountHistory::SetAside);
+        AccountFile result = checkAccountHistory();
+        ASSERT_EQ(result.outcome, AccountFile::SetAside);
         // An earlier damaged file keeps its name.
         EXPECT_EQ(result.keptPath,
                   account + (round == 0 ? "msg.db.damaged"
@@ -485,14 +653,14 @@ TEST_F(AccountHistoryTest, EveryDamagedOriginalKeepsANameOfItsOwn) {
 
     std::string damaged = damageHistory();
     setHistoryReaderPath(fakeReader("dies", "kill -SEGV $$"));
-    AccountHistory result = checkAccountHistory();
-    ASSERT_EQ(result.outcome, AccountHistory::SetAside);
+    AccountFile result = checkAccountHistory();
+    ASSERT_EQ(result.outcome, AccountFile::SetAside);
     kept.emplace_back(result.keptPath, damaged);
     setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
 
     damaged = damageHistory();
     result = checkAccountHistory();
-    ASSERT_EQ(result.outcome, AccountHistory::Salvaged);
+    ASSERT_EQ(result.outcome, AccountFile::Salvaged);
     kept.emplace_back(result.keptPath, damaged);
     EXPECT_EQ(result.keptMessages, keptOfStored());
 
@@ -546,8 +714,8 @@ TEST_F(AccountHistoryTest, ADamagedPageCostsOnlyItsOwnMessages) {
         }
         writeFile(account + "msg.db", bytes);
 
-        AccountHistory result = checkAccountHistory();
-        ASSERT_EQ(result.outcome, AccountHistory::Salvaged);
+        AccountFile result = checkAccountHistory();
+        ASSERT_EQ(result.outcome, AccountFile::Salvaged);
         const size_t kept = keptOfStored();
         EXPECT_EQ(result.keptMessages, kept);
         EXPECT_GE(kept, static_cast<size_t>(c.keptAtLeast * storedCount()));
@@ -592,7 +760,7 @@ TEST_F(AccountHistoryTest, TheCheckIsSkippedOnlyForAHistoryAsThisProgramClosedIt
         closeDataFiles();
         // Signed in again, as the last close left it.
         long before = checks();
-        EXPECT_EQ(checkAccountHistory().outcome, AccountHistory::Whole);
+        EXPECT_EQ(checkAccountHistory().outcome, AccountFile::Whole);
         EXPECT_EQ(checks(), before);
         ASSERT_TRUE(saveMsg(textMsg(alice, c.name)));
         c.whileSignedIn();
@@ -601,7 +769,7 @@ TEST_F(AccountHistoryTest, TheCheckIsSkippedOnlyForAHistoryAsThisProgramClosedIt
         if (c.closed) closeDataFiles();
         c.afterwards();
         before = checks();
-        EXPECT_EQ(checkAccountHistory().outcome, AccountHistory::Whole);
+        EXPECT_EQ(checkAccountHistory().outcome, AccountFile::Whole);
         EXPECT_EQ(checks() > before, c.checked);
         EXPECT_EQ(history("1001").back(), c.name);
         closeDataFiles();

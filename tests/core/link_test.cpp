@@ -202,7 +202,7 @@ TEST_F(Link, UnloadUserClosesEveryWindowAndForgetsTheUser) {
     link.unloadUser();
     EXPECT_TRUE(link.windows.empty());
     EXPECT_EQ(log, (std::vector<std::string>{"send closed", "detail closed", "detail destroyed",
-                                             "search closed"}));
+                                             "search closed", "group closed"}));
     EXPECT_TRUE(link.contacts.empty());
     EXPECT_TRUE(link.pendingMsgs.empty());
     EXPECT_EQ(link.myInfo.status, STATUS_OFFLINE);
@@ -212,8 +212,8 @@ TEST_F(Link, UnloadUserClosesEveryWindowAndForgetsTheUser) {
     EXPECT_EQ(link.options.flags, ZynOption().flags);
     EXPECT_EQ(link.options.host, ZynOption().host);
     EXPECT_TRUE(link.profile.fileName.empty());
-    EXPECT_FALSE(group.closed);  // group windows belong to their group
-    EXPECT_EQ(link.groupWindows.size(), 1u);
+    // A group window would send in the ended session, or for the next user.
+    EXPECT_TRUE(link.groupWindows.empty());
 }
 
 TEST_F(Link, WindowThatForgetsToLeaveTheRegistryStillEndsTheLoop) {

@@ -1,5 +1,6 @@
 #include "core/storage.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "core/history_reader.h"
@@ -116,11 +118,22 @@ TEST_F(StorageTest, UserRecordsRoundTripUnderTheirKeys) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Loading the account's records finds nothing in a user.db that is not there, and makes
+// none: a folder without one holds no account until one is saved into it.
 TEST_F(StorageTest, MissingRecordsAndFoldersFail) {
     ZynUser user;
     user.nick = "untouched";
     EXPECT_FALSE(loadUser(user));
     EXPECT_EQ(user.nick, "untouched");
+    ZynOption options;
+    LayoutRecord layout;
+    std::vector<std::unique_ptr<ZynContact>> stored;
+    EXPECT_FALSE(loadOptions(options));
+    EXPECT_FALSE(loadFolders(layout));
+    EXPECT_FALSE(loadContacts(stored));
+    std::vector<std::string> made;
+    for (const auto &entry : fs::directory_iterator(dir)) made.push_back(entry.path().filename());
+    EXPECT_EQ(made, std::vector<std::string>{"config"});
 
     setDataDir(path("no-such-folder") + "/");
     EXPECT_FALSE(saveUser(user));
@@ -717,6 +730,91 @@ TEST_F(StorageTest, RecentAccountsStartWithTheFirstLogin) {
     EXPECT_EQ(readFile("config/Talvo.cfg"), "5\n");
 }
 
+// The reply lists and the recent accounts are read only up to their bounds, and a file
+// that is no regular file (it could block the open or never end) is not read at all. The
+// account list is written back from what was read: shortened to its bound, or left alone
+// when it could not be read.
+TEST_F(StorageTest, TextFilesAreReadOnlyUpToTheirBounds) {
+    const std::string lineFeeds(20 << 20, '\n');
+    const std::string oneLine(20 << 20, '7');
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> make;
+        std::vector<std::string> replies;
+        std::vector<QID> accounts;
+        // The account list after adding 777; none when it stays what it was.
+        std::optional<std::string> rewritten;
+    } cases[] = {
+        {"20 MB of line feeds",
+         [&](const std::string &at) { std::ofstream(at, std::ios::binary) << lineFeeds; },
+         std::vector<std::string>(kMaxTextListEntries),
+         std::vector<QID>(kMaxRecentAccounts, QID(0)),
+         "777\n" + std::string(kMaxRecentAccounts - 1, '\n')},
+        {"one line of 20 MB",
+         [&](const std::string &at) { std::ofstream(at, std::ios::binary) << oneLine; },
+         std::vector<std::string>(kMaxTextListEntries, std::string(127, '7')),
+         {},
+         "777\n"},
+        {"a link to /dev/zero",
+         [](const std::string &at) { fs::create_symlink("/dev/zero", at); },
+         {},
+         {},
+         std::nullopt},
+        {"a FIFO",
+         [](const std::string &at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+         {},
+         {},
+         std::nullopt},
+    };
+    const std::string accountsFile = "config/Talvo.cfg";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        using Load = void (*)(std::vector<std::string> &);
+        for (auto [name, load] :
+             {std::pair<const char *, Load>{"quickreply.txt", loadQuickReplies},
+              std::pair<const char *, Load>{"autoreply.txt", loadAutoReplies}}) {
+            c.make(path(name));
+            std::vector<std::string> replies;
+            load(replies);
+            EXPECT_EQ(replies, c.replies) << name;
+            fs::remove(path(name));
+        }
+
+        c.make(path(accountsFile));
+        std::vector<QID> accounts;
+        loadAccounts(accounts);
+        EXPECT_EQ(accounts, c.accounts);
+        const fs::file_type before = fs::symlink_status(path(accountsFile)).type();
+        addAccount(QID(777));
+        if (c.rewritten) {
+            EXPECT_EQ(readFile(accountsFile), *c.rewritten);
+        } else {
+            EXPECT_EQ(fs::symlink_status(path(accountsFile)).type(), before);
+        }
+        fs::remove(path(accountsFile));
+    }
+}
+
+// A reply list is written only into a regular file, and with no more entries than are
+// read back.
+TEST_F(StorageTest, TextListsAreWrittenOnlyIntoRegularFilesAndWithinTheirBound) {
+    std::vector<std::string> many;
+    for (size_t i = 0; i <= kMaxTextListEntries; ++i) many.push_back(std::to_string(i));
+    saveQuickReplies(many);
+    const std::string written = readFile("quickreply.txt");
+    EXPECT_EQ(static_cast<size_t>(std::count(written.begin(), written.end(), '\n')),
+              kMaxTextListEntries);
+
+    // The FIFO has a reader, so an open for writing would not wait: still nothing goes in.
+    ASSERT_EQ(mkfifo(path("autoreply.txt").c_str(), 0600), 0);
+    const int reader = ::open(path("autoreply.txt").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    saveAutoReplies({"into the pipe"});
+    char byte;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);
+    ::close(reader);
+}
+
 TEST(StorageTrim, CutsWhiteSpaceOnBothSides) {
     struct Case {
         const char *in;
@@ -821,8 +919,9 @@ TEST_F(StorageTest, NoDataFolderReadsAndWritesNothing) {
 TEST_F(StorageTest, PeekReadsAnotherFolderWithoutChangingIt) {
     const std::string other = (dir / "other").string() + "/";
     fs::create_directories(other);
-    ZynOption missing;
-    EXPECT_FALSE(peekOptions(other, missing));
+    ZynOption read;
+    ZynUser readUser;
+    EXPECT_FALSE(peekAccount(other, read, readUser));
     EXPECT_TRUE(fs::is_empty(other)) << "no database made";
 
     setDataDir(other);
@@ -833,11 +932,8 @@ TEST_F(StorageTest, PeekReadsAnotherFolderWithoutChangingIt) {
     ASSERT_TRUE(saveOptions(options));
     ASSERT_TRUE(saveUser(user));
     setDataDir(dir.string() + "/");
-    ZynOption read;
-    ASSERT_TRUE(peekOptions(other, read));
+    ASSERT_TRUE(peekAccount(other, read, readUser));
     EXPECT_EQ(read.flags, uint32_t(OPT_SAVE_PASSWORD));
-    ZynUser readUser;
-    ASSERT_TRUE(peekUser(other, readUser));
     EXPECT_EQ(readUser.passwd, "kept");
 
     // A journal beside the file: another program is writing it.
@@ -845,10 +941,44 @@ TEST_F(StorageTest, PeekReadsAnotherFolderWithoutChangingIt) {
     { std::ofstream(journal) << "in progress"; }
     std::ifstream db(other + "user.db", std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(db), {}};
-    EXPECT_FALSE(peekOptions(other, read));
+    ZynOption untouched;
+    EXPECT_FALSE(peekAccount(other, untouched, readUser));
+    EXPECT_EQ(untouched.flags, 0u);
     EXPECT_TRUE(fs::exists(journal));
     std::ifstream again(other + "user.db", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), bytes);
+}
+
+// What another account's folder holds under user.db is read only by the checking reader:
+// a file on which the library's verify aborts, a pipe that no one writes, or something
+// else than a database shows nothing, and this process goes on.
+TEST_F(StorageTest, PeekSurvivesWhatIsNoWholeUserFile) {
+    const std::string other = (dir / "other").string() + "/";
+    fs::create_directories(other);
+    std::ifstream crasherIn(TALVO_SOURCE_DIR "/tests/fuzz/corpus/import_msgs/crash_verify_one_byte",
+                            std::ios::binary);
+    const std::string crasher{std::istreambuf_iterator<char>(crasherIn), {}};
+    ASSERT_FALSE(crasher.empty());
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> make;
+    };
+    const Case cases[] = {
+        {"crashes the library's verify",
+         [&](const std::string &path) { std::ofstream(path, std::ios::binary) << crasher; }},
+        {"a pipe", [](const std::string &path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"text", [](const std::string &path) { std::ofstream(path) << "not a database"; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = other + "user.db";
+        fs::remove(path);
+        c.make(path);
+        ZynOption options;
+        ZynUser user;
+        EXPECT_FALSE(peekAccount(other, options, user));
+        EXPECT_EQ(options.flags, 0u);
+    }
 }
 
 }  // namespace

@@ -337,10 +337,10 @@ TEST_F(UdpSessionTest, ServerPacketIsHandledOnceAndAcknowledgedEachTime) {
 }
 
 TEST_F(UdpSessionTest, PureAcknowledgementReachesTheWaitingWindowOnce) {
-    uint16_t seq = session->logout();  // leaves nothing queued
+    session->clearSendQueue();
     auto packet = session->createPacket(0x0007);
     packet->writeU32(STATUS_AWAY);
-    seq = session->sendPacket(std::move(packet));
+    uint16_t seq = session->sendPacket(std::move(packet));
     FakeWindow window(windowLog, "status", WINDOW_SEND_MSG, nullptr);
     window.seq = seq;
     allSent();
@@ -521,6 +521,50 @@ TEST_F(UdpSessionTest, LogoutIsSentOnceAndLeavesNothingToReport) {
     EXPECT_FALSE(sent());
     EXPECT_TRUE(windowLog.empty());
     EXPECT_TRUE(ui.calls.empty());
+}
+
+// What still comes for a session after its logout (the logout may be lost, the server
+// may have sent before it) is the signed-out user's: it is neither handled nor
+// acknowledged, so the server keeps it for that user's next sign-in. A login or a
+// new-number request opens a session that takes datagrams again.
+TEST_F(UdpSessionTest, NothingIsTakenFromTheServerBetweenLogoutAndTheNextSession) {
+    const Bytes message = serverPacket(UDP_SRV_MESSAGE, 300, 0, [](OutPacket &out) {
+        out.writeU8(MSG_TEXT).writeU32(10002).writeU32(1).writeString("for the old user");
+        out.writeString("");
+    });
+    struct Case {
+        const char *name;
+        std::function<uint16_t()> open;
+        uint16_t replyCmd;
+        std::function<void(OutPacket &)> replyBody;
+        const char *handled;
+    };
+    const Case cases[] = {
+        {"login", [&] { return login(); }, UDP_LOGIN,
+         [](OutPacket &out) { out.writeU8(0).writeU32(0x7F000001).writeU32(1); },
+         "onLoginReply 0 2130706433"},
+        {"new number", [&] { return registerNewUin(); }, UDP_NEW_UIN,
+         [](OutPacket &out) { out.writeU32(10009).writeString(""); }, "onNewUIN 10009"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        login();
+        session->logout();
+        allSent();
+        ui.calls.clear();
+        outputOf([&] { receive(message); });
+        EXPECT_TRUE(ui.calls.empty());
+        EXPECT_FALSE(sent()) << "acknowledged for a session that has ended";
+
+        const uint16_t seq = c.open();
+        allSent();
+        outputOf([&] { receive(serverPacket(c.replyCmd, 301, seq, c.replyBody)); });
+        EXPECT_EQ(ui.calls, std::vector<std::string>{c.handled});
+        EXPECT_EQ(sent(), ackOf(301));
+        outputOf([&] { receive(message); });
+        EXPECT_EQ(ui.calls.back(), "onRecvMsg 10002");
+        EXPECT_EQ(sent(), ackOf(300));
+    }
 }
 
 TEST_F(UdpSessionTest, BodyTooLongToPadIsNeverSentAndReportedAtTheNextScan) {

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "server/server_socket.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/loopback.h"
@@ -57,6 +59,11 @@ protected:
         socklen_t length = sizeof address;
         getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
         return address;
+    }
+
+    static void sendAll(int fd, const Bytes &bytes) {
+        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
     }
 
     // True once the server side closed the connection.
@@ -115,6 +122,145 @@ TEST_F(HttpTunnelTest, AnswersToAConnectionAreFramedAndOthersGoByUdp) {
     ASSERT_TRUE(pumpUntil([&] { return tunnel.connectionCount() == 0; }));
     tunnel.sendTo(reinterpret_cast<const uint8_t *>(answer.data()), answer.size(), senders[0]);
     EXPECT_EQ(udp.sent.size(), 2u) << "a closed connection's address is a UDP address again";
+}
+
+// A connection that keeps sending gets a share of each turn of the loop, not all of
+// it: a datagram that came after its frames is still heard before the last of them.
+TEST_F(HttpTunnelTest, AFloodOfFramesDoesNotHoldUpTheUdpSocket) {
+    ServerSocket socket(faults);
+    std::string error;
+    ASSERT_TRUE(socket.open(0, error)) << error;
+    std::string heard;  // 't' for a frame, 'u' for a datagram, in the order handled
+    socket.setReceiver([&](const uint8_t *, size_t, const sockaddr_in &) { heard += 'u'; });
+    tunnel.setReceiver([&](const uint8_t *, size_t, const sockaddr_in &) { heard += 't'; });
+
+    const int client = connectClient();
+    constexpr size_t kFrames = 20000;
+    Bytes flood;
+    for (size_t i = 0; i < kFrames; ++i) flood += frame("");
+    // 40 kB: the kernel holds all of it before the loop turns.
+    sendAll(client, flood);
+    const int udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in to = loopbackAddress(socket.port());
+    const char keepAlive[28] = {};
+    ASSERT_EQ(sendto(udp, keepAlive, sizeof keepAlive, 0, reinterpret_cast<const sockaddr *>(&to),
+                     sizeof to),
+              static_cast<ssize_t>(sizeof keepAlive));
+
+    ASSERT_TRUE(pumpUntil([&] { return heard.size() == kFrames + 1; }));
+    EXPECT_LT(heard.find('u'), kFrames) << "every frame went before the datagram";
+    close(udp);
+    close(client);
+}
+
+// However the reads cut the stream, every whole frame is handled once the sender
+// falls silent, none left waiting for bytes that never come.
+TEST_F(HttpTunnelTest, EveryFrameOfOneWriteIsHandledThenSilence) {
+    const struct Case {
+        size_t frames;
+        size_t bytesEach;
+    } cases[] = {
+        {2049, 0},   // one more empty frame than a 4 kB read holds
+        {5, 4094},   // each frame a read's worth, the next one's length straddling
+        {3, 65535},  // frames longer than many reads
+        {1000, 37},  // frame boundaries falling anywhere in a read
+    };
+    for (const Case &c : cases) {
+        received.clear();
+        const int client = connectClient();
+        Bytes stream;
+        for (size_t i = 0; i < c.frames; ++i) stream += frame(Bytes(c.bytesEach, 'f'));
+        std::thread writer([&] { sendAll(client, stream); });
+        const bool all = pumpUntil([&] { return received.size() == c.frames; });
+        writer.join();
+        pumpFor(20);
+        EXPECT_TRUE(all) << c.frames << " frames of " << c.bytesEach << ": " << received.size();
+        EXPECT_EQ(received.size(), c.frames);
+        close(client);
+        ASSERT_TRUE(pumpUntil([&] { return tunnel.connectionCount() == 0; }));
+    }
+}
+
+// A client that sends without reading what it is answered is closed once more than
+// kMaxWaitingBytes wait for it, whether the answers came while its frames were
+// handled or later; a client that reads the same answers, and UDP clients, go on.
+TEST_F(HttpTunnelTest, AConnectionThatDoesNotReadIsClosedPastTheCap) {
+    const Bytes answer(60000, 'a');
+    tunnel.setReceiver([&](const uint8_t *data, size_t length, const sockaddr_in &from) {
+        received.emplace_back(reinterpret_cast<const char *>(data), length);
+        senders.push_back(from);
+        if (length > 0)
+            tunnel.sendTo(reinterpret_cast<const uint8_t *>(answer.data()), answer.size(), from);
+    });
+    // No bigger a window than a slow reader's, so that the answers wait on our side.
+    const auto deafClient = [&] {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int small = 4096;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in to = loopbackAddress(tunnel.port());
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+        return fd;
+    };
+
+    // Answered while its frames are handled: closed at the end of them.
+    const int deaf = deafClient();
+    const int reader = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to = loopbackAddress(tunnel.port());
+    ASSERT_EQ(connect(reader, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+    ASSERT_TRUE(pumpUntil([&] { return tunnel.connectionCount() == 2; }));
+    size_t answeredDeaf = 0;
+    size_t readerFrames = 0;
+    size_t readBytes = 0;
+    const auto readerHasAll = [&] {
+        char chunk[65536];
+        for (ssize_t n; (n = recv(reader, chunk, sizeof chunk, MSG_DONTWAIT)) > 0;)
+            readBytes += static_cast<size_t>(n);
+        return readBytes == readerFrames * frame(answer).size();
+    };
+    for (int i = 0; i < 400 && tunnel.connectionCount() == 2; ++i) {
+        sendAll(deaf, frame("x"));
+        sendAll(reader, frame("r"));
+        ++readerFrames;
+        ASSERT_TRUE(pumpUntil([&] { return received.size() == 2 * readerFrames; }));
+        answeredDeaf += answer.size();
+        ASSERT_TRUE(pumpUntil(readerHasAll));
+    }
+    EXPECT_EQ(tunnel.connectionCount(), 1u)
+        << "never closed after " << answeredDeaf << " bytes of answers";
+    EXPECT_GT(answeredDeaf, HttpTunnel::kMaxWaitingBytes);
+    sendAll(reader, frame("r"));
+    ++readerFrames;
+    EXPECT_TRUE(pumpUntil(readerHasAll)) << "the reader stays";
+    sockaddr_in elsewhere = loopbackAddress(1);
+    tunnel.sendTo(reinterpret_cast<const uint8_t *>(answer.data()), 8, elsewhere);
+    EXPECT_EQ(udp.sent.size(), 1u);
+    close(deaf);
+
+    // Answered from outside its frames (a message relayed to it): marked only, and
+    // closed at the next tick.
+    const int later = deafClient();
+    ASSERT_TRUE(pumpUntil([&] { return tunnel.connectionCount() == 2; }));
+    received.clear();
+    senders.clear();
+    sendAll(later, frame(""));
+    ASSERT_TRUE(pumpUntil([&] { return received.size() == 1; }));
+    for (size_t sent = 0; sent <= 2 * HttpTunnel::kMaxWaitingBytes + 8 * 1024 * 1024;
+         sent += answer.size()) {
+        tunnel.sendTo(reinterpret_cast<const uint8_t *>(answer.data()), answer.size(), senders[0]);
+    }
+    EXPECT_EQ(tunnel.connectionCount(), 2u) << "not while the sender may still use it";
+    tunnel.tick();
+    EXPECT_EQ(tunnel.connectionCount(), 1u);
+    // What the kernel had taken still arrives, then the end.
+    EXPECT_TRUE(pumpUntil([&] {
+        char chunk[65536];
+        ssize_t n;
+        while ((n = recv(later, chunk, sizeof chunk, MSG_DONTWAIT)) > 0) {
+        }
+        return n == 0;
+    }));
+    close(later);
+    close(reader);
 }
 
 TEST_F(HttpTunnelTest, FramesPassTheFaultInjector) {

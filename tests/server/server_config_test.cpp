@@ -29,9 +29,31 @@ TEST(GroupTypesTest, LinesWithTheirMostMembers) {
     EXPECT_EQ(types[1].pluginName, "");
     EXPECT_EQ(types[1].maxMembers, 8);
     EXPECT_EQ(types[2].maxMembers, 5);
-    // Display names are the bytes of the file.
+    // Display names in GBK are the bytes of the file.
     EXPECT_EQ(parsed("p\t\xC1\xC4\xCC\xEC")[0].displayName, "\xC1\xC4\xCC\xEC");
     EXPECT_TRUE(parsed("").empty());
+}
+
+// Clients show the names as GBK; a file written in UTF-8 is converted, one that is
+// not UTF-8 is taken as GBK already.
+TEST(GroupTypesTest, NamesReachClientsAsGbk) {
+    const struct Case {
+        const char *file;
+        const char *displayName;
+    } cases[] = {
+        {"p\t\xE8\x81\x8A\xE5\xA4\xA9\xE5\xAE\xA4\n", "\xC1\xC4\xCC\xEC\xCA\xD2"},  // UTF-8
+        {"\xEF\xBB\xBFp\t\xE8\x81\x8A\xE5\xA4\xA9\n", "\xC1\xC4\xCC\xEC"},          // with a mark
+        {"p\t\xC1\xC4\xCC\xEC\n", "\xC1\xC4\xCC\xEC"},                              // GBK
+        {"p\t\xC3\xA9\xF0\x9F\x98\x80", "\xA8\xA6\x94\x39\xFC\x36"},  // é and a four-byte character
+        {"p\tChess", "Chess"},
+    };
+    for (const Case &c : cases) {
+        std::string error;
+        std::vector<GroupType> types = parsed(c.file, &error);
+        ASSERT_EQ(types.size(), 1u) << error;
+        EXPECT_EQ(types[0].pluginName, "p") << c.file;
+        EXPECT_EQ(types[0].displayName, c.displayName) << c.file;
+    }
 }
 
 TEST(GroupTypesTest, BadLinesAreRefusedWithTheirNumber) {

@@ -133,15 +133,19 @@ bool LinkBridge::onWebMessage(uint32_t uin, const std::string &text, uint32_t wh
     return to && to->onWebMessage(uin, text, when);
 }
 
-void LinkBridge::exitGroup(ZynGroup &group) {
-    // The group's sheets go before the group: they are no windows of the registry.
+void closeGroupSheets(const std::function<bool(uint32_t groupId)> &which) {
     std::vector<GroupBoundWindow *> bound;
     for (wxWindow *window : wxTopLevelWindows) {
         auto *sheet = dynamic_cast<GroupBoundWindow *>(window);
-        if (sheet && sheet->boundGroupId() == group.id && !window->IsBeingDeleted())
+        if (sheet && which(sheet->boundGroupId()) && !window->IsBeingDeleted())
             bound.push_back(sheet);
     }
     for (GroupBoundWindow *sheet : bound) sheet->closeForGroupLeft();
+}
+
+void LinkBridge::exitGroup(ZynGroup &group) {
+    // The group's sheets go before the group: they are no windows of the registry.
+    closeGroupSheets([&group](uint32_t groupId) { return groupId == group.id; });
     if (auto *to = owner(messages_, "exitGroup")) to->groupLeft(group.id);
     if (auto *to = owner(contacts_, "exitGroup")) to->exitGroup(group);
 }

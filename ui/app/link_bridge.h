@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,10 @@ private:
     ContactEvents *contacts_ = nullptr;
     FinderEvents *finders_ = nullptr;
 };
+
+// Closes the open sheets of joined groups (windows bound to a group that the registry
+// does not hold) whose group id which accepts.
+void closeGroupSheets(const std::function<bool(uint32_t groupId)> &which);
 
 // Makes owner the bridge's sign-in owner for its own lifetime, then hands the events back
 // to the owner before it: the registration wizard takes them while it runs.

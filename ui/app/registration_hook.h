@@ -20,6 +20,8 @@ public:
     virtual void unloadUser() = 0;
     // Box 567: another program has the account signed in.
     virtual void showAccountInUse() = 0;
+    // The sign-in's checks of the entered account folder (MainSession::checkAccount).
+    virtual bool checkAccount() = 0;
     // The resend timer that retransmits the wizard's requests.
     virtual void startResendTimer() = 0;
     // The contact list's folders, replaced by these, the first one selected.

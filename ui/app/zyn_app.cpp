@@ -26,6 +26,7 @@
 #include "platform/gui/text_codec.h"
 #include "res/strings.h"
 #include "ui/app/command_routes.h"
+#include "ui/app/reader_wait.h"
 #include "ui/app/window_slots.h"
 
 CZynApp *theApp = nullptr;
@@ -136,6 +137,7 @@ bool CZynApp::InitInstance() {
     LoadFaceImages();
     InstallWindowSlots();
     InstallCommandRoutes();
+    InstallReaderWait();
     startUpExitCode = 0;
     return startMainWindow();
 }

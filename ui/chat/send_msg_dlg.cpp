@@ -173,7 +173,7 @@ bool CSendMsgDlg::Send(const wxString &text, bool fromInput) {
     }
     seq = model_->seq();
     Lock(true);
-    if (!ChatMode()) MinimiseAlone();
+    if (!ChatMode()) Iconize(true);
     TellUnsent(*model_);
     return true;
 }

@@ -46,8 +46,11 @@ CModifyDetailDlg::CModifyDetailDlg(ZynLink &link)
     AddPage(misc_);
     AddPage(auth_);
     loadData();
-    // Without an owner, yet where the main window, often kept on top, leaves it in sight.
-    Start([this] { PlaceBesideOwner(*this, mainWindow() ? mainWindow()->GetWindow() : nullptr); });
+    // Not the main window's child, yet where the main window, often kept on top, leaves
+    // it in sight, and above it.
+    wxWindow *main = mainWindow() ? mainWindow()->GetWindow() : nullptr;
+    KeepAboveOwner(*this, main);
+    Start([this, main] { PlaceBesideOwner(*this, main); });
 }
 
 void CModifyDetailDlg::loadData() {

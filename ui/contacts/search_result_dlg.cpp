@@ -10,10 +10,10 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "res/strings.h"
-#include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/contacts/contact_control_ids.h"
 #include "ui/contacts/search_wizard.h"
+#include "ui/contacts/view_detail_dlg.h"
 #include "ui/widgets/pictures.h"
 
 namespace {
@@ -191,8 +191,9 @@ void CSearchResultDlg::onAll() {
 }
 
 void CSearchResultDlg::onDetails() {
+    // Owned by the wizard: kept above it, and gone with it.
     if (const SearchResult *chosen = selected())
-        windowSlots().viewDetail.open(QID(chosen->uin, wizard_.qid.domain));
+        new CViewDetailDlg(wizard_.link(), QID(chosen->uin, wizard_.qid.domain), &wizard_);
 }
 
 void CSearchResultDlg::onTimeout() {

@@ -34,8 +34,11 @@ CSearchWizard::CSearchWizard(ZynLink &link)
     AddPage(server_);
     AddPage(result_);
     AddPage(add_);
-    // Without an owner, yet where the main window, often kept on top, leaves it in sight.
-    PlaceBesideOwner(*this, mainWindow() ? mainWindow()->GetWindow() : nullptr);
+    // Not the main window's child, yet where the main window, often kept on top, leaves
+    // it in sight, and above it.
+    wxWindow *main = mainWindow() ? mainWindow()->GetWindow() : nullptr;
+    KeepAboveOwner(*this, main);
+    PlaceBesideOwner(*this, main);
     Start();
 }
 

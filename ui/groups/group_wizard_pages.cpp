@@ -108,7 +108,7 @@ void GroupFinishPage::ShowDisplay(const FinishDisplay &display) {
 void PlaceGroupWindow(wxTopLevelWindow &window) {
     wxWindow *owner = mainWindow() ? mainWindow()->GetWindow() : nullptr;
     if (theApp) window.SetIcons(theApp->mainIcons);
-    MakeOwnedBy(window, owner);
+    KeepAboveOwner(window, owner);
     PlaceBesideOwner(window, owner);
 }
 

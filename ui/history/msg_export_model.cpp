@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "core/history_reader.h"
 #include "core/link.h"
 #include "core/records.h"
+#include "core/storage_journal.h"
 #include "core/user_files.h"
 #include "ui/history/msg_list_model.h"
 #include "ui/widgets/local_time.h"
@@ -36,14 +38,69 @@ bool HasMsgs(const std::string &key) {
     return loadKeyMsgs(key, one, 1);
 }
 
-// A folder of our own beside path, for a backup made whole before it replaces path;
-// removed with whatever is left in it.
+// When this program started. A backup folder of ours older than that was left by a
+// program that ended before it could remove it.
+const timespec kProgramStart = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+constexpr std::string_view kBesidePrefix = ".talvo-backup-";
+constexpr std::string_view kBesideFile = "backup.bak";
+
+bool BeforeStart(const struct stat &info) {
+    const timespec &at = info.st_mtim;
+    return at.tv_sec < kProgramStart.tv_sec ||
+           (at.tv_sec == kProgramStart.tv_sec && at.tv_nsec < kProgramStart.tv_nsec);
+}
+
+// Whether name is what a backup being written keeps in its folder: the file, and the
+// journal the storage keeps beside it while it writes.
+bool BesideFileName(const std::string &name) {
+    return name == kBesideFile || name == journalPath(std::string(kBesideFile));
+}
+
+// Removes folder when it is one of ours left behind: named as we name them, ours, older
+// than this program, and holding nothing but our half-written backup (older too).
+// Anything else found there keeps it.
+void RemoveIfLeftOver(const std::filesystem::path &folder) {
+    const std::string name = folder.filename().string();
+    if (name.size() != kBesidePrefix.size() + 6 || name.rfind(kBesidePrefix, 0) != 0) return;
+    struct stat info;
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || !BeforeStart(info)) {
+        return;
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (!BesideFileName(entry->path().filename()) ||
+            ::lstat(entry->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            !BeforeStart(info)) {
+            return;
+        }
+    }
+    if (error) return;
+    const std::string file = (folder / kBesideFile).string();
+    ::unlink(journalPath(file).c_str());
+    ::unlink(file.c_str());
+    ::rmdir(folder.c_str());
+}
+
+// A folder of our own beside target, for a backup made whole before it replaces target;
+// removed with whatever is left in it. Those left beside it by a program that was killed
+// meanwhile go first.
 class BesideFolder {
 public:
-    explicit BesideFolder(const std::string &path) {
-        std::filesystem::path target(path);
-        std::string pattern = (target.parent_path() / ".talvo-backup-XXXXXX").string();
-        if (target.parent_path().empty()) pattern = ".talvo-backup-XXXXXX";
+    explicit BesideFolder(const std::string &target) {
+        std::filesystem::path parent = std::filesystem::path(target).parent_path();
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(parent.empty() ? "." : parent, error), end;
+             !error && entry != end; entry.increment(error)) {
+            RemoveIfLeftOver(entry->path());
+        }
+        std::string pattern = (parent / (std::string(kBesidePrefix) + "XXXXXX")).string();
         if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
     }
     ~BesideFolder() {
@@ -54,11 +111,26 @@ public:
     BesideFolder &operator=(const BesideFolder &) = delete;
 
     bool made() const { return !folder_.empty(); }
-    std::string file() const { return folder_ + "/backup.bak"; }
+    std::string file() const { return folder_ + "/" + std::string(kBesideFile); }
 
 private:
     std::string folder_;
 };
+
+// The file a backup chosen at path goes into: a link is followed to the file it names
+// (which need not exist yet), so that the new backup replaces that file and the link
+// stays. Empty when the links go round.
+std::string WriteTarget(const std::string &path) {
+    std::filesystem::path at(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(at, error)) return at.string();
+        std::filesystem::path next = std::filesystem::read_symlink(at, error);
+        if (error) return {};
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -150,12 +222,14 @@ BackupResult BackupAll(const std::string &path) {
         std::filesystem::remove(path, ignored);
         return BackupResult::Nothing;
     }
-    BesideFolder beside(path);
+    const std::string target = WriteTarget(path);
+    if (target.empty()) return BackupResult::Failed;
+    BesideFolder beside(target);
     if (!beside.made()) return BackupResult::Failed;
     for (const std::string &key : keys) {
         if (!exportKeyMsgs(beside.file(), key)) return BackupResult::Failed;
     }
-    if (std::rename(beside.file().c_str(), path.c_str()) != 0) return BackupResult::Failed;
+    if (std::rename(beside.file().c_str(), target.c_str()) != 0) return BackupResult::Failed;
     return BackupResult::Written;
 }
 
@@ -171,13 +245,15 @@ BackupResult BackupOwners(const std::string &path, const std::vector<const MsgOw
     // beside it, its own pairs first in their order (appended, so a key's newest stays
     // first), then each owner's messages in front of those under its key. One rename
     // puts it in place when every key is written.
+    const std::string target = WriteTarget(path);
+    if (target.empty()) return BackupResult::Failed;
     std::vector<HistoryRecord> older;
     std::error_code ignored;
-    if (std::filesystem::exists(path, ignored) &&
-        readHistoryFile(path, older) != HistoryRead::Read) {
+    if (std::filesystem::exists(target, ignored) &&
+        readHistoryFile(target, older) != HistoryRead::Read) {
         return BackupResult::Unreadable;
     }
-    BesideFolder beside(path);
+    BesideFolder beside(target);
     if (!beside.made()) return BackupResult::Failed;
     if (!older.empty() && !appendHistoryRecords(beside.file(), older)) {
         return BackupResult::Failed;
@@ -185,7 +261,7 @@ BackupResult BackupOwners(const std::string &path, const std::vector<const MsgOw
     for (const std::string &key : keys) {
         if (!exportKeyMsgs(beside.file(), key)) return BackupResult::Failed;
     }
-    if (std::rename(beside.file().c_str(), path.c_str()) != 0) return BackupResult::Failed;
+    if (std::rename(beside.file().c_str(), target.c_str()) != 0) return BackupResult::Failed;
     return BackupResult::Written;
 }
 

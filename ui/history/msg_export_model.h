@@ -69,9 +69,11 @@ enum class BackupResult {
     Unreadable,
 };
 
-// Every key msg.db holds now into a new backup at path. It is written beside path and put
-// in its place only when every key was written, so a failure keeps the old file. With
-// nothing to back up the old file goes, and no file is left at path.
+// Every key msg.db holds now into a new backup at path. It is written beside the file
+// path names (a link is followed to it, and stays) and put in that file's place only when
+// every key was written, so a failure keeps the old file. A folder such a write left
+// there when its program was killed goes then. With nothing to back up the old file goes,
+// and no file is left at path.
 BackupResult BackupAll(const std::string &path);
 // The owners' messages added to the backup at path (made when missing), in front of
 // those it holds under their keys. Written beside path and put in its place only when

@@ -24,8 +24,7 @@ std::optional<LoginFields> LoginModel::choose(const std::string &text) {
     LoginFields fields;
     fields.invisible = options_.flags & OPT_LOGIN_INVISIBLE;
     fields.remember = options_.flags & OPT_SAVE_PASSWORD;
-    ZynUser user;
-    if (fields.remember && peekUser(userDir_(QID(uin)), user)) fields.password = user.passwd;
+    fields.password = rememberedPassword_;
     return fields;
 }
 
@@ -46,8 +45,12 @@ bool LoginModel::accept(const std::string &text, bool invisible, bool remember) 
 bool LoginModel::loadAccount(uint32_t uin) {
     loadedUin_ = uin;
     ZynOption loaded;
-    optionsLoaded_ = peekOptions(userDir_(QID(uin)), loaded);
-    if (optionsLoaded_) options_ = loaded;
+    ZynUser user;
+    optionsLoaded_ = peekAccount(userDir_(QID(uin)), loaded, user);
+    if (optionsLoaded_) {
+        options_ = loaded;
+        rememberedPassword_ = (loaded.flags & OPT_SAVE_PASSWORD) ? user.passwd : std::string();
+    }
     return optionsLoaded_;
 }
 

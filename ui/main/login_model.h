@@ -61,7 +61,7 @@ public:
     // Otherwise the key is set, the account goes first in the recent list, and the boxes
     // are kept for the sign-in to store (when the account's options loaded and a box
     // differs from its bit): only the sign-in, holding the account's folder, may write
-    // into it.
+    // into it, once the account's password matched.
     bool accept(const std::string &text, bool invisible, bool remember);
 
     // The key of the account chosen last, or accepted.
@@ -71,7 +71,8 @@ public:
     const std::optional<LoginBoxes> &changedBoxes() const { return changedBoxes_; }
 
 private:
-    // Reads the options of the account of uin from its folder; true when they loaded.
+    // Reads the options (and own record) of the account of uin from its folder; true when
+    // they loaded.
     bool loadAccount(uint32_t uin);
     void setKey(uint32_t uin);
 
@@ -79,8 +80,10 @@ private:
     std::string defaultDomain_;
     std::vector<std::string> accounts_;
     QID qid_;
-    // The options of loadedUin_, valid while optionsLoaded_.
+    // The options of loadedUin_ and its password when it is remembered, valid while
+    // optionsLoaded_.
     ZynOption options_;
+    std::string rememberedPassword_;
     uint32_t loadedUin_ = 0;
     bool optionsLoaded_ = false;
     std::optional<LoginBoxes> changedBoxes_;

@@ -155,10 +155,14 @@ bool CommandNeedsUser(int command) {
     }
 }
 
-void GreyCommandsNeedingUser(MenuEntries &menu) {
+bool CommandUnloadsUser(int command) {
+    return command == ID_MAIN_CHANGEUSER || command == ID_MAIN_REGWIZARD || command == ID_APP_EXIT;
+}
+
+void GreyCommands(MenuEntries &menu, bool (*which)(int command)) {
     for (MenuEntry &entry : menu) {
-        GreyCommandsNeedingUser(entry.submenu);
-        if (entry.command != 0 && CommandNeedsUser(entry.command)) entry.greyed = true;
+        GreyCommands(entry.submenu, which);
+        if (entry.command != 0 && which(entry.command)) entry.greyed = true;
     }
 }
 

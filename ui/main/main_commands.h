@@ -13,5 +13,9 @@ void InstallMainCommands();
 // no user loaded such a command does nothing and its menu item is greyed: 更改用户 and
 // 注册向导 are the way in.
 bool CommandNeedsUser(int command);
-// Greys every item of menu, submenus included, whose command needs a user.
-void GreyCommandsNeedingUser(MenuEntries &menu);
+// Whether the command unloads the user: 更改用户, 注册向导 and 退出. While a modal window or
+// question is open such a command is greyed, since what the open window does next would
+// act on whoever is loaded then.
+bool CommandUnloadsUser(int command);
+// Greys every item of menu, submenus included, whose command is one of those.
+void GreyCommands(MenuEntries &menu, bool (*which)(int command));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/account_history.h"
+#include "core/history_reader.h"
 #include "core/link.h"
 #include "core/records.h"
 #include "core/storage_lock.h"
@@ -47,17 +48,15 @@ struct StagedAccount {
         return loadOptions(options) && loadUser(user) && loadContacts(contacts) &&
                loadFolders(layout);
     }
-};
 
-// The login dialog's boxes go into the entered account's options as stored there.
-void storeLoginBoxes(const LoginBoxes &boxes) {
-    ZynOption options;
-    if (!loadOptions(options)) return;
-    uint32_t flags = boxes.applyTo(options.flags);
-    if (flags == options.flags) return;
-    options.flags = flags;
-    saveOptions(options);
-}
+    // The login dialog's boxes, for the sign-in to follow and the account to keep.
+    void takeBoxes(const LoginBoxes &boxes) {
+        uint32_t flags = boxes.applyTo(options.flags);
+        if (flags == options.flags) return;
+        options.flags = flags;
+        saveOptions(options);
+    }
+};
 
 }  // namespace
 
@@ -87,10 +86,13 @@ SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword,
         view_.showAccountInUse();
         return SignInOutcome::InUse;
     }
+    if (entered == UserFolderResult::Entered && !checkAccount()) {
+        leaveUserFolder();
+        return SignInOutcome::Declined;
+    }
     StagedAccount staged;
     bool loaded = false;
     if (entered == UserFolderResult::Entered) {
-        if (boxes) storeLoginBoxes(*boxes);
         loaded = staged.load();
     }
     if (!loaded) {
@@ -109,12 +111,9 @@ SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword,
         }
         typedPassword = std::move(*again);
     }
-    // Before anything of the user reads the history.
-    AccountHistory history = checkAccountHistory();
-    if (history.outcome != AccountHistory::Whole) {
-        view_.showDamagedHistory(history.outcome == AccountHistory::SetAside, history.keptPath,
-                                 history.keptMessages);
-    }
+    // Only the account's own password may change what it keeps: a remembered password
+    // would otherwise be filled in for whoever ticked the box.
+    if (boxes) staged.takeBoxes(*boxes);
     link_.options = std::move(staged.options);
     link_.myInfo = std::move(staged.user);
     link_.myInfo.qid = qid;
@@ -124,6 +123,22 @@ SignInOutcome MainSession::signIn(const QID &qid, std::string typedPassword,
     startUser();
     logon((link_.options.flags & OPT_LOGIN_INVISIBLE) ? STATUS_INVISIBLE : STATUS_ONLINE);
     return SignInOutcome::SignedIn;
+}
+
+bool MainSession::checkAccount() {
+    AccountCheck check = checkAccountFiles();
+    if (check.readerMissing()) {
+        view_.showReaderMissing(historyReaderPath());
+        return false;
+    }
+    if (check.user.outcome == AccountFile::Salvaged)
+        view_.showSalvagedUserFile(check.user.keptPath);
+    const AccountFile &history = check.history;
+    if (history.outcome == AccountFile::Salvaged || history.outcome == AccountFile::SetAside) {
+        view_.showDamagedHistory(history.outcome == AccountFile::SetAside, history.keptPath,
+                                 history.keptMessages);
+    }
+    return true;
 }
 
 void MainSession::startUser() {

@@ -39,6 +39,11 @@ public:
     // of them), or put aside for an empty one; the damaged file is at keptPath.
     virtual void showDamagedHistory(bool setAside, const std::string &keptPath,
                                     uint64_t keptMessages) = 0;
+    // The account's user.db was damaged and rebuilt from what could be read; the damaged
+    // file is at keptPath.
+    virtual void showSalvagedUserFile(const std::string &keptPath) = 0;
+    // The checking reader at readerPath cannot be started: the installation is broken.
+    virtual void showReaderMissing(const std::string &readerPath) = 0;
     // The password dialog; nothing when cancelled.
     virtual std::optional<std::string> askPasswordAgain(const QID &qid) = 0;
     // The account folder of qid, made when missing, ending with '/'.
@@ -80,12 +85,20 @@ public:
     ~MainSession();
 
     // After the login dialog's OK: the previous user goes, the account's folder is
-    // entered (locked), the dialog's changed boxes are stored into its options, and its
-    // options, own record, contacts and layout are read aside; the typed password is
-    // checked against the stored one (asking again while it differs), and only then does
-    // what was read become the user. Signed in, the user starts and a login is under way.
+    // entered (locked) and checked (checkAccount), and its options, own record, contacts
+    // and layout are read aside; the typed password is checked against the stored one
+    // (asking again while it differs). Nothing is written into the folder's records
+    // before it matched; then the dialog's changed boxes go into the options read and the
+    // stored ones, and what was read becomes the user. Signed in, the user starts and a
+    // login is under way.
     SignInOutcome signIn(const QID &qid, std::string typedPassword,
                          std::optional<LoginBoxes> boxes = {});
+    // The checks every path that starts a user runs on the entered account folder before
+    // anything opens its databases (history_reader.h, account_history.h); what they
+    // found is told. A user.db put aside leaves the account without one, for the repair.
+    // False when the checking reader cannot be started: then nothing was moved and no
+    // user may start.
+    bool checkAccount();
     // Plug-ins initialised for the user, then the options applied; a user is loaded from
     // here until unloadUser.
     void startUser();

@@ -197,6 +197,13 @@ CButtonST *CZynDlg::button(int id) const {
     return dynamic_cast<CButtonST *>(FindWindow(CommandToMenuId(id)));
 }
 
+std::vector<wxRect> CZynDlg::PartsInReach() const {
+    std::vector<wxRect> parts = CCaptionBtnDlg::PartsInReach();
+    for (int id : {IDC_MAIN_MENU, IDC_STATUS})
+        if (CButtonST *row = button(id)) parts.push_back(row->GetScreenRect());
+    return parts;
+}
+
 void CZynDlg::DrawCaptionBtn(wxDC &dc, const wxRect &rect, int index, bool pressed) {
     wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
     wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW);

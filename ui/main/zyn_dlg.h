@@ -108,6 +108,8 @@ public:
     TrayIcon &trayIcon() { return trayIcon_; }
     MainSession &session() { return *session_; }
     CButtonST *button(int id) const;
+    // The caption buttons, the close box, the main-menu and the status button.
+    std::vector<wxRect> PartsInReach() const override;
     // Replaces the desktop parts (hot key, idle binding, skin); not null.
     void setDesktopParts(std::unique_ptr<DesktopParts> parts) { desktop_ = std::move(parts); }
 
@@ -147,6 +149,10 @@ private:
     bool askRepair() override;
     void showDamagedHistory(bool setAside, const std::string &keptPath,
                             uint64_t keptMessages) override;
+    void showSalvagedUserFile(const std::string &keptPath) override;
+    void showReaderMissing(const std::string &readerPath) override;
+    // Box textId, its text pattern with the file path put in.
+    void ShowPathBox(int textId, const wxString &pattern, const std::string &path, long style);
     std::optional<std::string> askPasswordAgain(const QID &qid) override;
     std::string userDir(const QID &qid) override;
     void applyOptions() override { ApplyOptions(); }

@@ -9,6 +9,7 @@
 #include "core/user_files.h"
 #include "core/zyn_window.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/modal_questions.h"
 #include "ui/app/command_routes.h"
 #include "ui/app/list_click.h"
 #include "ui/app/window_slots.h"
@@ -60,7 +61,9 @@ void CZynDlg::RunChosen(int command) {
 }
 
 int CZynDlg::ChooseCommand(MenuEntries menu, const wxPoint &at) {
-    if (!session_->userLoaded()) GreyCommandsNeedingUser(menu);
+    if (!session_->userLoaded()) GreyCommands(menu, CommandNeedsUser);
+    // The tray's menu opens over a modal window too, whose answer must find its user.
+    if (ModalOpen()) GreyCommands(menu, CommandUnloadsUser);
     return ChooseFromMenu(this, menu, at);
 }
 

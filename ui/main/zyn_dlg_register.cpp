@@ -21,6 +21,7 @@ public:
     wxWindow *window() override { return &dlg_; }
     void unloadUser() override { dlg_.UnloadUser(); }
     void showAccountInUse() override { static_cast<MainSessionView &>(dlg_).showAccountInUse(); }
+    bool checkAccount() override { return dlg_.session().checkAccount(); }
     void startResendTimer() override { dlg_.session().resendTimer().start(MainSession::kResendMs); }
     void resetFolders(const std::vector<std::string> &names) override {
         ZynetModel &list = dlg_.contactList().model();

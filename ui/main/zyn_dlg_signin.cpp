@@ -22,6 +22,8 @@ constexpr int kAccountInUseText = 567;
 constexpr int kHistorySalvagedText = 680;
 constexpr int kHistorySetAsideText = 681;
 constexpr int kUnsentTextQuestion = 684;
+constexpr int kReaderMissingText = 730;
+constexpr int kUserFileSalvagedText = 731;
 
 }  // namespace
 
@@ -63,17 +65,32 @@ bool CZynDlg::askRepair() {
     return MessageBoxById(kDamagedAccountText, -1, this, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void CZynDlg::showDamagedHistory(bool setAside, const std::string &keptPath,
-                                 uint64_t keptMessages) {
-    wxString pattern = StringFromId(setAside ? kHistorySetAsideText : kHistorySalvagedText);
-    // The count first: the path, put in last, is never read as a pattern.
-    if (!setAside) pattern = FormatWithText(pattern, wxString(std::to_string(keptMessages)));
+void CZynDlg::ShowPathBox(int textId, const wxString &pattern, const std::string &path,
+                          long style) {
     MessageBoxRequest request;
     request.owner = this;
-    request.text = FormatWithText(pattern, wxString(keptPath.c_str(), *wxConvFileName));
-    request.type = MB_OK | MB_ICONEXCLAMATION;
-    request.textId = setAside ? kHistorySetAsideText : kHistorySalvagedText;
+    request.text = FormatWithText(pattern, wxString(path.c_str(), *wxConvFileName));
+    request.type = MB_OK | style;
+    request.textId = textId;
     messageBoxes().show(request);
+}
+
+void CZynDlg::showDamagedHistory(bool setAside, const std::string &keptPath,
+                                 uint64_t keptMessages) {
+    const int textId = setAside ? kHistorySetAsideText : kHistorySalvagedText;
+    wxString pattern = StringFromId(textId);
+    // The count first: the path, put in last, is never read as a pattern.
+    if (!setAside) pattern = FormatWithText(pattern, wxString(std::to_string(keptMessages)));
+    ShowPathBox(textId, pattern, keptPath, MB_ICONEXCLAMATION);
+}
+
+void CZynDlg::showSalvagedUserFile(const std::string &keptPath) {
+    ShowPathBox(kUserFileSalvagedText, StringFromId(kUserFileSalvagedText), keptPath,
+                MB_ICONEXCLAMATION);
+}
+
+void CZynDlg::showReaderMissing(const std::string &readerPath) {
+    ShowPathBox(kReaderMissingText, StringFromId(kReaderMissingText), readerPath, MB_ICONSTOP);
 }
 
 std::optional<std::string> CZynDlg::askPasswordAgain(const QID &qid) {

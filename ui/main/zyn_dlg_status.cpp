@@ -8,6 +8,7 @@
 #include "core/link.h"
 #include "core/records.h"
 #include "platform/gui/text_codec.h"
+#include "ui/app/link_bridge.h"
 #include "ui/app/list_click.h"
 #include "ui/app/registration_hook.h"
 #include "ui/app/zyn_app.h"
@@ -18,6 +19,7 @@
 #include "ui/main/notify_wnd.h"
 #include "ui/main/zyn_dlg.h"
 #include "ui/widgets/button_st.h"
+#include "ui/widgets/owned_window.h"
 #include "ui/widgets/zynet_ctrl.h"
 
 namespace {
@@ -47,6 +49,7 @@ void CZynDlg::ApplyOptions() {
     long style = GetWindowStyleFlag();
     SetWindowStyleFlag((options.flags & OPT_ALWAYS_ON_TOP) ? style | wxSTAY_ON_TOP
                                                            : style & ~wxSTAY_ON_TOP);
+    FollowOwnerOnTop(*this);
     trayIcon_.destroy();
     if (options.flags & OPT_TRAY_ICON) {
         trayIcon_.create(this, TrayBehaviour::kTrayIconId);
@@ -66,6 +69,9 @@ void CZynDlg::releaseUser() {
     SetTitle(wxString::FromUTF8(kNoUserCaption));
     registrationHooks().unloadUser();
     desktop_->unloadUser();
+    // The user's groups' sheets went with the user's session; left open, one would keep
+    // the program running once the main window has gone.
+    closeGroupSheets([](uint32_t) { return true; });
     trayIcon_.destroy();
     // The next user's commands must not reach what this one clicked, and nothing of
     // this one's waiting messages goes on jumping or flashing.

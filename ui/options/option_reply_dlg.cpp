@@ -23,7 +23,7 @@
 wxSizer *ReplyListControls::Create(wxWindow *box, const wxString &label, int listId, int textId,
                                    int addId, int deleteId) {
     list_ = new wxChoice(box, listId);
-    auto *add = new wxButton(box, addId, wxString::FromUTF8("增加"));
+    add_ = new wxButton(box, addId, wxString::FromUTF8("增加"));
     delete_ = new wxButton(box, deleteId, wxString::FromUTF8("删除"));
     // One line, no longer than the reply files keep a line.
     text_ = new GbkLimitedText(box, textId, kMaxTextListEntry);
@@ -32,10 +32,10 @@ wxSizer *ReplyListControls::Create(wxWindow *box, const wxString &label, int lis
              wxSizerFlags().CentreVertical().Border(wxRIGHT, 6));
     row->Add(list_, wxSizerFlags().CentreVertical());
     row->AddStretchSpacer();
-    row->Add(add, wxSizerFlags().Border(wxRIGHT, 6));
+    row->Add(add_, wxSizerFlags().Border(wxRIGHT, 6));
     row->Add(delete_);
     list_->Bind(wxEVT_CHOICE, [this](wxCommandEvent &) { OnChoose(); });
-    add->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnAdd(); });
+    add_->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnAdd(); });
     delete_->Bind(wxEVT_BUTTON, [this](wxCommandEvent &) { OnDelete(); });
     return row;
 }
@@ -55,6 +55,7 @@ void ReplyListControls::Show() {
     text_->ChangeValue(textFromGbk(model_.shownText()));
     const bool any = model_.count() > 0;
     text_->Enable(enabled_ && any);
+    add_->Enable(model_.canAdd());
     delete_->Enable(any);
 }
 
@@ -64,6 +65,7 @@ void ReplyListControls::OnChoose() {
 }
 
 void ReplyListControls::OnAdd() {
+    if (!model_.canAdd()) return;
     model_.add(Edited());
     list_->Append(wxString::Format("%d", model_.count()));
     Show();

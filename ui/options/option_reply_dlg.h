@@ -43,6 +43,7 @@ private:
     ReplyListModel model_;
     wxChoice *list_ = nullptr;
     wxTextCtrl *text_ = nullptr;
+    wxButton *add_ = nullptr;
     wxButton *delete_ = nullptr;
     bool enabled_ = true;
 };

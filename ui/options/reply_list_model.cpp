@@ -26,8 +26,13 @@ void ReplyListModel::choose(int index, const std::string &edited) {
     chosen_ = index >= 0 && index < count() ? index : -1;
 }
 
+bool ReplyListModel::canAdd() const {
+    return entries_.size() < kMaxTextListEntries;
+}
+
 void ReplyListModel::add(const std::string &edited) {
     store(edited);
+    if (!canAdd()) return;
     entries_.emplace_back();
     chosen_ = count() - 1;
 }

@@ -22,7 +22,9 @@ public:
     // The edit's text into the entry shown until now, then index becomes the shown
     // entry (-1: none).
     void choose(int index, const std::string &edited);
-    // Keeps the edit's text, then appends an empty entry and shows it.
+    // Whether another entry fits: the file keeps no more than kMaxTextListEntries.
+    bool canAdd() const;
+    // Keeps the edit's text, then appends an empty entry and shows it when one fits.
     void add(const std::string &edited);
     // Removes the shown entry, its edit thrown away; shows the one before it, or the
     // new first when the first went, or nothing when the list emptied.

@@ -38,6 +38,10 @@ CSysOptionDlg::CSysOptionDlg(wxWindow *parent, ZynLink &link)
 }
 
 bool CSysOptionDlg::OnSheetOK() {
+    if (!asked_.still()) {
+        CloseWith(wxID_CANCEL);
+        return false;
+    }
     if (!saveOptions(edited_)) {
         MessageBoxById(kNotSavedText, IDS_ERROR, this, MB_OK | MB_ICONSTOP);
         return false;

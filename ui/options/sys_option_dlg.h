@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records.h"
+#include "platform/gui/modal_questions.h"
 #include "platform/gui/property_sheet.h"
 
 class COptionReplyDlg;
@@ -18,7 +19,8 @@ enum : int {
 // The modal sheet in which the user edits the signed-in account's options. The pages
 // edit a copy; OK saves the copy to the account's records first and only then makes it
 // the link's options and rewrites the reply files, so a save that fails leaves the
-// sheet open with nothing changed, and Cancel changes nothing.
+// sheet open with nothing changed, and Cancel changes nothing. A sheet that outlived the
+// user it was opened for ends on OK as cancelled: its copy is of that user's options.
 class CSysOptionDlg : public PropertySheet {
 public:
     static constexpr int kSheetId = 158;
@@ -33,6 +35,7 @@ protected:
 
 private:
     ZynLink &link_;
+    const AskedFor asked_;
     ZynOption edited_;
     COptionReplyDlg *reply_;
 };

@@ -17,7 +17,7 @@ bool RegisterFlowModel::doRegister(RegisterHost &host) {
     QID qid = host.ownQid();
     // Nothing is kept of an account whose folder another program holds.
     std::optional<std::string> entered = host.openUserFolder(qid);
-    if (!entered) return false;
+    if (!entered || !host.checkAccount()) return false;
     const std::string &folder = *entered;
     newAccountMode_ = outcome.mode;
     host.addAccount(qid);

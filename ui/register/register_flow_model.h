@@ -34,6 +34,10 @@ public:
     // Enters the account's folder as a sign-in does, holding it against other programs.
     // Nothing when it cannot be held: the user was told, and no user is loaded.
     virtual std::optional<std::string> openUserFolder(const QID &qid) = 0;
+    // The checks every path that starts a user runs, on the entered folder, before
+    // anything opens its databases. False when no user may start: the user was told, and
+    // no user is loaded.
+    virtual bool checkAccount() = 0;
     virtual void initAccountDefaults() = 0;
     virtual void saveOptions() = 0;
     virtual void saveUser() = 0;

@@ -57,6 +57,11 @@ public:
         }
         return {};
     }
+    bool checkAccount() override {
+        if (site_.checkAccount()) return true;
+        site_.unloadUser();
+        return false;
+    }
     void initAccountDefaults() override {
         applyAccountOptions(link_.options, std::string(theApp->programDir.fn_str()));
         SaveDefaultReplies();

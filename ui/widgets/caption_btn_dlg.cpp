@@ -56,6 +56,15 @@ wxRect CCaptionBtnDlg::CloseBoxRect(int width) {
     return wxRect(width - 4 - kButtonSide, kButtonTop, kButtonSide, kButtonSide);
 }
 
+std::vector<wxRect> CCaptionBtnDlg::PartsInReach() const {
+    const wxRect window = GetScreenRect();
+    std::vector<wxRect> parts;
+    for (int i = 0; i < buttonCount; ++i) parts.push_back(CaptionBtnRect(window.width, i));
+    parts.push_back(CloseBoxRect(window.width));
+    for (wxRect &part : parts) part.Offset(window.GetPosition());
+    return parts;
+}
+
 void CCaptionBtnDlg::RedrawCaptionBtn(int index, bool pressed) {
     if (index < 0 || index >= buttonCount) return;
     drawnPressed_[index] = pressed;

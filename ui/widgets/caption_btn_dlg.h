@@ -37,6 +37,10 @@ public:
     // Every button drawn up, as on every repaint of the frame.
     void RedrawCaptionBtns();
 
+    // What a window opened beside this one must leave uncovered, in screen coordinates:
+    // the caption buttons and the close box.
+    virtual std::vector<wxRect> PartsInReach() const;
+
     // The whole caption strip, as the window shows it.
     void DrawCaption(wxDC &dc);
 

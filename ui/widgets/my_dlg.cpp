@@ -10,10 +10,9 @@ CMyDlg::CMyDlg(wxWindow *owner, int templateId, const wxString &title, const wxS
       icon(pictureStore() ? &pictureStore()->mainIcon : nullptr),
       owner_(owner) {
     if (pictureStore()) SetIcons(pictureStore()->mainIcons);
-    MakeOwnedBy(*this, owner);
+    KeepAboveOwner(*this, owner);
     Bind(wxEVT_CHAR_HOOK, &CMyDlg::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMyDlg::OnCloseWindow, this);
-    Bind(wxEVT_ICONIZE, &CMyDlg::OnIconize, this);
 }
 
 void CMyDlg::OnCloseWindow(wxCloseEvent &) {
@@ -22,19 +21,6 @@ void CMyDlg::OnCloseWindow(wxCloseEvent &) {
 
 void CMyDlg::OnCharHook(wxKeyEvent &event) {
     if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) return;
-    event.Skip();
-}
-
-void CMyDlg::MinimiseAlone() {
-    disowned_ = Disown(*this) || disowned_;
-    Iconize(true);
-}
-
-void CMyDlg::OnIconize(wxIconizeEvent &event) {
-    if (!event.IsIconized() && disowned_) {
-        disowned_ = false;
-        MakeOwnedBy(*this, owner_);
-    }
     event.Skip();
 }
 

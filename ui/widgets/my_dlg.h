@@ -12,11 +12,10 @@ class wxIcon;
 // only hidden. A window of the registry ends the same way from its close():
 // EndDialogAsShown (platform/gui/dialog_end.h).
 //
-// The window is made without a wx parent, so it keeps a task-bar entry of its own and
-// outlives nothing. An owner shown when the window is made (the main window, often
-// kept on top) gets it marked transient: window managers then keep it above its owner,
-// as an owned window always is on the desktop the program was first made for. The
-// owner is kept for placing the dialog and for callers that ask for it.
+// The window is made without a wx parent, so it keeps a task-bar entry of its own,
+// outlives nothing and is minimised alone. While its owner (the main window, often kept
+// on top) is kept on top, so is the window (KeepAboveOwner): it is never buried under
+// its owner. The owner is kept for placing the dialog and for callers that ask for it.
 class CMyDlg : public wxDialog {
 public:
     CMyDlg(wxWindow *owner, int templateId, const wxString &title,
@@ -27,12 +26,6 @@ public:
     // Shows the window restored and in front; used when news arrives for an open
     // window.
     void BringToFront();
-
-    // Minimises the window alone. Window managers minimise a transient window together
-    // with its owner and the owner's other transients, which would empty the desktop:
-    // the window is nobody's while minimised, and its owner's again once restored, by
-    // the program or by the user.
-    void MinimiseAlone();
 
     // Centres the window on its owner, or on the screen without one (the sign-in
     // dialogs, which the user answers before anything else).
@@ -49,9 +42,6 @@ protected:
 private:
     void OnCharHook(wxKeyEvent &event);
     void OnCloseWindow(wxCloseEvent &event);
-    void OnIconize(wxIconizeEvent &event);
 
     wxWindow *owner_;
-    // Minimised by MinimiseAlone with its transient mark taken away.
-    bool disowned_ = false;
 };

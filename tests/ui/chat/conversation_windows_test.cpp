@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <list>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "ui/chat/send_msg_dlg.h"
 #include "ui/chat/view_msg_dlg.h"
 #include "ui/widgets/msg_edit.h"
+#include "ui/widgets/owned_window.h"
 #include "ui/widgets/pictures.h"
 #include "ui/widgets/rich_msg_view.h"
 
@@ -263,48 +265,93 @@ TEST_F(ConversationWindowsTest, ChatModeAndHistoryGrowTheWindowWhereItOpenedInsi
     bob->flags &= ~CF_CHAT_MODE;
 }
 
-// Waiting for its acknowledgement the window minimises itself, and only itself: window
-// managers minimise a window's owner with it, and the main window must stay. Restored,
-// it is kept above the main window again.
-TEST_F(ConversationWindowsTest,
-       WaitingForItsAcknowledgementOnlyTheSendWindowGoesUnderAWindowManager) {
+// A send window is minimised alone, whoever minimises it: the window itself while it
+// waits for its acknowledgement, or the user (the title bar's button sends the window
+// manager the same request as here), idle, after it came back from minimising itself,
+// or waiting in chat mode. The main window, kept on top, stays each time; shown, the
+// send window is above it.
+TEST_F(ConversationWindowsTest, MinimisedOnlyTheSendWindowGoesUnderAWindowManager) {
     using namespace std::chrono_literals;
     OpenboxRun openbox;
     if (!openbox.running()) GTEST_SKIP() << "openbox is not installed";
-    // The main window as it is built: a dialog kept on top.
+    // The main window as it is built: a dialog kept on top, an ordinary window to the
+    // window manager.
     auto *owner = new wxDialog(nullptr, wxID_ANY, "talvo main window", wxDefaultPosition,
                                wxSize(250, 500), wxDEFAULT_DIALOG_STYLE | wxSTAY_ON_TOP);
+    MakeOrdinaryWindow(*owner);
     owner->Show();
     ASSERT_TRUE(pumpUntil([] { return findXWindow("talvo main window").has_value(); }, 5s));
     main.link.udpSession = std::make_unique<UdpSession>(&main.link, main.link.generator);
     main.link.udpSession->connect("127.0.0.1", 9);
+    auto mainStays = [] {
+        pumpUntil([] { return false; }, 500ms);
+        std::optional<XWindowFacts> facts = findXWindow("talvo main window");
+        return facts && facts->mapped && !facts->iconic;
+    };
+    auto send = [](CSendMsgDlg &window) {
+        input(&window)->setText("waiting");
+        click(&window, IDC_SEND_MSG);
+        ASSERT_NE(window.seq, 0u);
+    };
+    struct Case {
+        const char *name;
+        ZynContact *contact;
+        std::function<void(CSendMsgDlg &)> prepare;
+    };
+    const Case cases[] = {
+        {"idle", bob, [](CSendMsgDlg &) {}},
+        {"restored after minimising itself while waiting", bob,
+         [&](CSendMsgDlg &window) {
+             send(window);
+             EXPECT_TRUE(pumpUntil([&] { return findXWindow(window)->iconic; }, 3s));
+             EXPECT_TRUE(mainStays());
+             saveBitmapShot(wxBitmap(XInput().screen()), "send_waiting_main_stays_openbox");
+             window.BringToFront();
+         }},
+        {"waiting in chat mode", carol,
+         [&](CSendMsgDlg &window) {
+             send(window);
+             EXPECT_FALSE(window.IsIconized());
+         }},
+    };
+    carol->flags |= CF_CHAT_MODE;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *window = new CSendMsgDlg(c.contact, owner);
+        ASSERT_TRUE(pumpUntil([&] { return findXWindow(*window).has_value(); }, 5s));
+        pumpUntil([] { return false; }, 300ms);
+        c.prepare(*window);
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                std::optional<XWindowFacts> facts = findXWindow(*window);
+                return facts && facts->mapped && !facts->iconic && facts->above &&
+                       !facts->transient && isStackedAbove(*window, *owner);
+            },
+            3s));
+
+        requestIconic(*window);
+        EXPECT_TRUE(pumpUntil([&] { return findXWindow(*window)->iconic; }, 3s));
+        EXPECT_TRUE(mainStays());
+        saveBitmapShot(wxBitmap(XInput().screen()), "send_minimised_main_stays_openbox");
+        // Nothing may stay waiting, or hold the focus, for the next case's windows.
+        if (window->seq != 0) main.link.onAck(window->seq);
+        pumpPending();
+        if (main.link.findWindow(WINDOW_SEND_MSG, &c.contact->qid)) window->Destroy();
+        pumpUntil([] { return false; }, 300ms);
+    }
+    carol->flags &= ~CF_CHAT_MODE;
+
+    // The option 总在最前面 changed while a window is open: the window follows the main
+    // window.
     auto *window = new CSendMsgDlg(bob, owner);
-    const wxString title = window->GetTitle();
-    ASSERT_TRUE(pumpUntil([&] { return findXWindow(title).has_value(); }, 5s));
-    pumpUntil([] { return false; }, 300ms);
-    EXPECT_TRUE(findXWindow(title)->transient);
-
-    input(window)->setText("waiting");
-    click(window, IDC_SEND_MSG);
-    ASSERT_NE(window->seq, 0u);
-    EXPECT_TRUE(pumpUntil([&] { return findXWindow(title)->iconic; }, 3s));
-    pumpUntil([] { return false; }, 500ms);
-    std::optional<XWindowFacts> mainFacts = findXWindow("talvo main window");
-    ASSERT_TRUE(mainFacts.has_value());
-    EXPECT_TRUE(mainFacts->mapped);
-    EXPECT_FALSE(mainFacts->iconic);
-    saveBitmapShot(wxBitmap(XInput().screen()), "send_waiting_main_stays_openbox");
-
-    window->BringToFront();
-    EXPECT_TRUE(pumpUntil(
-        [&] {
-            std::optional<XWindowFacts> facts = findXWindow(title);
-            return facts && facts->mapped && !facts->iconic && facts->transient;
-        },
-        3s));
-    // Nothing may stay waiting, or hold the focus, for the next test's windows.
-    main.link.onAck(window->seq);
-    pumpPending();
+    ASSERT_TRUE(pumpUntil([&] { return findXWindow(*window).has_value(); }, 5s));
+    for (bool onTop : {false, true}) {
+        const long style = owner->GetWindowStyleFlag();
+        owner->SetWindowStyleFlag(onTop ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
+        FollowOwnerOnTop(*owner);
+        EXPECT_TRUE(pumpUntil([&] { return findXWindow(*window)->above == onTop; }, 3s)) << onTop;
+    }
+    window->Destroy();
     main.link.udpSession.reset();
     owner->Destroy();
     pumpUntil([] { return false; }, 300ms);

@@ -1,7 +1,9 @@
 #include "ui/history/msg_export_model.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,6 +273,172 @@ TEST_F(MsgExportModelTest, BackingUpSelectedOverADamagedFileRefusesAndLeavesIt) 
         setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
     }
     EXPECT_EQ(StoredHistory::texts("10002"), (std::vector<std::string>{"one"}));
+}
+
+// A link chosen as the backup is written through: the file it names gets the backup, made
+// beside that file, and the link stays a link.
+TEST_F(MsgExportModelTest, BackingUpOntoALinkWritesTheFileItNames) {
+    ASSERT_TRUE(history.store(StoredHistory::Msg(alice, "one")));
+    MsgOwner aliceOwner = MsgOwner::Party("10002");
+    const std::string elsewhere = folder.path() + "/elsewhere";
+    fs::create_directories(elsewhere);
+    struct Case {
+        const char *name;
+        std::string link;   // the chosen name
+        std::string names;  // what the link holds
+        std::string file;   // the file the backup must end in
+    } cases[] = {
+        {"beside it", folder.path() + "/near.bak", "near-target.bak",
+         folder.path() + "/near-target.bak"},
+        {"in another folder", folder.path() + "/far.bak", elsewhere + "/far-target.bak",
+         elsewhere + "/far-target.bak"},
+        {"through a second link", folder.path() + "/chain.bak", "elsewhere/chain-link.bak",
+         elsewhere + "/chain-target.bak"},
+    };
+    fs::create_symlink("chain-target.bak", elsewhere + "/chain-link.bak");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_symlink(c.names, c.link);
+        const auto beside = [&] {
+            return std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()) +
+                   std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator());
+        };
+        const auto before = beside();
+        // A missing file is made; an existing one, added to (selected) or replaced (all).
+        ASSERT_EQ(BackupOwners(c.link, {&aliceOwner}), BackupResult::Written);
+        ASSERT_EQ(BackupOwners(c.link, {&aliceOwner}), BackupResult::Written);
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        std::vector<HistoryRecord> records;
+        ASSERT_EQ(readHistoryFile(c.file, records), HistoryRead::Read);
+        EXPECT_EQ(records.size(), 2u);
+        ASSERT_EQ(BackupAll(c.link), BackupResult::Written);
+        EXPECT_TRUE(fs::is_symlink(c.link));
+        records.clear();
+        ASSERT_EQ(readHistoryFile(c.file, records), HistoryRead::Read);
+        EXPECT_EQ(records.size(), 1u);
+        // The file it names is new; nothing else is left in either folder.
+        EXPECT_EQ(beside(), before + 1);
+    }
+    fs::create_symlink("loop.bak", folder.path() + "/loop.bak");
+    EXPECT_EQ(BackupAll(folder.path() + "/loop.bak"), BackupResult::Failed);
+    EXPECT_TRUE(fs::is_symlink(folder.path() + "/loop.bak"));
+}
+
+// A backup killed half-way leaves its folder; this program, started before it, keeps it, and
+// a backup of a later one (the folder then older than that program) takes it away.
+TEST_F(MsgExportModelTest, WhatAKilledBackupLeftGoesAtTheNextProgramsBackup) {
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(history.store(StoredHistory::Msg(alice, std::string(1000, 'x'))));
+    const std::string backup = folder.path() + "/all.bak";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed by its file size limit in the middle of the write.
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        BackupAll(backup);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    std::vector<fs::path> left;
+    for (const auto &entry : fs::directory_iterator(folder.path()))
+        if (entry.path().filename().string().rfind(".talvo-backup-", 0) == 0)
+            left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1u);
+
+    ASSERT_EQ(BackupAll(backup), BackupResult::Written);
+    EXPECT_TRUE(fs::exists(left[0]));
+    const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+    for (const auto &entry : fs::directory_iterator(left[0]))
+        ASSERT_EQ(utimensat(AT_FDCWD, entry.path().c_str(), old, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, left[0].c_str(), old, 0), 0);
+    ASSERT_EQ(BackupAll(backup), BackupResult::Written);
+    EXPECT_FALSE(fs::exists(left[0]));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+}
+
+// A folder a killed backup left beside the file goes at the next backup there, and only
+// when nothing in it can be anyone else's.
+TEST_F(MsgExportModelTest, ABackupRemovesOnlyWhatAKilledBackupLeftBesideIt) {
+    ASSERT_TRUE(history.store(StoredHistory::Msg(alice, "one")));
+    MsgOwner aliceOwner = MsgOwner::Party("10002");
+    const std::string backup = folder.path() + "/some.bak";
+    // Long before this program started, and long after.
+    const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+    const timespec later[2] = {{time(nullptr) + 3600, 0}, {time(nullptr) + 3600, 0}};
+    struct Entry {
+        std::string name;  // a file, or a folder when it ends in '/'
+        const timespec *times;
+    };
+    struct Case {
+        const char *name;
+        std::string folder;
+        std::vector<Entry> inside;
+        const timespec *folderTimes;
+        bool removed;
+    } cases[] = {
+        {"a half-written backup", ".talvo-backup-a1B2c3", {{"backup.bak", old}}, old, true},
+        {"a half-written backup and its journal",
+         ".talvo-backup-z9Y8x7",
+         {{"backup.bak", old}, {"backup.bak-journal", old}},
+         old,
+         true},
+        {"an empty one", ".talvo-backup-d4E5f6", {}, old, true},
+        {"with another file too",
+         ".talvo-backup-g7H8i9",
+         {{"backup.bak", old}, {"notes.txt", old}},
+         old,
+         false},
+        {"with a folder for the backup",
+         ".talvo-backup-j1K2l3",
+         {{"backup.bak/", old}},
+         old,
+         false},
+        {"made after this program started",
+         ".talvo-backup-m4N5o6",
+         {{"backup.bak", old}},
+         later,
+         false},
+        {"its backup written after this program started",
+         ".talvo-backup-p7Q8r9",
+         {{"backup.bak", later}},
+         old,
+         false},
+        {"another name", ".talvo-backup-a1b2c", {{"backup.bak", old}}, old, false},
+        {"a longer name", ".talvo-backup-s1T2u3v4", {}, old, false},
+    };
+    for (const Case &c : cases) {
+        const fs::path at = fs::path(folder.path()) / c.folder;
+        fs::create_directory(at);
+        for (const Entry &entry : c.inside) {
+            const fs::path inside = at / entry.name;
+            if (entry.name.back() == '/') {
+                fs::create_directory(inside);
+            } else {
+                std::ofstream(inside) << "partial";
+            }
+            ASSERT_EQ(utimensat(AT_FDCWD, inside.c_str(), entry.times, 0), 0);
+        }
+        ASSERT_EQ(utimensat(AT_FDCWD, at.c_str(), c.folderTimes, 0), 0);
+    }
+    // A link by one of our names to an old folder of ours is not ours.
+    fs::create_directory(folder.path() + "/kept");
+    std::ofstream(folder.path() + "/kept/backup.bak") << "partial";
+    for (const char *name : {"/kept/backup.bak", "/kept"}) {
+        ASSERT_EQ(utimensat(AT_FDCWD, (folder.path() + name).c_str(), old, 0), 0);
+    }
+    fs::create_directory_symlink("kept", folder.path() + "/.talvo-backup-w5X6y7");
+
+    ASSERT_EQ(BackupOwners(backup, {&aliceOwner}), BackupResult::Written);
+    for (const Case &c : cases) {
+        EXPECT_EQ(fs::exists(fs::path(folder.path()) / c.folder), !c.removed) << c.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(folder.path() + "/.talvo-backup-w5X6y7"));
+    EXPECT_TRUE(fs::exists(folder.path() + "/kept/backup.bak"));
 }
 
 TEST_F(MsgExportModelTest, DeletingTheBroadcastsNodeKeepsTheSystemMessages) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/history_reader.h"
 #include "core/storage.h"
 #include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_resolver.h"
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 class LoginModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
         setConfigDir(program.path() + "/config/");
         fs::create_directories(program.path() + "/config");
         resolver.addresses["talvo.test"] = 0x0A000005;

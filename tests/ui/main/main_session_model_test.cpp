@@ -1,6 +1,9 @@
 #include "ui/main/main_session_model.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -8,6 +11,8 @@
 #include <functional>
 #include <iterator>
 #include <list>
+#include <map>
+#include <optional>
 
 #include "core/history_reader.h"
 #include "core/link.h"
@@ -16,8 +21,10 @@
 #include "core/udp_session.h"
 #include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_link_ui.h"
+#include "tests/support/fake_resolver.h"
 #include "tests/support/fake_timer.h"
 #include "tests/support/fake_window.h"
+#include "tests/support/loopback.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/main/seeded_account.h"
 #include "tests/ui/main/session_view_fake.h"
@@ -31,6 +38,7 @@ class MainSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         view.root = program.path();
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
         setConfigDir(program.path() + "/config/");
         fs::create_directories(program.path() + "/config");
         for (const char *name : {"friends", "web", "groups", "strangers", "blacklist"})
@@ -39,6 +47,15 @@ protected:
     }
 
     std::string folderOf(uint32_t uin) { return view.userDir(QID(uin)); }
+    // Every file of folder with its bytes, but the lock, which only says who holds it.
+    static std::map<std::string, std::string> filesOf(const std::string &folder) {
+        std::map<std::string, std::string> files;
+        for (const auto &entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "talvo.lock") files[name] = readBytes(entry.path().string());
+        }
+        return files;
+    }
     static std::string readBytes(const std::string &path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -150,20 +167,150 @@ TEST_F(MainSessionTest, ASignInThatEndsWithoutTheUserLoadsNothingOfIt) {
     }
 }
 
-// The login dialog's changed boxes go into the account's options once its folder is
-// held, before they load: the sign-in follows the new invisible box.
-TEST_F(MainSessionTest, TheDialogsBoxesAreStoredOnceTheFolderIsHeld) {
+// The login dialog's changed boxes go into the account's options once its password
+// matched, and the sign-in follows them: not before, while the password box is up.
+TEST_F(MainSessionTest, TheDialogsBoxesAreStoredOnceThePasswordMatched) {
     seedAccount(folderOf(7301), 7301, OPT_SAVE_PASSWORD, "Secret");
     ASSERT_TRUE(saveFolders(list));
     setDataDir(std::string());
-    ASSERT_EQ(session.signIn(QID(7301), "Secret", LoginBoxes{true, false}),
-              SignInOutcome::SignedIn);
+    view.passwords = {"Secret"};
+    view.onAsk = [] {
+        ZynOption stored;
+        ASSERT_TRUE(loadOptions(stored));
+        EXPECT_EQ(stored.flags, uint32_t(OPT_SAVE_PASSWORD)) << "stored before the password";
+    };
+    ASSERT_EQ(session.signIn(QID(7301), "wrong", LoginBoxes{true, false}), SignInOutcome::SignedIn);
     EXPECT_EQ(session.wantedStatus(), uint32_t(STATUS_INVISIBLE));
     ZynOption stored;
     ASSERT_TRUE(loadOptions(stored));
     EXPECT_EQ(stored.flags, uint32_t(OPT_LOGIN_INVISIBLE));
     EXPECT_EQ(link.options.flags, uint32_t(OPT_LOGIN_INVISIBLE));
     session.unloadUser();
+}
+
+// The previous user's session ends at the change of user: a message the server still
+// sends to it while the next user's password is asked for (the logout lost, or the
+// login's mailbox on its way) reaches nobody and is not acknowledged, so the server
+// keeps it for the user it was for.
+TEST_F(MainSessionTest, TheNextUserTakesNothingOfThePreviousUsersSession) {
+    int server = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address = loopbackAddress(0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    auto commandsSent = [server] {
+        std::vector<uint16_t> cmds;
+        uint8_t buffer[4096];
+        for (ssize_t n; (n = ::recv(server, buffer, sizeof buffer, 0)) > 0;)
+            cmds.push_back(UdpInPacket(buffer, static_cast<size_t>(n)).cmd);
+        return cmds;
+    };
+    struct Case {
+        const char *name;
+        bool loginAnswered;
+    };
+    uint32_t uin = 7400;
+    for (const Case &c : {Case{"signed in", true}, Case{"login under way", false}}) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t account : {uin + 1, uin + 2}) {
+            seedAccount(folderOf(account), account, 0, "pw" + std::to_string(account));
+            ZynOption options;
+            ASSERT_TRUE(loadOptions(options));
+            options.port = ntohs(address.sin_port);
+            ASSERT_TRUE(saveOptions(options));
+            ASSERT_TRUE(saveFolders(list));
+        }
+        const uint32_t previous = uin + 1, next = uin + 2;
+        uin += 2;
+        ASSERT_EQ(session.signIn(QID(previous), "pw" + std::to_string(previous)),
+                  SignInOutcome::SignedIn);
+        session.onConnect(true);
+        if (c.loginAnswered) session.onLoginReply(0, 0x7F000001);
+        commandsSent();
+        ui.calls.clear();
+
+        UdpOutPacket message;
+        message.writeU16(UDP_VERSION).writeU32(0).writeU32(0);
+        message.writeU32(link.udpSession->sessionId()).writeU16(UDP_SRV_MESSAGE);
+        message.writeU16(5).writeU16(0);
+        message.writeU8(MSG_TEXT).writeU32(10002).writeU32(1).writeString("for the previous");
+        message.writeString("");
+        view.passwords = {"pw" + std::to_string(next)};
+        view.onAsk = [&] {
+            UdpInPacket arriving(message.getData(), message.getLength());
+            link.udpSession->onPacketReceived(arriving);
+        };
+        EXPECT_EQ(session.signIn(QID(next), "typo"), SignInOutcome::SignedIn);
+        EXPECT_TRUE(view.has("askPassword"));
+        EXPECT_TRUE(std::none_of(ui.calls.begin(), ui.calls.end(), [](const std::string &call) {
+            return call.rfind("onRecvMsg", 0) == 0;
+        })) << "handed to the next user";
+        const std::vector<uint16_t> cmds = commandsSent();
+        EXPECT_EQ(std::count(cmds.begin(), cmds.end(), UDP_ACK), 0) << "acknowledged";
+        EXPECT_EQ(std::count(cmds.begin(), cmds.end(), UDP_LOGOUT), c.loginAnswered ? 1 : 0);
+        session.unloadUser();
+        view.onAsk = nullptr;
+    }
+    ::close(server);
+}
+
+// A box ticked for an account whose password was never typed changes nothing of it:
+// every file but the lock stays as it was, and the login dialog then fills in no
+// password for it.
+TEST_F(MainSessionTest, ASignInEndedBeforeThePasswordMatchedWritesNothingIntoTheAccount) {
+    FakeResolver resolver;
+    struct Case {
+        const char *name;
+        bool layout;
+        bool repair;
+        SignInOutcome outcome;
+    };
+    const Case cases[] = {
+        {"password box cancelled", true, false, SignInOutcome::Declined},
+        {"layout missing, no repair", false, false, SignInOutcome::Declined},
+        {"layout missing, repair asked for", false, true, SignInOutcome::Repair},
+    };
+    seedAccount(folderOf(7400), 7400, 0, "Mine");
+    ASSERT_TRUE(saveFolders(list));
+    uint32_t uin = 7400;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++uin;
+        seedAccount(folderOf(uin), uin, 0, "Secret");
+        if (c.layout) {
+            ASSERT_TRUE(saveFolders(list));
+        }
+        setDataDir(std::string());
+        ASSERT_EQ(session.signIn(QID(7400), "Mine"), SignInOutcome::SignedIn);
+        const auto before = filesOf(folderOf(uin));
+        view.repair = c.repair;
+        EXPECT_EQ(session.signIn(QID(uin), "a guess", LoginBoxes{true, true}), c.outcome);
+        EXPECT_TRUE(filesOf(folderOf(uin)) == before) << "the account's files changed";
+
+        LoginModel login([this](const QID &qid) { return folderOf(qid.uin); }, "talvo.test");
+        std::optional<LoginFields> shown = login.choose(std::to_string(uin));
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_FALSE(shown->remember);
+        EXPECT_FALSE(shown->invisible);
+        EXPECT_EQ(shown->password, "");
+        session.unloadUser();
+    }
+}
+
+// A typed number that has no account here: its folder is made, but reading it makes no
+// database, whether the user then gives up or goes on to the wizard.
+TEST_F(MainSessionTest, ANumberWithoutAnAccountGetsNoDatabaseFromTheSignIn) {
+    for (bool repair : {false, true}) {
+        SCOPED_TRACE(repair ? "repair" : "no repair");
+        const uint32_t uin = repair ? 7501 : 7500;
+        fs::create_directories(folderOf(uin));
+        view.repair = repair;
+        view.calls.clear();
+        EXPECT_EQ(session.signIn(QID(uin), "typed"),
+                  repair ? SignInOutcome::Repair : SignInOutcome::Declined);
+        EXPECT_TRUE(view.has("box534"));
+        EXPECT_TRUE(filesOf(folderOf(uin)).empty());
+    }
 }
 
 TEST_F(MainSessionTest, PasswordPaths) {
@@ -249,8 +396,10 @@ TEST_F(MainSessionTest, ADamagedHistoryIsRepairedOrPutAsideAndTheUserSignsIn) {
         const std::string history = folderOf(uin) + "msg.db";
         fs::resize_file(history, fs::file_size(history) * 2 / 3);
         const std::string damaged = readBytes(history);
+        // The reader dies on the history; user.db it checks as ever.
         const std::string dies = program.path() + "/dies.sh";
-        std::ofstream(dies) << "#!/bin/sh\nkill -SEGV $$\n";
+        std::ofstream(dies) << "#!/bin/sh\n[ \"$1\" = check ] && kill -SEGV $$\nexec "
+                            << TALVO_HISTORY_READER_PATH << " \"$@\"\n";
         fs::permissions(dies, fs::perms::owner_all);
         setHistoryReaderPath(c.readerDies ? dies : TALVO_HISTORY_READER_PATH);
         view.calls.clear();
@@ -268,6 +417,91 @@ TEST_F(MainSessionTest, ADamagedHistoryIsRepairedOrPutAsideAndTheUserSignsIn) {
             EXPECT_FALSE(left.empty());
             EXPECT_EQ(view.keptMessages, left.size());
         }
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+        session.unloadUser();
+    }
+}
+
+// user.db is checked by the checking reader before the program opens it. A file the
+// reader cannot read whole (it crashes or fails on it, or it is no regular file) is put
+// aside under a free name and the sign-in goes to the repair; one that salvage rebuilds
+// is told; a reader that cannot be started moves nothing and signs in no user.
+TEST_F(MainSessionTest, AUserFileIsCheckedOutsideBeforeTheSignInOpensIt) {
+    const std::string crasher =
+        readBytes(TALVO_SOURCE_DIR "/tests/fuzz/corpus/import_msgs/crash_verify_one_byte");
+    ASSERT_FALSE(crasher.empty());
+    const std::string dies = program.path() + "/dies.sh";
+    std::ofstream(dies) << "#!/bin/sh\nkill -SEGV $$\n";
+    fs::permissions(dies, fs::perms::owner_all);
+    const std::string missing = program.path() + "/no-reader";
+    enum Damage { Crasher, Pipe, Cut, None };
+    struct Case {
+        const char *name;
+        Damage damage;
+        std::string reader;
+        SignInOutcome outcome;
+        const char *told;  // the box shown, with the kept path or the reader's
+        bool keptAside;
+    };
+    const Case cases[] = {
+        {"crashes the library's verify", Crasher, TALVO_HISTORY_READER_PATH, SignInOutcome::Repair,
+         "box534", true},
+        {"a pipe", Pipe, TALVO_HISTORY_READER_PATH, SignInOutcome::Repair, "box534", true},
+        {"the reader dies", None, dies, SignInOutcome::Repair, "box534", true},
+        {"cut, salvaged", Cut, TALVO_HISTORY_READER_PATH, SignInOutcome::SignedIn,
+         "userFileSalvaged ", false},
+        {"no reader", Crasher, missing, SignInOutcome::Declined, "readerMissing ", false},
+    };
+    uint32_t uin = 7300;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++uin;
+        seedAccount(folderOf(uin), uin, 0, "Secret");
+        ASSERT_TRUE(saveFolders(list));
+        for (uint32_t friendUin = 20000; friendUin < 20300; ++friendUin) {
+            ZynContact contact;
+            contact.qid = QID(friendUin);
+            contact.description = std::string(200, 'd');
+            ASSERT_TRUE(saveContact(contact));
+        }
+        const std::string userFile = folderOf(uin) + "user.db";
+        switch (c.damage) {
+            case Crasher:
+                std::ofstream(userFile, std::ios::binary | std::ios::trunc) << crasher;
+                break;
+            case Pipe:
+                fs::remove(userFile);
+                ASSERT_EQ(::mkfifo(userFile.c_str(), 0600), 0);
+                break;
+            case Cut:
+                fs::resize_file(userFile, fs::file_size(userFile) * 2 / 3);
+                break;
+            case None:
+                break;
+        }
+        const bool pipe = c.damage == Pipe;
+        const std::string before = pipe ? "" : readBytes(userFile);
+        setHistoryReaderPath(c.reader);
+        view.repair = true;
+        view.calls.clear();
+
+        EXPECT_EQ(session.signIn(QID(uin), "Secret"), c.outcome);
+        const std::string kept = userFile + ".damaged";
+        if (c.damage == Cut) {
+            EXPECT_TRUE(view.has(c.told + kept));
+            EXPECT_TRUE(readBytes(kept) == before);
+        } else if (c.reader == missing) {
+            EXPECT_TRUE(view.has(c.told + missing));
+            EXPECT_FALSE(view.has("box534"));
+            EXPECT_TRUE(readBytes(userFile) == before);
+        } else {
+            EXPECT_TRUE(view.has(c.told));
+        }
+        EXPECT_EQ(fs::exists(fs::symlink_status(kept)), c.keptAside || c.damage == Cut);
+        if (c.keptAside) {
+            EXPECT_TRUE(pipe ? fs::is_fifo(kept) : readBytes(kept) == before);
+        }
+        EXPECT_EQ(session.userLoaded(), c.outcome == SignInOutcome::SignedIn);
         setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
         session.unloadUser();
     }

@@ -37,6 +37,12 @@ public:
         calls.push_back((setAside ? "historySetAside " : "historySalvaged ") + keptPath);
         keptMessages = messages;
     }
+    void showSalvagedUserFile(const std::string &keptPath) override {
+        calls.push_back("userFileSalvaged " + keptPath);
+    }
+    void showReaderMissing(const std::string &readerPath) override {
+        calls.push_back("readerMissing " + readerPath);
+    }
     std::optional<std::string> askPasswordAgain(const QID &) override {
         calls.push_back("askPassword");
         if (onAsk) onAsk();

@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/progdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -21,6 +22,8 @@
 #include <set>
 #include <thread>
 
+#include "core/db_stream.h"
+#include "core/group.h"
 #include "core/history_reader.h"
 #include "core/link.h"
 #include "core/plugin.h"
@@ -29,9 +32,11 @@
 #include "core/udp_session.h"
 #include "core/user_files.h"
 #include "core/zyn_window.h"
+#include "platform/child_process.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text_codec.h"
 #include "platform/resolver.h"
+#include "res/strings.h"
 #include "tests/support/fake_data_protection.h"
 #include "tests/support/fake_message_boxes.h"
 #include "tests/support/fake_popup_menus.h"
@@ -46,6 +51,8 @@
 #include "ui/app/command_routes.h"
 #include "ui/app/list_click.h"
 #include "ui/app/main_command_ids.h"
+#include "ui/app/reader_wait.h"
+#include "ui/app/waiting_windows.h"
 #include "ui/app/window_slots.h"
 #include "ui/app/zyn_app.h"
 #include "ui/chat/send_msg_dlg.h"
@@ -53,10 +60,15 @@
 #include "ui/contacts/contact_commands.h"
 #include "ui/contacts/del_friend_dlg.h"
 #include "ui/desktop/desktop_parts.h"
+#include "ui/desktop/tray_behaviour.h"
+#include "ui/groups/group_control_ids.h"
+#include "ui/groups/group_info_dlg.h"
+#include "ui/groups/group_msg_dlg.h"
 #include "ui/main/login_again_dlg.h"
 #include "ui/main/login_dlg.h"
 #include "ui/main/main_control_ids.h"
 #include "ui/main/notify_wnd.h"
+#include "ui/options/sys_option_dlg.h"
 #include "ui/register/reg_wizard.h"
 #include "ui/register/register_windows.h"
 #include "ui/widgets/button_st.h"
@@ -111,7 +123,7 @@ protected:
         setConfigDir(program.path() + "/config/");
         resolver.addresses["localhost"] = 0x7F000001;
 
-        server = std::make_unique<ServerProcess>(TALVO_SERVER_PATH, std::vector<std::string>{});
+        server = std::make_unique<ServerProcess>(TALVO_SERVER_PATH, serverArgs);
         ASSERT_TRUE(server->waitUntilListening()) << server->output();
         alice = std::make_unique<TestClient>("alice", server->port());
         bob = std::make_unique<TestClient>("bob", server->port());
@@ -183,6 +195,8 @@ protected:
     wxString statusText() { return main->button(IDC_STATUS)->GetLabel(); }
     bool signedIn() { return main->IsShown() && main->GetLink().myInfo.status != STATUS_OFFLINE; }
 
+    // What the test server starts with.
+    std::vector<std::string> serverArgs;
     TempFolder program;
     wxString savedProgramDir;
     FakeDataProtection protection;
@@ -313,8 +327,10 @@ TEST_F(MainWindowTest, ADamagedHistoryIsPutAsideOrSalvagedAndTheBoxSaysWhere) {
             damaged.resize(damaged.size() * 2 / 3);
         }
         std::ofstream(folder + "msg.db", std::ios::binary) << damaged;
+        // The reader dies on the history; user.db it checks as ever.
         const std::string dies = program.path() + "/dies.sh";
-        std::ofstream(dies) << "#!/bin/sh\nkill -SEGV $$\n";
+        std::ofstream(dies) << "#!/bin/sh\n[ \"$1\" = check ] && kill -SEGV $$\nexec "
+                            << TALVO_HISTORY_READER_PATH << " \"$@\"\n";
         fs::permissions(dies, fs::perms::owner_all);
         setHistoryReaderPath(c.readerDies ? dies : TALVO_HISTORY_READER_PATH);
         boxes.shown.clear();
@@ -358,6 +374,66 @@ TEST_F(MainWindowTest, ADamagedHistoryIsPutAsideOrSalvagedAndTheBoxSaysWhere) {
         main = nullptr;
         pumpPending();
     }
+}
+
+// Without its checking reader the program opens no account's databases: the box names
+// the missing program, no user signs in and nothing of the account moves.
+TEST_F(MainWindowTest, WithoutTheCheckingReaderTheBoxNamesItAndNoUserSignsIn) {
+    const std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
+    std::ifstream in(folder + "user.db", std::ios::binary);
+    const std::string before{std::istreambuf_iterator<char>(in), {}};
+    const std::string missing = program.path() + "/talvo-history-reader";
+    setHistoryReaderPath(missing);
+    main = new CZynDlg();
+    signInWith(password);
+    EXPECT_FALSE(main->DoLogin());
+    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 730);
+    EXPECT_TRUE(boxes.shown[0].text.Contains(missing));
+    EXPECT_FALSE(main->session().userLoaded());
+    std::ifstream after(folder + "user.db", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(after), {}) == before);
+    EXPECT_FALSE(fs::exists(folder + "user.db.damaged"));
+}
+
+// A check that runs long shows that it runs, and goes when it ends.
+TEST_F(MainWindowTest, ALongCheckShowsThatItRuns) {
+    const std::string progress = program.path() + "/progress.frame";
+    std::ofstream(progress, std::ios::binary) << historyProgressFrame(1);
+    const std::string slow = program.path() + "/slow.sh";
+    // Slow on the sign-in's check of user.db, reporting progress as it goes.
+    std::ofstream(slow) << "#!/bin/sh\n[ \"$1\" = check-user ] && for i in $(seq 18); do cat "
+                        << progress << "; sleep 0.1; done\nexec " << TALVO_HISTORY_READER_PATH
+                        << " \"$@\"\n";
+    fs::permissions(slow, fs::perms::owner_all);
+    // Looks at the dialog the program shows while it waits.
+    struct Watching final : ChildWait {
+        void waiting(int waitedMs) override {
+            ReaderWait().waiting(waitedMs);
+            for (wxWindow *window : wxTopLevelWindows) {
+                auto *dialog = dynamic_cast<wxProgressDialog *>(window);
+                if (!dialog || !dialog->IsShown() || waitedMs < 1500 || shown) continue;
+                shown = true;
+                saveWindowShot(dialog, "account_check_progress");
+            }
+        }
+        void ended() override { ReaderWait().ended(); }
+        bool shown = false;
+    } watching;
+    setChildWait(&watching);
+    setHistoryReaderPath(slow);
+    main = new CZynDlg();
+    signInWith(password);
+    const bool signedInNow = main->DoLogin();
+    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+    setChildWait(nullptr);
+    EXPECT_TRUE(signedInNow);
+    EXPECT_TRUE(watching.shown);
+    for (wxWindow *window : wxTopLevelWindows) {
+        EXPECT_EQ(dynamic_cast<wxProgressDialog *>(window), nullptr);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(MainWindowTest, CancelledChangeUserKeepsTheUsersFolder) {
@@ -1108,6 +1184,12 @@ std::map<std::string, std::string> filesOf(const std::string &folder) {
     return files;
 }
 
+// The files but the folder's lock, which only says who holds it.
+std::map<std::string, std::string> withoutLock(std::map<std::string, std::string> files) {
+    files.erase("talvo.lock");
+    return files;
+}
+
 // Runs action once a modal dialog of type Dialog is up, looking on a timer: a look that
 // posts itself again would keep the pending events busy, and an earlier dialog's modal
 // loop could never end meanwhile.
@@ -1304,6 +1386,79 @@ TEST_F(ChangeUserTest, MessagesWhileTheDialogShowsAnotherAccountStayTheUsers) {
     }
 }
 
+// The server sends the user's session a message after the user went, the logout still on
+// its way: it is not bob's, though bob's folder is entered while his password is asked
+// for. Nothing of it is stored or listed for bob, and it waits for the user's next sign-in.
+TEST_F(ChangeUserTest, AMessageForTheEndedSessionWaitsForItsUser) {
+    TestClient stranger("stranger", server->port());
+    stranger.registerAccount();
+    stranger.login();
+    ASSERT_NO_FATAL_FAILURE(signInAsUser());
+    ZynLink &link = main->GetLink();
+    server->pause();
+    // The logout follows the message into the stopped server's socket.
+    const uint32_t seq = stranger.request("msg " + std::to_string(uin) + " after the change");
+    signInAs(bob->uin, "wrong");
+    whenShown<CLoginAgainDlg>([&](CLoginAgainDlg &again) {
+        // The loop run below deletes this action with its timer: nothing captured is
+        // used after it.
+        const wxString right = wxString::FromUTF8(bob->password);
+        server->resume();
+        // Relayed to the user's session before the logout ended it.
+        stranger.expect("ack " + std::to_string(seq));
+        pumpUntil([] { return false; }, 500ms);
+        control<wxTextCtrl>(&again, IDC_LOGIN_AGAIN_PASSWORD)->SetValue(right);
+        click(&again, IDOK);
+    });
+    chooseChangeUser();
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && link.myInfo.qid.uin == bob->uin; }, 10s));
+    const QID strangerKey(stranger.uin);
+    std::list<std::unique_ptr<ZynMsg>> stored;
+    loadMsgs(&strangerKey, stored, 0);
+    EXPECT_TRUE(stored.empty()) << "in bob's history";
+    EXPECT_EQ(link.findContact(strangerKey), nullptr);
+    EXPECT_EQ(itemsListed(), 1);
+    EXPECT_TRUE(link.pendingMsgs.empty());
+
+    signInAs(uin, password);
+    chooseChangeUser();
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && link.myInfo.qid.uin == uin; }, 10s));
+    ASSERT_TRUE(pumpUntil([&] { return link.findPendingMsg(&strangerKey) != nullptr; }, 10s));
+    EXPECT_EQ(link.findPendingMsg(&strangerKey)->text, "after the change");
+}
+
+// The remember box ticked on bob's account with a guessed password, then the password
+// box cancelled: bob's files stay as they were but for the lock, and the next dialog
+// fills in no password for him.
+TEST_F(ChangeUserTest, ABoxTickedWithAGuessedPasswordLeavesTheAccountAsItWas) {
+    seedLocalAccount(bob->uin, bob->password, {alice.get()}, 0);
+    ASSERT_NO_FATAL_FAILURE(signInAsUser());
+    const auto bobFiles = withoutLock(filesOf(bobFolder));
+    whenShown<CLoginDlg>([&](CLoginDlg &login) {
+        chooseAccount(login, bob->uin);
+        EXPECT_EQ(control<wxTextCtrl>(&login, IDC_LOGIN_PASSWORD)->GetValue(), "");
+        control<wxCheckBox>(&login, IDC_LOGIN_REMEMBER)->SetValue(true);
+        control<wxTextCtrl>(&login, IDC_LOGIN_PASSWORD)->SetValue("a guess");
+        click(&login, IDOK);
+    });
+    whenShown<CLoginAgainDlg>([](CLoginAgainDlg &again) { click(&again, IDCANCEL); });
+    chooseChangeUser();
+    alice->expect("onUserOffline " + std::to_string(uin));
+    expectNoUser();
+    EXPECT_TRUE(withoutLock(filesOf(bobFolder)) == bobFiles) << "bob's files changed";
+
+    whenModalOf<CLoginDlg>([&](CLoginDlg &login) {
+        chooseAccount(login, bob->uin);
+        EXPECT_EQ(control<wxTextCtrl>(&login, IDC_LOGIN_PASSWORD)->GetValue(), "");
+        EXPECT_FALSE(control<wxCheckBox>(&login, IDC_LOGIN_REMEMBER)->GetValue());
+        pumpUntil([] { return false; }, 300ms);
+        saveWindowShot(&login, "login_no_password_after_guess");
+        click(&login, IDCANCEL);
+    });
+    chooseChangeUser();
+    EXPECT_FALSE(signedIn());
+}
+
 // Another program has bob signed in: box 567, and nothing of this program writes into
 // bob's folder, not the dialog's boxes, the status menu or the list's commands.
 TEST_F(ChangeUserTest, AnAccountAnotherProgramHoldsIsNeitherLoadedNorWritten) {
@@ -1408,6 +1563,249 @@ TEST_F(ChangeUserTest, UnsentTextIsAskedAboutBeforeTheUserGoes) {
     main = nullptr;
     pumpPending();
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// What an account keeps of its options, contacts and contact-list layout, as stored.
+std::string storedAccount() {
+    DBOutStream out;
+    ZynOption options;
+    EXPECT_TRUE(loadOptions(options));
+    options.save(out);
+    std::vector<std::unique_ptr<ZynContact>> contacts;
+    EXPECT_TRUE(loadContacts(contacts));
+    for (const auto &contact : contacts) contact->save(out);
+    ZynetModel layout(realTimers());
+    EXPECT_TRUE(loadFolders(layout));
+    layout.save(out);
+    layout.removeAllFolders();
+    return std::string(reinterpret_cast<const char *>(out.data()), out.size());
+}
+
+// Scripted boxes that let meanwhile happen while box textId is up, then answer it 是; the
+// other boxes are others' to answer. Installed while they live.
+class QuestionMeanwhile : public MessageBoxes {
+public:
+    QuestionMeanwhile(FakeMessageBoxes &others, int textId, std::function<void()> meanwhile)
+        : others_(others), textId_(textId), meanwhile_(std::move(meanwhile)) {
+        setMessageBoxes(this);
+    }
+    ~QuestionMeanwhile() override { setMessageBoxes(&others_); }
+
+    int show(const MessageBoxRequest &request) override {
+        if (request.textId != textId_ || asked_) return others_.show(request);
+        asked_ = true;
+        meanwhile_();
+        return IDYES;
+    }
+    bool asked() const { return asked_; }
+
+private:
+    FakeMessageBoxes &others_;
+    int textId_;
+    std::function<void()> meanwhile_;
+    bool asked_ = false;
+};
+
+// A modal window or question of the user is open; the tray's menu, opened over it, and
+// a change of user made anyway while it is up.
+class OpenQuestionTest : public ChangeUserTest {
+protected:
+    // Right-clicks the tray icon: the menu offers no way to let the user go, the rest of
+    // it as always.
+    void expectTrayKeepsTheUser() {
+        menus.answers.clear();
+        static_cast<TrayListener *>(main)->OnTrayNotify(TrayBehaviour::kTrayIconId,
+                                                        TrayMouse::RightUp);
+        for (int command : {ID_MAIN_CHANGEUSER, ID_MAIN_REGWIZARD, ID_APP_EXIT})
+            EXPECT_FALSE(offered(command)) << command;
+        for (int command : {ID_MAIN_MSGMGR, ID_MAIN_MYDETAIL, ID_HELP})
+            EXPECT_TRUE(offered(command)) << command;
+    }
+    // Signs bob in, as if the user had been changed under the open window; then what
+    // bob's account holds.
+    std::string changeToBob() {
+        signInAs(bob->uin, bob->password);
+        EXPECT_TRUE(main->DoLogin());
+        EXPECT_TRUE(pumpUntil(
+            [&] { return signedIn() && main->GetLink().myInfo.qid.uin == bob->uin; }, 10s));
+        return storedAccount();
+    }
+};
+
+// The options sheet open: the tray offers no way out; and a sheet that outlived its
+// user (the user changed anyway) closes on 确定 without writing the old user's options
+// into the new user's account.
+TEST_F(OpenQuestionTest, TheOptionsSheet) {
+    ASSERT_NO_FATAL_FAILURE(signInAsUser());
+    ZynLink &link = main->GetLink();
+    ZynOption bobOptions;
+    ZynUser bobUser;
+    ASSERT_TRUE(peekAccount(bobFolder, bobOptions, bobUser));
+    ASSERT_NE(link.options.flags, bobOptions.flags);
+    std::string bobStored;
+    bool shown = false;
+    // Not on a timer, which would go with its action while the action runs on.
+    whenModalOf<CSysOptionDlg>([&](CSysOptionDlg &sheet) {
+        shown = true;
+        expectTrayKeepsTheUser();
+        bobStored = changeToBob();
+        sheet.PressOK();
+    });
+    menus.answers = {ID_MAIN_OPTIONS};
+    click(main, CommandToMenuId(IDC_MAIN_MENU));
+    ASSERT_TRUE(shown);
+    pumpUntil([] { return false; }, 300ms);
+    EXPECT_EQ(link.myInfo.qid.uin, bob->uin);
+    EXPECT_EQ(link.options.flags, bobOptions.flags);
+    EXPECT_EQ(storedAccount(), bobStored);
+}
+
+// Box 131 (从改组中删除 on a friend both accounts share) open: the tray offers no way
+// out; and answered 是 after the user changed anyway, it deletes nothing: the server
+// keeps the friend on bob's list, and bob's account is as it was.
+TEST_F(OpenQuestionTest, TheDeleteFriendQuestion) {
+    bob->login();
+    bob->befriend(*alice);
+    bob->send("logout");
+    ASSERT_NO_FATAL_FAILURE(signInAsUser());
+    ZynLink &link = main->GetLink();
+    const QID aliceKey(alice->uin);
+    std::string bobStored;
+    QuestionMeanwhile question(boxes, 131, [&] {
+        expectTrayKeepsTheUser();
+        bobStored = changeToBob();
+    });
+    const ItemPlace place = main->contactList().model().findContactItem(aliceKey);
+    ASSERT_EQ(place.folder, main->contactList().model().getCurrentFolder());
+    menus.answers = {ID_OUTBAR_DELETE};
+    static_cast<OutBarListener *>(main)->onRightButtonDown(HT_ITEM, place.index);
+    ASSERT_TRUE(question.asked());
+    pumpUntil([] { return false; }, 1s);
+    EXPECT_EQ(link.myInfo.qid.uin, bob->uin);
+    EXPECT_NE(link.findContact(aliceKey), nullptr);
+    EXPECT_EQ(link.findWindow(WINDOW_DEL_FRIEND), nullptr);
+    EXPECT_EQ(storedAccount(), bobStored);
+
+    // Bob's list as the server keeps it, asked from another program once this one ends.
+    main->Close();
+    main = nullptr;
+    pumpPending();
+    TestClient bobElsewhere("bob elsewhere", server->port());
+    bobElsewhere.expect("onConnect 1");
+    bobElsewhere.uin = bob->uin;
+    bobElsewhere.password = bob->password;
+    bobElsewhere.login();
+    bobElsewhere.send("contacts");
+    const std::string reply = bobElsewhere.expect("onContactListReply ");
+    EXPECT_NE(reply.find(" " + alice->id()), std::string::npos) << reply;
+}
+
+// A joined group's chat window, of the plain type and of a plug-in's type, while the user
+// goes: the window goes with the user, so nothing can be sent in the ended session or
+// through a link that is gone.
+class GroupWindowOfTheUserTest : public ChangeUserTest {
+protected:
+    // Stands in for the group-create wizard: the server's reply makes the group.
+    class CreateAsker : public ZynWindow, public GroupCreateReplies {
+    public:
+        explicit CreateAsker(std::string plugin)
+            : ZynWindow(WINDOW_GROUP_CREATE, nullptr), plugin_(std::move(plugin)) {}
+        void close() override { unregister(); }
+        void OnCreateReply(uint32_t) override {}
+        std::string chosenPluginName() const override { return plugin_; }
+        std::string groupName() const override { return "room"; }
+
+    private:
+        std::string plugin_;
+    };
+
+    void SetUp() override {
+        std::ofstream(types.path() + "/types.txt") << "\tchat\nany_size\tany\n";
+        serverArgs = {"--group-types", types.path() + "/types.txt"};
+        setGroupPluginFolder(TALVO_FIXTURE_DIR "/groups");
+        ChangeUserTest::SetUp();
+    }
+    void TearDown() override {
+        ChangeUserTest::TearDown();
+        setGroupPluginFolder(std::string((theApp->programDir + "groups").fn_str()));
+    }
+
+    // Signed in, in a new group of type (0 plain, 1 the plug-in's) with its window open,
+    // a text typed, and its information sheet open.
+    void openGroupWindow(uint16_t type) {
+        ASSERT_NO_FATAL_FAILURE(signInAsUser());
+        ZynLink &link = main->GetLink();
+        ASSERT_TRUE(pumpUntil([&] { return link.groupTypes.size() == 2; }, 10s));
+        {
+            CreateAsker asker(link.getGroupTypeInfo(type)->pluginName);
+            link.udpSession->createGroup(type, "room", "");
+            ASSERT_TRUE(pumpUntil([&] { return !link.groups.empty(); }, 10s));
+        }
+        auto *chat = dynamic_cast<CGroupMsgDlg *>(windowSlots().groupChat.open(link.groups.back()));
+        ASSERT_NE(chat, nullptr);
+        control<CMsgEdit>(chat, IDC_GROUP_INPUT)->setText("still there?");
+        pumpUntil([] { return false; }, 300ms);
+        saveWindowShot(chat, wxString::Format("group_chat_before_unload_%d", type));
+        clickButton(chat, IDC_GROUP_INFO);
+    }
+    // What a user does with a group's window still shown: sends from a chat window.
+    void sendFromEveryGroupWindowLeft() {
+        pumpPending();
+        std::vector<wxWindow *> left;
+        for (wxWindow *window : wxTopLevelWindows) {
+            bool ofGroup =
+                dynamic_cast<CGroupMsgDlg *>(window) || dynamic_cast<CGroupInfoDlg *>(window);
+            if (ofGroup && !window->IsBeingDeleted()) left.push_back(window);
+        }
+        EXPECT_TRUE(left.empty()) << "a window of the group outlived its user";
+        for (wxWindow *window : left) {
+            if (dynamic_cast<CGroupMsgDlg *>(window)) clickButton(window, IDC_GROUP_SEND);
+        }
+    }
+
+    TempFolder types;
+};
+
+TEST_F(GroupWindowOfTheUserTest, AFailedChangeOfUserClosesItAndTheNextSignInAsksNothing) {
+    for (uint16_t type : {0, 1}) {
+        SCOPED_TRACE(type == 0 ? "plain" : "plug-in");
+        ASSERT_NO_FATAL_FAILURE(openGroupWindow(type));
+        ZynLink &link = main->GetLink();
+        signInAs(bob->uin, "wrong");
+        whenShown<CLoginAgainDlg>([](CLoginAgainDlg &again) { click(&again, IDCANCEL); });
+        chooseChangeUser();
+        EXPECT_TRUE(link.groupWindows.empty());
+        sendFromEveryGroupWindowLeft();
+        EXPECT_TRUE(link.udpSession->sendQueue().empty()) << "sent in the ended session";
+
+        boxes.shown.clear();
+        signInAs(uin, password);
+        chooseChangeUser();
+        ASSERT_TRUE(pumpUntil([&] { return signedIn(); }, 10s));
+        pumpUntil([] { return false; }, 300ms);
+        for (const auto &box : boxes.shown) EXPECT_NE(box.textId, IDS_RESEND_ASK);
+        menus.answers = {ID_STATUS_OFFLINE};
+        click(main, CommandToMenuId(IDC_STATUS));
+    }
+}
+
+TEST_F(GroupWindowOfTheUserTest, TheRegistrationWizardCancelledFromTheMenuEndsTheProgram) {
+    InstallRegistration();
+    for (uint16_t type : {0, 1}) {
+        SCOPED_TRACE(type == 0 ? "plain" : "plug-in");
+        ASSERT_NO_FATAL_FAILURE(openGroupWindow(type));
+        menus.answers = {ID_MAIN_REGWIZARD};
+        whenShown<CRegWizard>([](CRegWizard &wizard) { click(&wizard, wxID_CANCEL); });
+        click(main, CommandToMenuId(IDC_MAIN_MENU));
+        main = nullptr;
+        sendFromEveryGroupWindowLeft();
+        // Nothing left open keeps the program running.
+        for (wxWindow *window : wxTopLevelWindows) EXPECT_TRUE(window->IsBeingDeleted());
+    }
 }
 
 }  // namespace

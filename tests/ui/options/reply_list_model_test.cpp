@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/user_files.h"
+
 namespace {
 
 using Entries = std::vector<std::string>;
@@ -28,6 +30,10 @@ struct Step {
 };
 
 TEST(ReplyListModel, ChoosingAddingAndDeletingKeepWhatWasTyped) {
+    // As many entries as the file keeps, and the same with the shown one typed over.
+    const Entries full(kMaxTextListEntries, "r");
+    Entries fullTyped = full;
+    fullTyped.front() = "typed";
     const struct {
         const char *what;
         Entries start;
@@ -64,6 +70,11 @@ TEST(ReplyListModel, ChoosingAddingAndDeletingKeepWhatWasTyped) {
         {"delete the only entry empties the choice", {"a"}, {{Step::Delete, "a"}}, {}, -1},
         {"delete with nothing left does nothing", {}, {{Step::Delete, ""}}, {}, -1},
         {"a line break ends the entry", {"a"}, {{Step::Add, "first\r\nsecond"}}, {"first", ""}, 1},
+        {"add to a full list keeps the edit and adds nothing",
+         full,
+         {{Step::Add, "typed"}},
+         fullTyped,
+         0},
     };
     for (const auto &c : cases) {
         ReplyListModel list;

@@ -1,9 +1,11 @@
 // The reply page: what editing the two reply lists leaves in their files and options.
 #include <wx/button.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/records.h"
+#include "core/user_files.h"
 #include "platform/gui/text_codec.h"
 #include "tests/ui/options/option_sheet_fixture.h"
 #include "ui/options/option_control_ids.h"
@@ -123,6 +125,26 @@ TEST_F(ReplyPageTest, DeletingTheOnlyReplyDisablesItsEditAndTheQuickRepliesFollo
     EXPECT_EQ(link.options.autoReply, "");
     EXPECT_EQ(fileBytes("quickreply.txt"), "q1\nq2 edited\nq3\n");
     EXPECT_EQ(link.options.quickReply, "q3");
+}
+
+// A list as long as its file keeps cannot grow: what was added would not be read back.
+TEST_F(ReplyPageTest, AFullListCannotGrowPastWhatItsFileKeeps) {
+    std::string full;
+    for (size_t i = 1; i <= kMaxTextListEntries; ++i) full += "q" + std::to_string(i) + "\n";
+    writeFile("quickreply.txt", full);
+    EXPECT_TRUE(runSheet(OPTION_PAGE_REPLY, [&](CSysOptionDlg &sheet) {
+        wxWindow *add = sheet.GetPage(OPTION_PAGE_REPLY)->FindWindow(IDC_OPT_QUICK_REPLY_ADD);
+        EXPECT_FALSE(add->IsEnabled());
+        saveWindowShot(&sheet, "options_reply_list_full");
+        press(sheet, OPTION_PAGE_REPLY, IDC_OPT_QUICK_REPLY_DELETE);
+        EXPECT_TRUE(add->IsEnabled());
+        press(sheet, OPTION_PAGE_REPLY, IDC_OPT_QUICK_REPLY_ADD);
+        EXPECT_FALSE(add->IsEnabled());
+        sheet.PressOK();
+    }));
+    const std::string written = fileBytes("quickreply.txt");
+    EXPECT_EQ(static_cast<size_t>(std::count(written.begin(), written.end(), '\n')),
+              kMaxTextListEntries);
 }
 
 TEST_F(ReplyPageTest, AutomaticStatusFieldsFollowTheirBoxAndAnUnknownActionStays) {

@@ -78,6 +78,7 @@ protected:
         setDataDir(folder);
         return folder;
     }
+    bool checkAccount() override { return true; }
     void initAccountDefaults() override {
         applyAccountOptions(link->options, std::string(theApp->programDir.fn_str()));
         SaveDefaultReplies();

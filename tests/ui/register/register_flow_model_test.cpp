@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct RecordingHost final : RegisterHost {
         if (!folderHeld) return {};
         return folder;
     }
+    bool checkAccount() override {
+        steps.push_back(readerStarts ? "check" : "check refused");
+        return readerStarts;
+    }
     void initAccountDefaults() override { steps.push_back("defaults"); }
     void saveOptions() override { steps.push_back("save options"); }
     void saveUser() override { steps.push_back("save user"); }
@@ -37,6 +42,7 @@ struct RecordingHost final : RegisterHost {
 
     std::string folder;
     bool folderHeld = true;
+    bool readerStarts = true;
     WizardOutcome outcome;
     std::vector<std::string> steps;
 };
@@ -52,22 +58,35 @@ TEST(RegisterFlowModel, ACancelledWizardMakesNoAccount) {
     EXPECT_EQ(flow.newAccountMode(), -1);
 }
 
-// Another program holds the account's folder: nothing is recorded, saved or signed in,
-// whichever number the wizard made or set up.
-TEST(RegisterFlowModel, AnAccountWhoseFolderIsHeldElsewhereKeepsNothing) {
-    for (int mode : {0, 1}) {
-        SCOPED_TRACE(mode);
-        TempFolder dir;
-        RecordingHost host(dir.path() + "/");
-        host.folderHeld = false;
-        host.outcome = {true, mode, {QID(20001)}};
-        RegisterFlowModel flow;
-        EXPECT_FALSE(flow.doRegister(host));
-        EXPECT_EQ(host.steps,
-                  (std::vector<std::string>{"unload", "resend timer", "wizard", "folder refused"}));
-        EXPECT_EQ(flow.newAccountMode(), -1);
-        EXPECT_FALSE(ownProfilePending(host.folder));
-        EXPECT_TRUE(flow.onLoginSucceeded(host.folder).askUserInfo.empty());
+// Another program holds the account's folder, or the checking reader cannot be started
+// to check what the folder holds: nothing is recorded, saved or signed in, whichever
+// number the wizard made or set up.
+TEST(RegisterFlowModel, AnAccountThatCannotBeHeldOrCheckedKeepsNothing) {
+    struct Case {
+        const char *name;
+        bool folderHeld;
+        bool readerStarts;
+        const char *lastStep;
+    };
+    const Case cases[] = {{"folder held elsewhere", false, true, "folder refused"},
+                          {"no checking reader", true, false, "check refused"}};
+    for (const Case &c : cases) {
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode));
+            TempFolder dir;
+            RecordingHost host(dir.path() + "/");
+            host.folderHeld = c.folderHeld;
+            host.readerStarts = c.readerStarts;
+            host.outcome = {true, mode, {QID(20001)}};
+            RegisterFlowModel flow;
+            EXPECT_FALSE(flow.doRegister(host));
+            EXPECT_EQ(host.steps.back(), c.lastStep);
+            EXPECT_EQ(std::find(host.steps.begin(), host.steps.end(), "save options"),
+                      host.steps.end());
+            EXPECT_EQ(flow.newAccountMode(), -1);
+            EXPECT_FALSE(ownProfilePending(host.folder));
+            EXPECT_TRUE(flow.onLoginSucceeded(host.folder).askUserInfo.empty());
+        }
     }
 }
 
@@ -77,9 +96,10 @@ TEST(RegisterFlowModel, NewNumberUploadsItsProfileOnceAtTheFirstLogin) {
     host.outcome = {true, 0, {QID(5)}};  // a new number adds nothing downloaded
     RegisterFlowModel flow;
     ASSERT_TRUE(flow.doRegister(host));
-    EXPECT_EQ(host.steps, (std::vector<std::string>{"unload", "resend timer", "wizard", "folder",
-                                                    "account 10001", "defaults", "save options",
-                                                    "save user", "save folders", "logon"}));
+    EXPECT_EQ(host.steps,
+              (std::vector<std::string>{"unload", "resend timer", "wizard", "folder", "check",
+                                        "account 10001", "defaults", "save options", "save user",
+                                        "save folders", "logon"}));
     FirstLoginRequests first = flow.onLoginSucceeded(host.folder);
     EXPECT_TRUE(first.uploadProfile);
     EXPECT_FALSE(first.askMyInfo);
@@ -96,7 +116,7 @@ TEST(RegisterFlowModel, ExistingNumberAddsTheDownloadsAndAsksForEveryProfile) {
     RegisterFlowModel flow;
     ASSERT_TRUE(flow.doRegister(host));
     EXPECT_EQ(host.steps,
-              (std::vector<std::string>{"unload", "resend timer", "wizard", "folder",
+              (std::vector<std::string>{"unload", "resend timer", "wizard", "folder", "check",
                                         "account 10001", "defaults", "save options", "save user",
                                         "add 20001 to 0", "add 20002 to 0",
                                         "add 7@remote.example to 0", "save folders", "logon"}));

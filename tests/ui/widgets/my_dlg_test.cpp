@@ -44,35 +44,38 @@ TEST(MyDlg, EscLeavesTheDialogOpenAndOtherKeysPassOn) {
     pumpPending();
 }
 
-// Kept above a shown owner (transient for it), yet with a task-bar entry and the
-// application icon of its own; a hidden owner (the main window before sign-in) holds
-// nothing down.
-TEST(MyDlg, OwnedDialogStaysAboveAShownOwnerAndKeepsItsOwnTaskbarEntry) {
+// Kept on top while its owner is (the main window often is), so never buried under
+// it, yet with no transient mark: window managers minimise a transient window's owner
+// with it. A task-bar entry and the application icon of its own.
+TEST(MyDlg, OwnedDialogIsKeptOnTopWithItsOwnerAndKeepsItsOwnTaskbarEntry) {
     UseTestPictures();
-    wxFrame owner(nullptr, wxID_ANY, "owner window");
-    wxFrame hidden(nullptr, wxID_ANY, "hidden owner");
-    owner.Show();
-    auto *dlg = new CMyDlg(&owner, 902, "owned talvo dialog");
-    auto *free = new CMyDlg(&hidden, 903, "dialog of a hidden owner");
+    wxFrame onTop(nullptr, wxID_ANY, "owner window", wxDefaultPosition, wxDefaultSize,
+                  wxDEFAULT_FRAME_STYLE | wxSTAY_ON_TOP);
+    wxFrame plain(nullptr, wxID_ANY, "owner not on top");
+    onTop.Show();
+    auto *dlg = new CMyDlg(&onTop, 902, "owned talvo dialog");
+    auto *other = new CMyDlg(&plain, 903, "dialog of an owner not on top");
     dlg->Show();
-    free->Show();
-    pumpUntil([] { return findXWindow("dialog of a hidden owner").has_value(); });
+    other->Show();
+    pumpUntil([] { return findXWindow("dialog of an owner not on top").has_value(); });
 
-    EXPECT_EQ(dlg->GetOwner(), &owner);
+    EXPECT_EQ(dlg->GetOwner(), &onTop);
     EXPECT_TRUE(dlg->GetIcons().GetIconCount() > 0);
     auto facts = findXWindow("owned talvo dialog");
     ASSERT_TRUE(facts.has_value());
-    EXPECT_TRUE(facts->transient);
+    EXPECT_TRUE(facts->above);
+    EXPECT_FALSE(facts->transient);
     EXPECT_FALSE(facts->skipTaskbar);
     EXPECT_TRUE(facts->hasIcon);
-    auto freeFacts = findXWindow("dialog of a hidden owner");
-    ASSERT_TRUE(freeFacts.has_value());
-    EXPECT_FALSE(freeFacts->transient);
+    auto otherFacts = findXWindow("dialog of an owner not on top");
+    ASSERT_TRUE(otherFacts.has_value());
+    EXPECT_FALSE(otherFacts->above);
+    EXPECT_FALSE(otherFacts->transient);
 
     dlg->BringToFront();
     EXPECT_TRUE(dlg->IsShown());
     dlg->Destroy();
-    free->Destroy();
+    other->Destroy();
     pumpPending();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct PlaceCase {
@@ -32,6 +34,58 @@ TEST(PlaceBeside, OpensNextToTheOwnerAndInsideTheWorkArea) {
     };
     for (const PlaceCase &c : cases) {
         PlacePoint at = placeBeside(c.owner, c.width, c.height, kWork);
+        EXPECT_EQ(at.x, c.expected.x) << c.name;
+        EXPECT_EQ(at.y, c.expected.y) << c.name;
+    }
+}
+
+// The main window in the middle of the screen: its caption buttons and close box at the
+// top right, its status button across the bottom right.
+constexpr PlaceRect kMain{550, 312, 180, 520};
+const std::vector<PlaceRect> kMainControls = {
+    {670, 316, 16, 16}, {690, 316, 16, 16}, {710, 316, 16, 16}, {620, 800, 108, 24}};
+
+struct InReachCase {
+    const char *name;
+    PlaceRect owner;
+    int width;
+    int height;
+    std::vector<PlaceRect> inReach;
+    PlacePoint expected;
+};
+
+TEST(PlaceBeside, PushedInItLeavesTheOwnersControlsInReach) {
+    const InReachCase cases[] = {
+        {"beside: nothing to keep clear", kMain, 400, 700, kMainControls, {730, 312}},
+        {"pushed in: below the caption row", kMain, 620, 400, kMainControls, {660, 332}},
+        {"between the caption row and the status button",
+         kMain,
+         620,
+         468,
+         kMainControls,
+         {660, 332}},
+        {"over the status button's edge only: below the caption row",
+         kMain,
+         579,
+         600,
+         kMainControls,
+         {701, 332}},
+        {"too tall to pass the status button: the other side",
+         kMain,
+         620,
+         700,
+         kMainControls,
+         {0, 312}},
+        {"parts on both sides: the side that hides the fewest",
+         kMain,
+         620,
+         700,
+         {{670, 316, 16, 16}, {690, 316, 16, 16}, {620, 800, 108, 24}, {555, 800, 16, 16}},
+         {0, 312}},
+        {"nothing to keep clear: top-aligned as before", kMain, 579, 400, {}, {701, 312}},
+    };
+    for (const InReachCase &c : cases) {
+        PlacePoint at = placeBeside(c.owner, c.width, c.height, kWork, c.inReach);
         EXPECT_EQ(at.x, c.expected.x) << c.name;
         EXPECT_EQ(at.y, c.expected.y) << c.name;
     }
