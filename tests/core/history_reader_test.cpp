@@ -723,6 +723,23 @@ TEST_F(AccountHistoryTest, ADamagedPageCostsOnlyItsOwnMessages) {
     }
 }
 
+// The account check every path that starts a user runs watches the history, so that a
+// clean close marks it; a history no reader could check is never marked as checked.
+TEST_F(AccountHistoryTest, TheAccountCheckMarksOnlyAHistoryItChecked) {
+    storeHistory();
+    const std::string mark = account + "msg.db.closed";
+    setHistoryReaderPath(folder.path() + "/no-such-reader");
+    EXPECT_EQ(checkAccountHistory().outcome, AccountFile::NotChecked);
+    EXPECT_TRUE(checkAccountFiles().readerMissing());
+    closeDataFiles();
+    EXPECT_FALSE(fs::exists(mark));
+
+    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+    EXPECT_FALSE(checkAccountFiles().readerMissing());
+    closeDataFiles();
+    EXPECT_TRUE(fs::exists(mark));
+}
+
 // The check runs at every sign-in, unless the history is exactly as this program left
 // it at its last clean close.
 TEST_F(AccountHistoryTest, TheCheckIsSkippedOnlyForAHistoryAsThisProgramClosedIt) {
