@@ -5,27 +5,22 @@
 
 #include <cstdio>
 
+#include "core/history_mark.h"
 #include "core/history_reader.h"
 #include "core/storage_journal.h"
 #include "core/user_files.h"
 
 namespace {
 
+constexpr const char *kHistoryFile = "msg.db";
+constexpr const char *kAccountFile = "user.db";
+
 bool exists(const std::string &path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// "<path>.damaged", or with a number when an earlier damaged file already has the name:
-// none is overwritten.
-std::string freeKeptName(const std::string &path) {
-    std::string name = path + ".damaged";
-    for (int n = 2; exists(name); ++n) name = path + ".damaged-" + std::to_string(n);
-    return name;
-}
-
-AccountFile checkAccountFile(const char *name, StoredKind kind) {
-    const std::string path = dataDir() + name;
+AccountFile checkAccountFile(const std::string &path, StoredKind kind) {
     const std::string journal = journalPath(path);
     AccountFile result;
     if (!exists(path) && !exists(journal)) return result;
@@ -36,6 +31,7 @@ AccountFile checkAccountFile(const char *name, StoredKind kind) {
         case HistoryCheck::Salvaged:
             result.outcome = AccountFile::Salvaged;
             result.keptPath = check.keptPath;
+            result.keptMessages = check.keptPairs;
             return result;
         case HistoryCheck::NotStarted:
             result.outcome = AccountFile::NotChecked;
@@ -45,13 +41,15 @@ AccountFile checkAccountFile(const char *name, StoredKind kind) {
     }
     // The journal belongs to the file put aside: beside a new file it would write the
     // old pages into it.
-    result.keptPath = freeKeptName(path);
-    if (exists(path) && std::rename(path.c_str(), result.keptPath.c_str()) != 0) {
+    if (exists(path)) {
+        result.keptPath = keepDamagedFile(path, false);
         // The folder does not let it move: it is read as it is.
-        return result;
+        if (result.keptPath.empty()) return result;
+    } else {
+        result.keptPath = freeKeptName(path);
     }
-    if (exists(journal)) std::rename(journal.c_str(), (result.keptPath + "-journal").c_str());
-    ::unlink((path + ".salvaged").c_str());
+    if (exists(journal)) std::rename(journal.c_str(), journalPath(result.keptPath).c_str());
+    removeScratchCopies(path);
     result.outcome = AccountFile::SetAside;
     return result;
 }
@@ -59,11 +57,22 @@ AccountFile checkAccountFile(const char *name, StoredKind kind) {
 }  // namespace
 
 AccountFile checkAccountHistory() {
-    return checkAccountFile("msg.db", StoredKind::History);
+    const std::string path = dataDir() + kHistoryFile;
+    // A history as this program closed it, untouched since, is as its last check found it.
+    const bool asLeft = !exists(journalPath(path)) && leftAsMarked(path);
+    AccountFile result;
+    if (!asLeft) {
+        removeMark(path);
+        result = checkAccountFile(path, StoredKind::History);
+        // A history no reader checked is never marked as checked at its close.
+        if (result.outcome == AccountFile::NotChecked) return result;
+    }
+    watchHistory();
+    return result;
 }
 
 AccountFile checkAccountUserFile() {
-    return checkAccountFile("user.db", StoredKind::Account);
+    return checkAccountFile(dataDir() + kAccountFile, StoredKind::Account);
 }
 
 AccountCheck checkAccountFiles() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The account's own databases (the data folder's user.db and msg.db) are checked by the
@@ -17,9 +18,13 @@ struct AccountFile {
     };
     Outcome outcome = Whole;
     std::string keptPath;
+    uint64_t keptMessages = 0;  // salvaged: the pairs the rebuilt file holds (a history's messages)
 };
 
-// Call with the account folder entered (locked) and before anything opens the file.
+// Call with the account folder entered (locked) and before anything opens the file. A
+// history as this program left it at its last clean close is not checked again
+// (history_mark.h); from here on the history is watched for that, unless no reader could
+// check it.
 AccountFile checkAccountHistory();
 AccountFile checkAccountUserFile();
 

@@ -81,6 +81,7 @@ FileCheck checkHistoryFile(const std::string &path, StoredKind kind) {
     const ChildEnd &end = run.end;
     FileCheck check;
     if (!run.stream.keptPaths().empty()) check.keptPath = run.stream.keptPaths().back();
+    check.keptPairs = run.stream.rebuiltPairs();
     if (!end.started) {
         check.outcome = HistoryCheck::NotStarted;
     } else if (!end.exited || run.stream.malformed()) {

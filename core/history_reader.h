@@ -24,13 +24,15 @@
 // - Everything the reader tells the program goes on its standard output as frames of
 //   history_stream.h: records and the end frame for the read commands; progress frames
 //   at least every kReaderProgressMs while it works; a kept frame for every damaged
-//   original it put aside (salvage), naming the path it is kept under, before the
-//   reader exits. The reader moves its own standard output to its standard error before
+//   original it put aside (salvage), naming the path it is kept under, and a rebuilt
+//   frame with the pairs of the file the salvage rebuilt, both as soon as the salvage is
+//   done. The reader moves its own standard output to its standard error before
 //   anything else, and writes the frames only to the descriptor it was given, so what the
 //   library prints (verify's diagnostics) never mixes with them.
 // - The reader bounds itself before it opens the file: its address space (not in a
 //   sanitizer build, whose shadow memory needs terabytes of it) and the size of any file
-//   it writes (kReaderWriteLimit: enough for a salvage dump and a rebuilt copy).
+//   it writes (readerWriteLimit: enough for the check's scratch copy, a salvage dump and a
+//   rebuilt copy).
 // - A check command takes an exclusive lock on the folder of FILE (flock on the folder),
 //   waiting for it, so two checks of one file never run at once.
 // - The reader opens only a regular file: anything else named FILE is no database.
@@ -41,10 +43,15 @@
 inline constexpr const char *kHistoryReaderName = "talvo-history-reader";
 // read FILE: a history (duplicate keys), verified, then every pair.
 inline constexpr const char *kHistoryReadCommand = "read";
-// check FILE: undo a write cut short, rebuild from salvage when damaged, then verify and
-// walk every pair; writes FILE only to repair it.
+// check FILE: undo a write cut short, then read the file every way the program reads or
+// writes a history (verify, walk every pair, each key's values in bulk, and a message
+// stored under each key in a copy beside FILE, deleted afterwards); rebuild from salvage
+// when any of that fails. Writes FILE only to repair it. A salvage sends a kept frame
+// and a rebuilt frame: where the damaged file is kept, how many messages the rebuilt one
+// holds.
 inline constexpr const char *kHistoryCheckCommand = "check";
-// The same for user.db (no duplicate keys).
+// The same for user.db (no duplicate keys): verified and walked; its salvage keeps every
+// pair it reads.
 inline constexpr const char *kAccountReadCommand = "read-user";
 inline constexpr const char *kAccountCheckCommand = "check-user";
 inline constexpr int kHistoryReaderDamaged = 3;
@@ -58,7 +65,9 @@ inline constexpr int kReaderProgressMs = 250;
 inline uint64_t readerOutputLimit(uint64_t fileBytes) {
     return fileBytes * 4 + (uint64_t{1} << 20);
 }
-// The largest file a check may write while salvaging one of fileBytes.
+// The largest file a check of one of fileBytes may write: its scratch copy (the file and
+// one message per key), the salvage's copy, its dump (every item in hex, about twice the
+// file) and the rebuilt file are each well under it.
 inline uint64_t readerWriteLimit(uint64_t fileBytes) {
     return fileBytes * 4 + (uint64_t{1} << 20);
 }
@@ -94,5 +103,7 @@ struct FileCheck {
     HistoryCheck outcome = HistoryCheck::Whole;
     // The last damaged original the reader said it kept aside; empty when none.
     std::string keptPath;
+    // Salvaged: the pairs the rebuilt file holds.
+    uint64_t keptPairs = 0;
 };
 FileCheck checkHistoryFile(const std::string &path, StoredKind kind = StoredKind::History);

@@ -8,9 +8,15 @@ constexpr char kRecordTag = 'R';
 constexpr char kEndTag = 'E';
 constexpr char kProgressTag = 'P';
 constexpr char kKeptTag = 'K';
+constexpr char kRebuiltTag = 'S';
 
 void appendU32(std::string &out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+void appendU64(std::string &out, uint64_t value) {
+    appendU32(out, static_cast<uint32_t>(value));
+    appendU32(out, static_cast<uint32_t>(value >> 32));
 }
 
 uint64_t readLittleEndian(const std::string &bytes, size_t at, int width) {
@@ -35,15 +41,19 @@ std::string historyRecordFrame(const void *key, size_t keySize, const void *valu
 
 std::string historyEndFrame(uint64_t records) {
     std::string frame(1, kEndTag);
-    appendU32(frame, static_cast<uint32_t>(records));
-    appendU32(frame, static_cast<uint32_t>(records >> 32));
+    appendU64(frame, records);
     return frame;
 }
 
 std::string historyProgressFrame(uint64_t bytesGoneThrough) {
     std::string frame(1, kProgressTag);
-    appendU32(frame, static_cast<uint32_t>(bytesGoneThrough));
-    appendU32(frame, static_cast<uint32_t>(bytesGoneThrough >> 32));
+    appendU64(frame, bytesGoneThrough);
+    return frame;
+}
+
+std::string historyRebuiltFrame(uint64_t pairs) {
+    std::string frame(1, kRebuiltTag);
+    appendU64(frame, pairs);
     return frame;
 }
 
@@ -86,6 +96,12 @@ bool HistoryStreamParser::takeFrame() {
     if (tag == kProgressTag) {
         if (left < 9) return false;
         progress_ = std::max(progress_, readLittleEndian(pending_, start_ + 1, 8));
+        start_ += 9;
+        return true;
+    }
+    if (tag == kRebuiltTag) {
+        if (left < 9) return false;
+        rebuiltPairs_ = readLittleEndian(pending_, start_ + 1, 8);
         start_ += 9;
         return true;
     }

@@ -9,12 +9,14 @@
 // frame per pair of the file, in the file's own order, then an end frame with the number
 // of pairs sent, which only a reader that walked the whole file writes. Any command may
 // also write, before the end, progress frames (so that a reader busy with a long file is
-// told from one that hangs) and the names of damaged originals it kept aside.
+// told from one that hangs), the names of damaged originals it kept aside and, once a
+// check rebuilt the file, how many pairs the rebuilt file holds.
 //
 //   record:   'R', key length (u32), key bytes, value length (u32), value bytes
 //   progress: 'P', the bytes of pairs gone through so far (u64): what a read of them
 //             would have sent
 //   kept:     'K', path length (u32), path bytes
+//   rebuilt:  'S', the pairs the rebuilt file holds (u64)
 //   end:      'E', number of records (u64)
 //
 // Integers are little-endian. A pipe may cut the stream anywhere, so the parser takes it
@@ -30,6 +32,7 @@ std::string historyRecordFrame(const void *key, size_t keySize, const void *valu
 std::string historyEndFrame(uint64_t records);
 std::string historyProgressFrame(uint64_t bytesGoneThrough);
 std::string historyKeptFrame(const std::string &path);
+std::string historyRebuiltFrame(uint64_t pairs);
 
 class HistoryStreamParser {
 public:
@@ -50,6 +53,8 @@ public:
     uint64_t progress() const { return progress_; }
     // The kept originals named so far, in stream order.
     const std::vector<std::string> &keptPaths() const { return keptPaths_; }
+    // The pairs of the rebuilt file, as the last rebuilt frame said; 0 when none came.
+    uint64_t rebuiltPairs() const { return rebuiltPairs_; }
 
 private:
     // Takes one frame from the front of pending_, if whole; false when it needs more.
@@ -60,6 +65,7 @@ private:
     std::vector<HistoryRecord> records_;
     uint64_t progress_ = 0;
     std::vector<std::string> keptPaths_;
+    uint64_t rebuiltPairs_ = 0;
     bool ended_ = false;
     bool malformed_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <db.h>
 
+#include <cstdint>
 #include <string>
 
 #include "core/db_stream.h"
@@ -19,6 +20,10 @@ DB *openDB(const std::string &path, bool dup);
 DB *openDataDB(const std::string &name, bool dup);
 // Closes what stays open of the data folder's files between operations (the history).
 void closeDataFiles();
+
+// How many of key's values there are, read as loadKeyMsgs reads them, wanting that many
+// (all for 0 or less): the checking reader reads a history the way the program will.
+uint64_t readKeyValues(DB *db, const std::string &key, int wanted);
 
 // Stores the record's bytes under key as the key's first value (DB_KEYFIRST): it replaces
 // the value without duplicates, and becomes the newest with them. Leaves db open. A

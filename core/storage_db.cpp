@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/history_mark.h"
 #include "core/history_reader.h"
 #include "core/records.h"
 #include "core/storage.h"
@@ -66,6 +67,53 @@ bool fileExists(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// The history as this program last left it, from the sign-in's check to the close of the
+// data folder's files (history_mark.h). Any open that finds it otherwise, or a close that
+// does, means another hand was on it: nothing is marked.
+class HistoryWatch {
+public:
+    void start(const std::string &path) {
+        path_ = path;
+        trusted_ = true;
+        known_ = stateOf(path);
+    }
+    // Before this program opens path.
+    void opening(const std::string &path) {
+        if (watching(path) && !same(stateOf(path), known_)) trusted_ = false;
+    }
+    // After this program changed path, and closed or synced it.
+    void wrote(const std::string &path) {
+        if (watching(path)) known_ = stateOf(path);
+    }
+    // The data folder's files are closed: path is marked when it is as this program left
+    // it, with no write of it to undo.
+    void close() {
+        if (path_.empty()) return;
+        std::optional<struct stat> now = stateOf(path_);
+        if (trusted_ && now && same(now, known_) && !fileExists(journalPath(path_))) {
+            writeMark(path_, *now);
+        }
+        path_.clear();
+    }
+
+private:
+    bool watching(const std::string &path) const { return !path_.empty() && path == path_; }
+    static std::optional<struct stat> stateOf(const std::string &path) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+        return st;
+    }
+    static bool same(const std::optional<struct stat> &a, const std::optional<struct stat> &b) {
+        return a && b ? sameState(*a, *b) : !a && !b;
+    }
+
+    std::string path_;
+    bool trusted_ = false;
+    std::optional<struct stat> known_;
+};
+
+HistoryWatch historyWatch;
+
 // saveMsg keeps msg.db open from one save to the next, as a conversation stores message
 // after message: each save then writes and syncs only its own pages, with no handle to
 // open and close around them. Each save is journaled and synced before it returns, so a
@@ -86,6 +134,7 @@ public:
     // A save went through: what the file looks like now.
     void saved() {
         if (::stat(path_.c_str(), &seen_) != 0) release();
+        historyWatch.wrote(path_);
     }
     // Closes the handle with nothing written (it was synced after its last save), and lets
     // the journal go also when a failed save closed the handle: the open that follows
@@ -116,18 +165,14 @@ KeptHistory keptHistory;
 
 DB *openDatabase(const std::string &path, bool dup, bool create) {
     keptHistory.release();
+    historyWatch.opening(path);
     recoverInterruptedWrite(path, dup);
     // The file is opened as it stands: it is there nearly always, and a look for it
     // first would cost every open a system call.
     DB *db = openHandle(path, dup, 0);
     if (db != nullptr || !create || fileExists(path) || !createDatabase(path, dup)) return db;
+    historyWatch.wrote(path);
     return openHandle(path, dup, 0);
-}
-
-bool sameState(const struct stat &a, const struct stat &b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 DB *KeptHistory::open(const std::string &path) {
@@ -146,7 +191,7 @@ DB *KeptHistory::open(const std::string &path) {
 // it has closed, so that a crash in between leaves nothing half written.
 class WritableDB {
 public:
-    WritableDB(const std::string &path, bool dup) : db_(openDB(path, dup)) {
+    WritableDB(const std::string &path, bool dup) : path_(path), db_(openDB(path, dup)) {
         if (db_ != nullptr) journal_.emplace(path);
     }
     ~WritableDB() { close(); }
@@ -162,10 +207,12 @@ public:
         db_ = nullptr;
         if (closed) journal_->commit();
         journal_.reset();
+        if (closed) historyWatch.wrote(path_);
         return closed;
     }
 
 private:
+    std::string path_;
     DB *db_;
     std::optional<WriteJournal> journal_;
 };
@@ -274,6 +321,14 @@ DB *openDataDB(const std::string &name, bool dup) {
 
 void closeDataFiles() {
     keptHistory.release();
+    historyWatch.close();
+}
+
+void watchHistory() {
+    const std::string path = dataPath(kMsgDb);
+    if (path.empty()) return;
+    removeMark(path);
+    historyWatch.start(path);
 }
 
 bool putRecord(const DBSerialize &record, DB *db, const std::string &key) {
@@ -445,38 +500,53 @@ bool loadMsgs(const QID *qid, std::list<std::unique_ptr<ZynMsg>> &msgs, int n) {
     return loadKeyMsgs(historyKey(qid), msgs, n);
 }
 
+namespace {
+
+// The key's values, newest first, handed to take until it returns false. They are
+// fetched many at a time (in the order stepping through them one by one would give
+// them), which spares a search of the duplicate tree for each; wanted sizes the batches.
+// False when the key has none.
+template <typename Take>
+bool eachKeyValue(DB *db, const std::string &key, int wanted, Take take) {
+    Cursor cursor(db);
+    DBT keyDbt = keyEntry(key);
+    BulkValues values(wanted);
+    bool more = cursor && values.fetch(cursor, keyDbt, DB_SET);
+    const bool found = more;
+    while (more) {
+        const void *value;
+        u_int32_t size;
+        while (values.next(value, size)) {
+            if (!take(value, size)) return found;
+        }
+        more = values.fetch(cursor, keyDbt, DB_NEXT_DUP);
+    }
+    return found;
+}
+
+}  // namespace
+
 bool loadKeyMsgs(const std::string &key, std::list<std::unique_ptr<ZynMsg>> &msgs, int n) {
     DB *db = openDataDB(kMsgDb, true);
     if (db == nullptr) return false;
-    bool found = false;
-    {
-        Cursor cursor(db);
-        DBT keyDbt = keyEntry(key);
-        // The key's values are fetched many at a time (newest first, as stepping through
-        // them one by one would give them), which spares a search of the duplicate tree
-        // for each.
-        BulkValues values(n);
-        bool more = cursor && values.fetch(cursor, keyDbt, DB_SET);
-        found = more;
-        bool enough = false;
-        while (more) {
-            const void *value;
-            u_int32_t size;
-            while (values.next(value, size)) {
-                auto msg = std::make_unique<ZynMsg>();
-                DBInStream in(static_cast<const uint8_t *>(value), size);
-                msg->load(in);
-                msgs.push_front(std::move(msg));
-                if (n > 0 && --n == 0) {
-                    enough = true;
-                    break;
-                }
-            }
-            more = !enough && values.fetch(cursor, keyDbt, DB_NEXT_DUP);
-        }
-    }
+    bool found = eachKeyValue(db, key, n, [&msgs, &n](const void *value, u_int32_t size) {
+        auto msg = std::make_unique<ZynMsg>();
+        DBInStream in(static_cast<const uint8_t *>(value), size);
+        msg->load(in);
+        msgs.push_front(std::move(msg));
+        return n <= 0 || --n > 0;
+    });
     db->close(db, 0);
     return found;
+}
+
+uint64_t readKeyValues(DB *db, const std::string &key, int wanted) {
+    uint64_t count = 0;
+    eachKeyValue(db, key, wanted, [&count, wanted](const void *, u_int32_t) {
+        ++count;
+        return wanted <= 0 || count < static_cast<uint64_t>(wanted);
+    });
+    return count;
 }
 
 bool delMsgs(const QID *qid) {

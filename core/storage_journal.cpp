@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "core/records.h"
 #include "core/storage.h"
 
 namespace {
@@ -218,6 +220,10 @@ void installWriteHook() {
     (void)installed;
 }
 
+void noteProgress() {
+    if (verifyProgress != nullptr) verifyProgress();
+}
+
 void watchVerify(DB *db) {
     if (verifyProgress != nullptr) {
         db->set_feedback(db, [](DB *, int, int) { verifyProgress(); });
@@ -227,6 +233,94 @@ void watchVerify(DB *db) {
 bool pathExists(const std::string &path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// Where a page header keeps its type, and the metadata page its magic and page size.
+constexpr size_t kPageTypeAt = 25;
+constexpr size_t kMagicAt = 12;
+constexpr size_t kPageSizeAt = 20;
+constexpr size_t kMetaFlagsAt = 26;
+// The metadata flags of a database split into partitions, by key ranges or by a
+// callback; ours never are, and the library's check of partitions overruns a buffer on
+// a damaged file.
+constexpr uint8_t kPartitioned = 0x02 | 0x04;
+// The library's page types that a hash database with unsorted duplicates holds: free
+// pages, hash buckets (sorted and not), off-page duplicate sets as record-number or
+// btree pages, and overflow items. Its metadata page comes first and only there.
+constexpr uint8_t kHashMetaPage = 8;
+constexpr uint8_t kHashPageTypes[] = {0, 2, 3, 4, 6, 7, 12, 13};
+constexpr uint8_t kUnusedPage = 0;
+
+uint32_t fileU32(const uint8_t *bytes, bool bigEndian) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | bytes[bigEndian ? i : 3 - i];
+    return value;
+}
+
+// The page size of the unpartitioned hash database open at fd; 0 when it is none.
+uint32_t hashPageSize(int fd) {
+    uint8_t header[kMetaFlagsAt + 1];
+    bool ok = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    const bool bigEndian = ok && fileU32(header + kMagicAt, true) == DB_HASHMAGIC;
+    ok = ok && (bigEndian || fileU32(header + kMagicAt, false) == DB_HASHMAGIC) &&
+         header[kPageTypeAt] == kHashMetaPage && (header[kMetaFlagsAt] & kPartitioned) == 0;
+    const uint32_t pageSize = ok ? fileU32(header + kPageSizeAt, bigEndian) : 0;
+    ok = ok && pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
+    return ok ? pageSize : 0;
+}
+
+// Calls visit with the offset of each page's type byte and the type, after the
+// metadata page, until it returns false; false when the file is no hash database or
+// visit stopped.
+template <typename Visit>
+bool eachPageType(int fd, Visit visit) {
+    const uint32_t pageSize = hashPageSize(fd);
+    struct stat st {};
+    if (pageSize == 0 || ::fstat(fd, &st) != 0) return false;
+    for (off_t at = pageSize; at + static_cast<off_t>(kPageTypeAt) < st.st_size; at += pageSize) {
+        uint8_t type = 0;
+        if (::pread(fd, &type, 1, at + kPageTypeAt) != 1 || !visit(at + kPageTypeAt, type)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isHashPageType(uint8_t type) {
+    return std::find(std::begin(kHashPageTypes), std::end(kHashPageTypes), type) !=
+           std::end(kHashPageTypes);
+}
+
+// True when the file is an unpartitioned hash database and every page's header names a
+// page such a database holds. The library's verification walks each page with the
+// checker its type names, and some of those (the heap database's) free the same memory
+// twice on a damaged page, so a file that cannot be ours never reaches them.
+bool holdsHashPagesOnly(const std::string &dbPath) {
+    const int fd = ::open(dbPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = eachPageType(fd, [](off_t, uint8_t type) { return isHashPageType(type); });
+    ::close(fd);
+    return ok;
+}
+
+// A copy of dbPath at copy in which each page whose type the database cannot hold is
+// marked unused: the library's salvage stops for good at the first page it cannot read
+// in, and every page after it would be lost.
+bool copyWithUnknownPagesUnused(const std::string &dbPath, const std::string &copy) {
+    std::error_code error;
+    if (!std::filesystem::copy_file(dbPath, copy, std::filesystem::copy_options::overwrite_existing,
+                                    error)) {
+        return false;
+    }
+    const int fd = ::open(copy.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = true;
+    eachPageType(fd, [fd, &ok](off_t at, uint8_t type) {
+        noteProgress();
+        if (!isHashPageType(type)) ok = ::pwrite(fd, &kUnusedPage, 1, at) == 1;
+        return ok;
+    });
+    return ::close(fd) == 0 && ok;
 }
 
 // Puts the journal's old pages back. Afterwards the journal is emptied, not deleted: an
@@ -263,25 +357,84 @@ void rollBack(const std::string &dbPath, const std::string &journal) {
     ::close(jfd);
 }
 
+std::string salvagingPath(const std::string &dbPath) {
+    return dbPath + ".salvaging";
+}
+
+std::string rebuiltPath(const std::string &dbPath) {
+    return dbPath + ".salvaged";
+}
+
+bool isHistoryKey(const std::string &key) {
+    QID party;
+    return key == kSysMsgKey || party.parse(key);
+}
+
+// Whether a pair salvage read from a history is one the program stores: its value the
+// bytes of the message it loads as, under that message's key. A damaged page gives
+// items that are no message, or messages paired with the wrong key.
+bool isHistoryPair(const std::string &key, const std::string &value) {
+    ZynMsg msg;
+    DBInStream in(reinterpret_cast<const uint8_t *>(value.data()), value.size());
+    msg.load(in);
+    DBOutStream again;
+    msg.save(again);
+    return !again.unstorable() && again.size() == value.size() &&
+           std::memcmp(again.data(), value.data(), value.size()) == 0 &&
+           key == (msg.isSysMsg() ? std::string(kSysMsgKey) : msg.qid.toString());
+}
+
+// The library's salvage calls no feedback: what it writes into the dump is its progress.
+ssize_t writeDumpNoting(void *dump, const char *data, size_t size) {
+    noteProgress();
+    return std::fwrite(data, 1, size, static_cast<FILE *>(dump)) == size
+               ? static_cast<ssize_t>(size)
+               : -1;
+}
+
+// The library's salvage of dbPath into dump, read from a copy in which the pages it
+// cannot read in are marked unused.
+bool salvageDump(const std::string &dbPath, FILE *dump) {
+    const std::string readable = salvagingPath(dbPath);
+    bool made = copyWithUnknownPagesUnused(dbPath, readable);
+    DB *damaged = nullptr;
+    if (made && db_create(&damaged, nullptr, 0) == 0) {
+        FILE *noting = dump;
+        if (verifyProgress != nullptr) {
+            noting = ::fopencookie(dump, "w", {nullptr, writeDumpNoting, nullptr, nullptr});
+        }
+        if (noting != nullptr) {
+            // Reports the damage it met; what it could read is in the dump all the same.
+            damaged->verify(damaged, readable.c_str(), nullptr, noting, DB_SALVAGE);
+            // Flushes into dump; closing the cookie leaves dump open.
+            if (noting != dump) made = std::fclose(noting) == 0;
+        } else {
+            damaged->close(damaged, 0);
+            made = false;
+        }
+    }
+    ::unlink(readable.c_str());
+    return made;
+}
+
 // Rebuilds dbPath from the pairs salvage finds in it, in the order it finds them; a
 // key's values are appended, so duplicates keep their order.
-void salvage(const std::string &dbPath, bool dup) {
+Salvage salvage(const std::string &dbPath, bool dup) {
+    Salvage result;
     FILE *dump = std::tmpfile();
-    if (dump == nullptr) return;
-    DB *damaged = nullptr;
-    if (db_create(&damaged, nullptr, 0) == 0) {
-        watchVerify(damaged);
-        // Reports the damage it met; what it could read is in the dump all the same.
-        damaged->verify(damaged, dbPath.c_str(), nullptr, dump, DB_SALVAGE);
+    if (dump == nullptr) return result;
+    if (!salvageDump(dbPath, dump)) {
+        std::fclose(dump);
+        return result;
     }
     std::rewind(dump);
 
-    std::string rebuilt = dbPath + ".salvaged";
+    std::string rebuilt = rebuiltPath(dbPath);
     ::unlink(rebuilt.c_str());
     DB *db = openDB(rebuilt, dup);
     if (db == nullptr) {
         std::fclose(dump);
-        return;
+        return result;
     }
     SalvageDumpReader reader;
     char *line = nullptr;
@@ -289,27 +442,42 @@ void salvage(const std::string &dbPath, bool dup) {
     ssize_t length;
     bool ok = true;
     while (ok && (length = ::getline(&line, &capacity, dump)) >= 0) {
+        noteProgress();
         size_t size = static_cast<size_t>(length);
         if (size > 0 && line[size - 1] == '\n') --size;
         if (!reader.feedLine(line, size)) continue;
+        if (dup && !isHistoryPair(reader.key(), reader.value())) {
+            // A key whose value was lost on a damaged page pairs every item after it
+            // with the wrong one: a value that is a key starts the next pair.
+            if (isHistoryKey(reader.value())) reader.takeValueAsKey();
+            continue;
+        }
         DBT key{}, data{};
         key.data = const_cast<char *>(reader.key().data());
         key.size = static_cast<u_int32_t>(reader.key().size());
         data.data = const_cast<char *>(reader.value().data());
         data.size = static_cast<u_int32_t>(reader.value().size());
         ok = db->put(db, nullptr, &key, &data, 0) == 0;
+        result.keptPairs += ok ? 1 : 0;
     }
     std::free(line);
     std::fclose(dump);
     if (db->close(db, 0) != 0 || !ok) {
         ::unlink(rebuilt.c_str());
-        return;
+        return result;
     }
+    result.keptPath = keepDamagedFile(dbPath, true);
+    if (result.keptPath.empty() || ::rename(rebuilt.c_str(), dbPath.c_str()) != 0) {
+        ::unlink(rebuilt.c_str());
+        return result;
+    }
+    result.rebuilt = true;
+    return result;
+}
 
-    std::string kept = dbPath + ".damaged";
-    ::unlink(kept.c_str());
-    if (::link(dbPath.c_str(), kept.c_str()) != 0) ::rename(dbPath.c_str(), kept.c_str());
-    ::rename(rebuilt.c_str(), dbPath.c_str());
+bool takenName(const std::string &name) {
+    struct stat st;
+    return ::lstat(name.c_str(), &st) == 0 || ::lstat(journalPath(name).c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -564,21 +732,58 @@ void KeptJournal::discard() {
     fd_ = -1;
 }
 
-void recoverInterruptedWrite(const std::string &dbPath, bool dup) {
+Salvage recoverInterruptedWrite(const std::string &dbPath, bool dup) {
     std::string journal = journalPath(dbPath);
     JournalState state = journalState(journal);
-    if (state == JournalState::None) return;
+    if (state == JournalState::None) return {};
     if (state == JournalState::Idle) {
         ::unlink(journal.c_str());
-        return;
+        return {};
     }
     rollBack(dbPath, journal);
-    if (pathExists(dbPath) && !verifies(dbPath)) salvage(dbPath, dup);
+    Salvage result;
+    if (pathExists(dbPath) && !verifies(dbPath)) result = salvage(dbPath, dup);
     ::unlink(journal.c_str());
+    return result;
 }
 
-void salvageDatabase(const std::string &dbPath, bool dup) {
-    salvage(dbPath, dup);
+Salvage salvageDatabase(const std::string &dbPath, bool dup) {
+    return salvage(dbPath, dup);
+}
+
+std::string checkCopyPath(const std::string &dbPath) {
+    return dbPath + ".checking";
+}
+
+void removeScratchCopies(const std::string &dbPath) {
+    for (const std::string &copy :
+         {checkCopyPath(dbPath), salvagingPath(dbPath), rebuiltPath(dbPath)})
+        ::unlink(copy.c_str());
+}
+
+std::string freeKeptName(const std::string &path) {
+    std::string name = path + ".damaged";
+    for (int n = 2; takenName(name); ++n) name = path + ".damaged-" + std::to_string(n);
+    return name;
+}
+
+std::string keepDamagedFile(const std::string &path, bool linked) {
+    for (;;) {
+        const std::string name = freeKeptName(path);
+        if (linked) {
+            if (::link(path.c_str(), name.c_str()) == 0) return name;
+            if (errno == EEXIST) continue;
+        }
+        // No hard links on this file system, or a move asked for: a rename that replaces
+        // nothing.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+            return name;
+        if (errno == EEXIST) continue;
+        // A file system without the no-replace rename; the name was free a moment ago.
+        if (errno == EINVAL && !takenName(name) && ::rename(path.c_str(), name.c_str()) == 0)
+            return name;
+        return {};
+    }
 }
 
 JournalContents parseJournal(const uint8_t *data, size_t size) {
@@ -619,6 +824,12 @@ JournalContents parseJournal(const uint8_t *data, size_t size) {
     return contents;
 }
 
+void SalvageDumpReader::takeValueAsKey() {
+    key_ = std::move(value_);
+    value_.clear();
+    haveKey_ = true;
+}
+
 bool SalvageDumpReader::feedLine(const char *line, size_t size) {
     if (size == 0 || line[0] != ' ' || (size - 1) % 2 != 0) {
         haveKey_ = false;
@@ -650,58 +861,6 @@ bool SalvageDumpReader::feedLine(const char *line, size_t size) {
     haveKey_ = false;
     return true;
 }
-
-namespace {
-
-// Where a page header keeps its type, and the metadata page its magic and page size.
-constexpr size_t kPageTypeAt = 25;
-constexpr size_t kMagicAt = 12;
-constexpr size_t kPageSizeAt = 20;
-constexpr size_t kMetaFlagsAt = 26;
-// The metadata flags of a database split into partitions, by key ranges or by a
-// callback; ours never are, and the library's check of partitions overruns a buffer on
-// a damaged file.
-constexpr uint8_t kPartitioned = 0x02 | 0x04;
-// The library's page types that a hash database with unsorted duplicates holds: free
-// pages, hash buckets (sorted and not), off-page duplicate sets as record-number or
-// btree pages, and overflow items. Its metadata page comes first and only there.
-constexpr uint8_t kHashMetaPage = 8;
-constexpr uint8_t kHashPageTypes[] = {0, 2, 3, 4, 6, 7, 12, 13};
-
-uint32_t fileU32(const uint8_t *bytes, bool bigEndian) {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value = value << 8 | bytes[bigEndian ? i : 3 - i];
-    return value;
-}
-
-// True when the file is an unpartitioned hash database and every page's header names a
-// page such a database holds. The library's verification walks each page with the
-// checker its type names, and some of those (the heap database's) free the same memory
-// twice on a damaged page, so a file that cannot be ours never reaches them.
-bool holdsHashPagesOnly(const std::string &dbPath) {
-    const int fd = ::open(dbPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    uint8_t header[kMetaFlagsAt + 1];
-    bool ok = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
-    const bool bigEndian = ok && fileU32(header + kMagicAt, true) == DB_HASHMAGIC;
-    ok = ok && (bigEndian || fileU32(header + kMagicAt, false) == DB_HASHMAGIC) &&
-         header[kPageTypeAt] == kHashMetaPage && (header[kMetaFlagsAt] & kPartitioned) == 0;
-    const uint32_t pageSize = ok ? fileU32(header + kPageSizeAt, bigEndian) : 0;
-    struct stat st {};
-    ok = ok && pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0 &&
-         ::fstat(fd, &st) == 0;
-    for (off_t at = pageSize; ok && at + static_cast<off_t>(kPageTypeAt) < st.st_size;
-         at += pageSize) {
-        uint8_t type = 0;
-        ok = ::pread(fd, &type, 1, at + kPageTypeAt) == 1 &&
-             std::find(std::begin(kHashPageTypes), std::end(kHashPageTypes), type) !=
-                 std::end(kHashPageTypes);
-    }
-    ::close(fd);
-    return ok;
-}
-
-}  // namespace
 
 bool verifies(const std::string &dbPath) {
     if (!holdsHashPagesOnly(dbPath)) return false;

@@ -20,7 +20,7 @@
 // is deleted once the database has closed cleanly. Opening a database that has a journal beside it
 // writes the old pages back, giving the file as it was before the operation that was
 // cut short; the file is then verified and, should it still be damaged, rebuilt from
-// what the library's salvage finds, the damaged file being kept as "<file>.damaged".
+// what the library's salvage finds, the damaged file being kept beside it.
 //
 // This guards against the process dying, not the machine: the journal is not synced
 // before the pages it protects are written.
@@ -130,18 +130,45 @@ private:
 
 // True when the library finds dbPath a whole, consistent hash database. Reads only.
 bool verifies(const std::string &dbPath);
-// Called after each page the library's verify (or salvage) goes through: the checking
-// reader tells the program it is still working. None by default.
+// Called after each page the library's verify (or salvage) goes through, and after each
+// page and pair a salvage's own passes go through: the checking reader tells the program
+// it is still working. None by default.
 void setVerifyProgress(void (*report)());
+
+// What a salvage did. Without rebuilt, no rebuilt file could be made and dbPath was
+// left as it was.
+struct Salvage {
+    bool rebuilt = false;
+    std::string keptPath;    // where the damaged original is kept
+    uint64_t keptPairs = 0;  // the pairs of the rebuilt file
+};
 
 // Undoes a write cut short by a crash, if there is a journal with a valid header beside
 // dbPath, and rebuilds the file from salvage when it still fails verification; an empty
 // journal (left by an undo cut short) only has the file verified. A journal without a
 // valid header wrote no page before it was invalidated or cut short, and is only deleted.
-void recoverInterruptedWrite(const std::string &dbPath, bool dup);
+Salvage recoverInterruptedWrite(const std::string &dbPath, bool dup);
 // Rebuilds dbPath from the pairs the library's salvage finds in it, keeping the damaged
-// file as "<dbPath>.damaged"; left as it is when no rebuilt file could be made.
-void salvageDatabase(const std::string &dbPath, bool dup);
+// file under a free name (keepDamagedFile); left as it is when no rebuilt file could be
+// made. Pages of a type the database cannot hold are passed over, so that the pages
+// after them are read. With dup the file is a history, and only pairs that are messages
+// stored under their own key are kept.
+Salvage salvageDatabase(const std::string &dbPath, bool dup);
+
+// The copy beside dbPath that the checking reader stores a message into, to see that the
+// library can.
+std::string checkCopyPath(const std::string &dbPath);
+// Deletes what a check or a salvage of dbPath leaves beside it only when it dies.
+void removeScratchCopies(const std::string &dbPath);
+
+// The first free name beside path for a damaged file: "<path>.damaged", then
+// "<path>.damaged-2", "-3", ... (free: neither the name nor its journal's is taken).
+std::string freeKeptName(const std::string &path);
+// Keeps the damaged file at path under a free name, so that no file kept earlier is
+// ever replaced. With linked it is a second name, the
+// file staying at path for the caller to replace; otherwise the file moves there. The
+// name, or empty when the file could not be kept.
+std::string keepDamagedFile(const std::string &path, bool linked);
 
 // The journal's bytes: a header (magic, original size or "no file", the operation's
 // number), then records of an offset, a length, a checksum and the old bytes. A record cut short or
@@ -169,6 +196,8 @@ public:
     bool feedLine(const char *line, size_t size);
     const std::string &key() const { return key_; }
     const std::string &value() const { return value_; }
+    // The value just read starts the next pair, as its key.
+    void takeValueAsKey();
 
 private:
     std::string key_;

@@ -18,10 +18,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/history_reader.h"
 #include "core/history_stream.h"
+#include "core/records.h"
+#include "core/storage.h"
 #include "core/storage_journal.h"
 
 // Berkeley DB's verify keeps some of what it allocated when it meets a damaged file;
@@ -50,7 +55,7 @@ constexpr uint64_t kBaseAddressSpace = uint64_t{256} << 20;
 
 // Where the frames go: the standard output the program gave us, moved aside.
 FILE *frames = nullptr;
-// The bytes of pairs gone through so far, as a read would send them.
+// The bytes of pairs the current walk went through so far, as a read would send them.
 uint64_t goneThrough = 0;
 Clock::time_point lastProgress;
 
@@ -67,23 +72,32 @@ void reportProgress() {
     std::fflush(frames);
 }
 
-// A damaged original was put aside under path.
-void reportKept(const std::string &path) {
-    sendFrame(historyKeptFrame(path));
+// What a salvage kept aside and rebuilt, told at once: a reader that dies afterwards
+// still leaves the kept original known.
+void reportSalvage(const Salvage &salvaged) {
+    if (!salvaged.keptPath.empty()) sendFrame(historyKeptFrame(salvaged.keptPath));
+    if (salvaged.rebuilt) sendFrame(historyRebuiltFrame(salvaged.keptPairs));
     std::fflush(frames);
+}
+
+// dup: a history's kind.
+DB *openReadOnly(const std::string &path, bool dup) {
+    DB *db = nullptr;
+    if (db_create(&db, nullptr, 0) != 0) return nullptr;
+    if ((dup && db->set_flags(db, DB_DUP) != 0) ||
+        db->open(db, nullptr, path.c_str(), nullptr, DB_HASH, DB_RDONLY, 0) != 0) {
+        db->close(db, 0);
+        return nullptr;
+    }
+    return db;
 }
 
 // Every pair of the file in its order, each handed to take; false when the walk stopped
 // on an error of the library rather than at the end. dup: a history's kind.
 template <typename Take>
 bool walk(const std::string &path, bool dup, Take take) {
-    DB *db = nullptr;
-    if (db_create(&db, nullptr, 0) != 0) return false;
-    if ((dup && db->set_flags(db, DB_DUP) != 0) ||
-        db->open(db, nullptr, path.c_str(), nullptr, DB_HASH, DB_RDONLY, 0) != 0) {
-        db->close(db, 0);
-        return false;
-    }
+    DB *db = openReadOnly(path, dup);
+    if (db == nullptr) return false;
     DBC *cursor = nullptr;
     int status = db->cursor(db, nullptr, &cursor, 0);
     bool ok = status == 0;
@@ -121,21 +135,109 @@ bool exists(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// A key of the file and how many values the walk met under it.
+struct KeyRun {
+    std::string key;
+    uint64_t values = 0;
+};
+
+// The keys of the file in the walk's order, each with its number of values; false when
+// the walk stopped on an error of the library.
+bool walkKeys(const std::string &path, std::vector<KeyRun> &runs) {
+    return walk(path, true, [&runs](const DBT &key, const DBT &) {
+        const std::string_view name(static_cast<const char *>(key.data), key.size);
+        if (runs.empty() || runs.back().key != name) runs.push_back({std::string(name), 0});
+        ++runs.back().values;
+        return true;
+    });
+}
+
+// The file read as the message manager and the history lists read it: its distinct keys,
+// then each key's values in bulk, all of them and the newest alone. They must be what
+// the walk found.
+bool readsInBulkAsWalked(const std::string &path, const std::vector<KeyRun> &runs) {
+    DB *db = openReadOnly(path, true);
+    if (db == nullptr) return false;
+    bool same = true;
+    DBC *cursor = nullptr;
+    if (db->cursor(db, nullptr, &cursor, 0) == 0) {
+        DBT key{}, data{};
+        size_t at = 0;
+        int status = 0;
+        while (same && (status = cursor->get(cursor, &key, &data, DB_NEXT_NODUP)) == 0) {
+            reportProgress();
+            same =
+                at < runs.size() &&
+                runs[at++].key == std::string_view(static_cast<const char *>(key.data), key.size);
+        }
+        same = same && status == DB_NOTFOUND && at == runs.size();
+        cursor->close(cursor);
+    } else {
+        same = false;
+    }
+    for (size_t i = 0; same && i < runs.size(); ++i) {
+        reportProgress();
+        same = readKeyValues(db, runs[i].key, 0) == runs[i].values &&
+               readKeyValues(db, runs[i].key, 1) == 1;
+    }
+    db->close(db, 0);
+    return same;
+}
+
+// A copy of the file takes one message under each key a message can be stored under,
+// as a peer's message is stored, and is closed; the copy is then deleted.
+bool takesAMessageUnderEveryKey(const std::string &path, const std::vector<KeyRun> &runs) {
+    const std::string scratch = checkCopyPath(path);
+    std::error_code error;
+    if (!std::filesystem::copy_file(path, scratch,
+                                    std::filesystem::copy_options::overwrite_existing, error)) {
+        return false;
+    }
+    bool stored = true;
+    if (DB *db = openDB(scratch, true)) {
+        for (const KeyRun &run : runs) {
+            reportProgress();
+            ZynMsg msg;
+            msg.text = "check";
+            if (run.key == kSysMsgKey) {
+                msg.qid = QID(SYSTEM_UIN);
+            } else if (!msg.qid.parse(run.key)) {
+                continue;
+            }
+            if (!(stored = putRecord(msg, db, run.key))) break;
+        }
+        stored = db->close(db, 0) == 0 && stored;
+    } else {
+        stored = false;
+    }
+    ::unlink(scratch.c_str());
+    return stored;
+}
+
+// Every way the program reads or writes the file: verified, walked pair by pair and, for
+// a history, its keys read in bulk and a message stored under each of them. Each walk
+// counts its bytes from nothing: the program bounds what one walk could send.
+bool readsWhole(const std::string &path, bool dup) {
+    goneThrough = 0;
+    if (!verifies(path)) return false;
+    if (!dup) return walk(path, false, [](const DBT &, const DBT &) { return true; });
+    std::vector<KeyRun> runs;
+    return walkKeys(path, runs) && readsInBulkAsWalked(path, runs) &&
+           takesAMessageUnderEveryKey(path, runs);
+}
+
 // dup: a history; without, user.db.
 int checkFile(const std::string &path, bool dup) {
-    recoverInterruptedWrite(path, dup);
+    Salvage salvaged = recoverInterruptedWrite(path, dup);
+    reportSalvage(salvaged);
     if (!exists(path)) return 0;
-    bool salvaged = false;
-    if (!verifies(path)) {
-        salvageDatabase(path, dup);
-        reportKept(path + ".damaged");
-        salvaged = true;
-        if (!verifies(path)) return kHistoryReaderDamaged;
+    if (!salvaged.rebuilt) {
+        if (readsWhole(path, dup)) return 0;
+        salvaged = salvageDatabase(path, dup);
+        reportSalvage(salvaged);
     }
-    if (!walk(path, dup, [](const DBT &, const DBT &) { return true; })) {
-        return kHistoryReaderDamaged;
-    }
-    return salvaged ? kHistoryReaderSalvaged : 0;
+    return salvaged.rebuilt && readsWhole(path, dup) ? kHistoryReaderSalvaged
+                                                     : kHistoryReaderDamaged;
 }
 
 uint64_t sizeOf(const std::string &path) {

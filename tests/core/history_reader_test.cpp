@@ -11,8 +11,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <random>
 #include <thread>
 
 #include "core/account_history.h"
@@ -69,8 +71,10 @@ std::string stream(const std::vector<HistoryRecord> &records) {
 TEST(HistoryStreamParser, TakesTheStreamInAnyPieces) {
     const std::vector<HistoryRecord> records = {
         {"10002", "first"}, {"", ""}, {"k", std::string(70000, 'v')}};
+    // A second salvage's count is the one that holds.
     const std::string bytes = historyProgressFrame(5) + historyKeptFrame("/a/msg.db.damaged") +
-                              historyProgressFrame(70000) + stream(records);
+                              historyRebuiltFrame(uint64_t{1} << 40) + historyProgressFrame(70000) +
+                              historyRebuiltFrame(25867) + stream(records);
     for (size_t piece : {size_t{1}, size_t{7}, size_t{4096}, bytes.size()}) {
         SCOPED_TRACE(piece);
         HistoryStreamParser parser;
@@ -81,6 +85,7 @@ TEST(HistoryStreamParser, TakesTheStreamInAnyPieces) {
         }
         EXPECT_EQ(parser.progress(), 70000u);
         EXPECT_EQ(parser.keptPaths(), std::vector<std::string>{"/a/msg.db.damaged"});
+        EXPECT_EQ(parser.rebuiltPairs(), 25867u);
         ASSERT_EQ(parser.records().size(), records.size());
         for (size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(parser.records()[i].key, records[i].key);
@@ -109,6 +114,8 @@ TEST(HistoryStreamParser, RefusesWhatNoReaderWrites) {
         {"bytes after the end", one + historyEndFrame(1) + "R", true},
         {"progress after the end", one + historyEndFrame(1) + historyProgressFrame(1), true},
         {"kept path cut short", historyKeptFrame("/a/b").substr(0, 7), false},
+        {"rebuilt count cut short", historyRebuiltFrame(7).substr(0, 8), false},
+        {"rebuilt count after the end", one + historyEndFrame(1) + historyRebuiltFrame(1), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +251,31 @@ TEST_F(HistoryReaderTest, AReaderIsKilledWhenItStopsMakingProgressNotWhenItTakes
     }
 }
 
-// What the program keeps of a reader's stream is bounded by what the file could give: a
+// A check goes through a history several ways, and a damaged one through a salvage's
+// passes and rebuild besides: it tells the program it still works all along, so that a
+// limit well under what a check of many keys takes stops none of its steps.
+TEST_F(HistoryReaderTest, ACheckReportsProgressThroughEveryStep) {
+    std::vector<HistoryRecord> stored;
+    for (uint32_t uin = 2000; uin < 42000; ++uin) {
+        for (int i = 0; i < 3; ++i) {
+            DBOutStream out;
+            textMsg(QID(uin), "message " + std::to_string(i)).save(out);
+            stored.push_back(
+                {QID(uin).toString(), std::string(out.data(), out.data() + out.size())});
+        }
+    }
+    const std::string history = account + "msg.db";
+    ASSERT_TRUE(appendHistoryRecords(history, stored));
+    const std::string whole = readFile(history);
+    setHistoryReaderTimeLimit(kReaderProgressMs);
+    EXPECT_EQ(checkHistoryFile(history).outcome, HistoryCheck::Whole);
+
+    writeFile(history, whole.substr(0, whole.size() * 2 / 3));
+    const FileCheck salvaged = checkHistoryFile(history);
+    EXPECT_EQ(salvaged.outcome, HistoryCheck::Salvaged);
+    EXPECT_GT(salvaged.keptPairs, stored.size() / 2);
+}
+
 // history of one-character messages (the most frames for its size) is read whole, and a
 // reader that sends well-formed records without end is stopped and counted as damaged.
 TEST_F(HistoryReaderTest, AStreamPastWhatTheFileCouldGiveIsDamaged) {
@@ -338,6 +369,31 @@ TEST_F(HistoryReaderTest, AFileThatCrashesTheLibrarysVerificationHarmsOnlyTheRea
     AccountFile result = checkAccountHistory();
     EXPECT_NE(result.outcome, AccountFile::Whole);
     EXPECT_TRUE(readFile(result.keptPath) == crasher);
+}
+
+// Histories with one byte changed that the library verifies and walks whole, but that
+// the program reads or writes otherwise: storing a message under one of the keys crashes
+// (SIGSEGV; the free-space offset of a bucket page), or a key's values read in bulk are
+// not the values the walk met. The check reads the file those ways too, storing into a
+// copy, so neither is taken as whole; the file is kept as it was, and the history takes
+// new messages.
+TEST_F(HistoryReaderTest, AFileReadOrWrittenOtherwiseThanWalkedIsNoWholeHistory) {
+    for (const char *name : {"crash_store_one_byte", "bulk_read_differs_one_byte"}) {
+        SCOPED_TRACE(name);
+        const std::string damaged =
+            readFile(std::string(TALVO_SOURCE_DIR "/tests/fuzz/corpus/import_msgs/") + name);
+        ASSERT_FALSE(damaged.empty());
+        for (const auto &entry : fs::directory_iterator(folder.path()))
+            if (entry.path().filename().string().rfind("msg.db", 0) == 0) fs::remove(entry);
+        writeFile(account + "msg.db", damaged);
+        AccountFile result = checkAccountHistory();
+        ASSERT_NE(result.outcome, AccountFile::Whole);
+        EXPECT_TRUE(readFile(result.keptPath) == damaged);
+        EXPECT_FALSE(fs::exists(account + "msg.db.checking"));
+        ASSERT_TRUE(saveMsg(textMsg(alice, "after")));
+        EXPECT_EQ(history("1001").back(), "after");
+        closeDataFiles();
+    }
 }
 
 // The process id of a running reader with these arguments, or 0.
@@ -449,6 +505,62 @@ protected:
         for (const QID &qid : {alice, bob, carol}) stored[qid.toString()] = history(qid.toString());
     }
 
+    // count messages of the three parties in turn, written in one go (no sync between
+    // them): a history of many pages, quickly.
+    void storeMany(int count) {
+        DB *db = openDataDB("msg.db", true);
+        ASSERT_NE(db, nullptr);
+        const QID parties[] = {alice, bob, carol};
+        for (int i = 0; i < count; ++i) {
+            const QID &qid = parties[i % 3];
+            // Now and then one long enough for pages of its own.
+            const size_t size = i % 7 == 0 ? 1500 + i % 2000 : 100 + i % 300;
+            ZynMsg msg =
+                textMsg(qid, qid.toString() + "-" + std::to_string(i) + std::string(size, 'x'));
+            ASSERT_TRUE(putRecord(msg, db, qid.toString()));
+        }
+        ASSERT_EQ(db->close(db, 0), 0);
+        for (const QID &qid : parties) stored[qid.toString()] = history(qid.toString());
+    }
+
+    // The messages the history holds now, each of them one that was stored, in the order
+    // it was stored.
+    size_t keptOfStored() {
+        size_t kept = 0;
+        std::vector<std::string> keys;
+        EXPECT_TRUE(loadMsgKeys(keys));
+        for (const std::string &key : keys) {
+            auto texts = stored.find(key);
+            if (texts == stored.end()) {
+                ADD_FAILURE() << "a key never stored: " << key;
+                continue;
+            }
+            auto at = texts->second.begin();
+            for (const std::string &text : history(key)) {
+                at = std::find(at, texts->second.end(), text);
+                if (at == texts->second.end()) {
+                    ADD_FAILURE() << key << ": a message never stored: " << text.substr(0, 40);
+                    break;
+                }
+                ++at;
+                ++kept;
+            }
+        }
+        return kept;
+    }
+
+    size_t storedCount() const {
+        size_t count = 0;
+        for (const auto &[key, texts] : stored) count += texts.size();
+        return count;
+    }
+
+    uint32_t pageSize() {
+        const std::string bytes = readFile(account + "msg.db");
+        return static_cast<uint8_t>(bytes[20]) | static_cast<uint8_t>(bytes[21]) << 8 |
+               static_cast<uint8_t>(bytes[22]) << 16 | static_cast<uint32_t>(bytes[23]) << 24;
+    }
+
     QID carol{1003};
     std::map<std::string, std::vector<std::string>> stored;
 };
@@ -524,6 +636,160 @@ TEST_F(AccountHistoryTest, AHistoryTheReaderCannotCheckIsPutAside) {
         EXPECT_EQ(history("1001"), (std::vector<std::string>{"after"}));
         ASSERT_TRUE(delMsgs(&alice));
         ++round;
+    }
+}
+
+// A damaged history set aside, then its successor salvaged by the check, then the next
+// one salvaged by the program's own undo of a write cut short: each damaged original
+// keeps a name of its own, and the box is told the name the check kept.
+TEST_F(AccountHistoryTest, EveryDamagedOriginalKeepsANameOfItsOwn) {
+    std::vector<std::pair<std::string, std::string>> kept;  // name, bytes
+    auto damageHistory = [this] {
+        storeHistory();
+        std::string bytes = readFile(account + "msg.db");
+        writeFile(account + "msg.db", bytes.substr(0, bytes.size() * 2 / 3));
+        return readFile(account + "msg.db");
+    };
+
+    std::string damaged = damageHistory();
+    setHistoryReaderPath(fakeReader("dies", "kill -SEGV $$"));
+    AccountFile result = checkAccountHistory();
+    ASSERT_EQ(result.outcome, AccountFile::SetAside);
+    kept.emplace_back(result.keptPath, damaged);
+    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+
+    damaged = damageHistory();
+    result = checkAccountHistory();
+    ASSERT_EQ(result.outcome, AccountFile::Salvaged);
+    kept.emplace_back(result.keptPath, damaged);
+    EXPECT_EQ(result.keptMessages, keptOfStored());
+
+    // A journal, even an empty one, has the next open verify the file.
+    damaged = damageHistory();
+    writeFile(journalPath(account + "msg.db"), "");
+    std::vector<std::string> keys;
+    ASSERT_TRUE(loadMsgKeys(keys));
+    EXPECT_TRUE(verifies(account + "msg.db"));
+    kept.emplace_back(account + "msg.db.damaged-3", damaged);
+
+    EXPECT_EQ(kept[0].first, account + "msg.db.damaged");
+    EXPECT_EQ(kept[1].first, account + "msg.db.damaged-2");
+    for (const auto &[name, bytes] : kept) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(readFile(name) == bytes);
+    }
+}
+
+// A page whose type byte names no page type: the salvage reads the pages after it all
+// the same, so that only the messages of that page are lost. Pages whose contents are
+// garbage give nothing that was never stored.
+TEST_F(AccountHistoryTest, ADamagedPageCostsOnlyItsOwnMessages) {
+    struct Case {
+        const char *name;
+        int page;  // counted from the end when negative
+        bool typeByteOnly;
+        double keptAtLeast;  // of the messages stored
+    };
+    const Case cases[] = {
+        {"a page type that does not exist", 37, true, 0.97},
+        {"the same near the end", -5, true, 0.97},
+        {"garbage over three pages", 40, false, 0.9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        stored.clear();
+        ::unlink((account + "msg.db").c_str());
+        storeMany(4000);
+        std::string bytes = readFile(account + "msg.db");
+        const size_t size = pageSize();
+        const size_t pages = bytes.size() / size;
+        const size_t first = c.page >= 0 ? static_cast<size_t>(c.page) : pages + c.page;
+        ASSERT_GT(pages, first + 3);
+        if (c.typeByteOnly) {
+            bytes[first * size + 25] = '\x77';
+        } else {
+            std::mt19937 random(static_cast<uint32_t>(first));
+            for (size_t at = first * size + 100; at < (first + 3) * size; ++at)
+                bytes[at] = static_cast<char>(random());
+        }
+        writeFile(account + "msg.db", bytes);
+
+        AccountFile result = checkAccountHistory();
+        ASSERT_EQ(result.outcome, AccountFile::Salvaged);
+        const size_t kept = keptOfStored();
+        EXPECT_EQ(result.keptMessages, kept);
+        EXPECT_GE(kept, static_cast<size_t>(c.keptAtLeast * storedCount()));
+        std::printf("%s: kept %zu of %zu messages\n", c.name, kept, storedCount());
+    }
+}
+
+// The account check every path that starts a user runs watches the history, so that a
+// clean close marks it; a history no reader could check is never marked as checked.
+TEST_F(AccountHistoryTest, TheAccountCheckMarksOnlyAHistoryItChecked) {
+    storeHistory();
+    const std::string mark = account + "msg.db.closed";
+    setHistoryReaderPath(folder.path() + "/no-such-reader");
+    EXPECT_EQ(checkAccountHistory().outcome, AccountFile::NotChecked);
+    EXPECT_TRUE(checkAccountFiles().readerMissing());
+    closeDataFiles();
+    EXPECT_FALSE(fs::exists(mark));
+
+    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+    EXPECT_FALSE(checkAccountFiles().readerMissing());
+    closeDataFiles();
+    EXPECT_TRUE(fs::exists(mark));
+}
+
+// The check runs at every sign-in, unless the history is exactly as this program left
+// it at its last clean close.
+TEST_F(AccountHistoryTest, TheCheckIsSkippedOnlyForAHistoryAsThisProgramClosedIt) {
+    const std::string log = folder.path() + "/checks";
+    setHistoryReaderPath(fakeReader(
+        "counting", "echo >>'" + log + "'\nexec '" TALVO_HISTORY_READER_PATH "' \"$@\""));
+    auto checks = [&log] { return std::count(readFile(log).begin(), readFile(log).end(), '\n'); };
+    const std::string path = account + "msg.db";
+    auto rewrite = [path] {
+        const std::string bytes = readFile(path);
+        writeFile(path + ".copy", bytes);
+        ::rename((path + ".copy").c_str(), path.c_str());
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> whileSignedIn;
+        bool closed;
+        std::function<void()> afterwards;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"closed, untouched", [] {}, true, [] {}, false},
+        {"not closed: the program was killed", [] {}, false, [] {}, true},
+        {"replaced by a copy afterwards", [] {}, true, rewrite, true},
+        {"written over in place afterwards", [] {}, true,
+         [path] { writeFile(path, readFile(path)); }, true},
+        {"a journal beside it afterwards", [] {}, true,
+         [path] { writeFile(journalPath(path), "journal"); }, true},
+        {"replaced by a copy while signed in", rewrite, true, [] {}, true},
+    };
+    storeHistory();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        checkAccountHistory();
+        closeDataFiles();
+        // Signed in again, as the last close left it.
+        long before = checks();
+        EXPECT_EQ(checkAccountHistory().outcome, AccountFile::Whole);
+        EXPECT_EQ(checks(), before);
+        ASSERT_TRUE(saveMsg(textMsg(alice, c.name)));
+        c.whileSignedIn();
+        std::vector<std::string> keys;
+        ASSERT_TRUE(loadMsgKeys(keys));
+        if (c.closed) closeDataFiles();
+        c.afterwards();
+        before = checks();
+        EXPECT_EQ(checkAccountHistory().outcome, AccountFile::Whole);
+        EXPECT_EQ(checks() > before, c.checked);
+        EXPECT_EQ(history("1001").back(), c.name);
+        closeDataFiles();
     }
 }
 

@@ -1,7 +1,8 @@
 // Arbitrary bytes as what the checking history reader wrote on its pipe, cut into pieces
 // where byte 0 says. The parser never reads outside what it was given, it reads the same
 // whatever the pieces, and a stream it takes as complete is exactly the frames of the
-// records and kept paths it returned, the end frame and some progress frames.
+// records and kept paths it returned, the end frame and some progress and rebuilt frames
+// (both of one size).
 #include "core/history_stream.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     check(whole.complete() == parser.complete() && whole.malformed() == parser.malformed());
     check(whole.records().size() == parser.records().size());
     check(whole.keptPaths() == parser.keptPaths() && whole.progress() == parser.progress());
+    check(whole.rebuiltPairs() == parser.rebuiltPairs());
     if (!parser.complete()) return 0;
     const std::string input(reinterpret_cast<const char *>(data), size);
     size_t framed = historyEndFrame(parser.records().size()).size();
@@ -35,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         framed += frame.size();
     }
     for (const std::string &path : parser.keptPaths()) framed += historyKeptFrame(path).size();
-    const size_t progressFrame = historyProgressFrame(0).size();
-    check(framed <= size && (size - framed) % progressFrame == 0);
+    const size_t countFrame = historyProgressFrame(0).size();
+    check(historyRebuiltFrame(0).size() == countFrame);
+    check(framed <= size && (size - framed) % countFrame == 0);
     return 0;
 }

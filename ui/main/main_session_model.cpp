@@ -135,7 +135,8 @@ bool MainSession::checkAccount() {
         view_.showSalvagedUserFile(check.user.keptPath);
     const AccountFile &history = check.history;
     if (history.outcome == AccountFile::Salvaged || history.outcome == AccountFile::SetAside) {
-        view_.showDamagedHistory(history.outcome == AccountFile::SetAside, history.keptPath);
+        view_.showDamagedHistory(history.outcome == AccountFile::SetAside, history.keptPath,
+                                 history.keptMessages);
     }
     return true;
 }

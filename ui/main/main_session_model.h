@@ -35,9 +35,10 @@ public:
     virtual void showAccountInUse() = 0;
     // Box 534: the stored data is damaged; true when the user wants the repair.
     virtual bool askRepair() = 0;
-    // The account's history was damaged: rebuilt from what could be read, or put aside
-    // for an empty one; the damaged file is at keptPath.
-    virtual void showDamagedHistory(bool setAside, const std::string &keptPath) = 0;
+    // The account's history was damaged: rebuilt from what could be read (keptMessages
+    // of them), or put aside for an empty one; the damaged file is at keptPath.
+    virtual void showDamagedHistory(bool setAside, const std::string &keptPath,
+                                    uint64_t keptMessages) = 0;
     // The account's user.db was damaged and rebuilt from what could be read; the damaged
     // file is at keptPath.
     virtual void showSalvagedUserFile(const std::string &keptPath) = 0;

@@ -147,11 +147,12 @@ private:
     void showLoginRefused() override;
     void showAccountInUse() override;
     bool askRepair() override;
-    void showDamagedHistory(bool setAside, const std::string &keptPath) override;
+    void showDamagedHistory(bool setAside, const std::string &keptPath,
+                            uint64_t keptMessages) override;
     void showSalvagedUserFile(const std::string &keptPath) override;
     void showReaderMissing(const std::string &readerPath) override;
-    // Box textId with the file path in its text.
-    void ShowPathBox(int textId, const std::string &path, long style);
+    // Box textId, its text pattern with the file path put in.
+    void ShowPathBox(int textId, const wxString &pattern, const std::string &path, long style);
     std::optional<std::string> askPasswordAgain(const QID &qid) override;
     std::string userDir(const QID &qid) override;
     void applyOptions() override { ApplyOptions(); }

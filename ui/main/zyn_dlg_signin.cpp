@@ -65,26 +65,32 @@ bool CZynDlg::askRepair() {
     return MessageBoxById(kDamagedAccountText, -1, this, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void CZynDlg::ShowPathBox(int textId, const std::string &path, long style) {
+void CZynDlg::ShowPathBox(int textId, const wxString &pattern, const std::string &path,
+                          long style) {
     MessageBoxRequest request;
     request.owner = this;
-    request.text = FormatWithText(StringFromId(textId), wxString(path.c_str(), *wxConvFileName));
+    request.text = FormatWithText(pattern, wxString(path.c_str(), *wxConvFileName));
     request.type = MB_OK | style;
     request.textId = textId;
     messageBoxes().show(request);
 }
 
-void CZynDlg::showDamagedHistory(bool setAside, const std::string &keptPath) {
-    ShowPathBox(setAside ? kHistorySetAsideText : kHistorySalvagedText, keptPath,
-                MB_ICONEXCLAMATION);
+void CZynDlg::showDamagedHistory(bool setAside, const std::string &keptPath,
+                                 uint64_t keptMessages) {
+    const int textId = setAside ? kHistorySetAsideText : kHistorySalvagedText;
+    wxString pattern = StringFromId(textId);
+    // The count first: the path, put in last, is never read as a pattern.
+    if (!setAside) pattern = FormatWithText(pattern, wxString(std::to_string(keptMessages)));
+    ShowPathBox(textId, pattern, keptPath, MB_ICONEXCLAMATION);
 }
 
 void CZynDlg::showSalvagedUserFile(const std::string &keptPath) {
-    ShowPathBox(kUserFileSalvagedText, keptPath, MB_ICONEXCLAMATION);
+    ShowPathBox(kUserFileSalvagedText, StringFromId(kUserFileSalvagedText), keptPath,
+                MB_ICONEXCLAMATION);
 }
 
 void CZynDlg::showReaderMissing(const std::string &readerPath) {
-    ShowPathBox(kReaderMissingText, readerPath, MB_ICONSTOP);
+    ShowPathBox(kReaderMissingText, StringFromId(kReaderMissingText), readerPath, MB_ICONSTOP);
 }
 
 std::optional<std::string> CZynDlg::askPasswordAgain(const QID &qid) {

@@ -1,6 +1,6 @@
-// make_fuzz_history OUT [--damaged COUNT FOLDER]
+// make_fuzz_history OUT [--messages N] [--damaged COUNT FOLDER]
 //
-// Writes OUT, a history as the program stores it: 300 messages of a fixed seed, text
+// Writes OUT, a history as the program stores it: 300 messages (or N) of a fixed seed, text
 // messages with fonts (some long enough for overflow pages), automatic replies, system
 // messages, authorisation and session requests, among eight parties, so that busy
 // parties keep their messages on duplicate pages of their own. The seed history in the
@@ -13,11 +13,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 #include "core/storage.h"
@@ -89,7 +91,7 @@ ZynMsg makeMessage(Draws &draws, uint32_t when) {
     return msg;
 }
 
-bool makeHistory(const fs::path &out) {
+bool makeHistory(const fs::path &out, int messages) {
     fs::path work = fs::temp_directory_path() / ("make_fuzz_history." + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directories(work);
@@ -97,7 +99,7 @@ bool makeHistory(const fs::path &out) {
     Draws draws(kHistorySeed);
     uint32_t when = 1700000000;
     bool ok = true;
-    for (int i = 0; i < kMessages && ok; ++i) {
+    for (int i = 0; i < messages && ok; ++i) {
         when += 1 + draws.below(3600);
         ok = saveMsg(makeMessage(draws, when));
     }
@@ -131,14 +133,20 @@ bool makeDamaged(const fs::path &history, int count, const fs::path &folder) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2 && !(argc == 5 && std::string(argv[2]) == "--damaged")) {
-        std::fprintf(stderr, "usage: %s OUT [--damaged COUNT FOLDER]\n", argv[0]);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    int messages = kMessages;
+    if (args.size() >= 3 && args[1] == "--messages") {
+        messages = std::atoi(args[2].c_str());
+        args.erase(args.begin() + 1, args.begin() + 3);
+    }
+    if (messages <= 0 || !(args.size() == 1 || (args.size() == 4 && args[1] == "--damaged"))) {
+        std::fprintf(stderr, "usage: %s OUT [--messages N] [--damaged COUNT FOLDER]\n", argv[0]);
         return 2;
     }
-    if (!makeHistory(argv[1])) {
+    if (!makeHistory(args[0], messages)) {
         std::fprintf(stderr, "%s: the history could not be written\n", argv[0]);
         return 1;
     }
-    if (argc == 5 && !makeDamaged(argv[1], std::atoi(argv[3]), argv[4])) return 1;
+    if (args.size() == 4 && !makeDamaged(args[0], std::atoi(args[2].c_str()), args[3])) return 1;
     return 0;
 }

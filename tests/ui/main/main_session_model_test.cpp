@@ -415,6 +415,7 @@ TEST_F(MainSessionTest, ADamagedHistoryIsRepairedOrPutAsideAndTheUserSignsIn) {
             EXPECT_TRUE(left.empty());
         } else {
             EXPECT_FALSE(left.empty());
+            EXPECT_EQ(view.keptMessages, left.size());
         }
         setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
         session.unloadUser();

@@ -32,8 +32,10 @@ public:
         calls.push_back("box534");
         return repair;
     }
-    void showDamagedHistory(bool setAside, const std::string &keptPath) override {
+    void showDamagedHistory(bool setAside, const std::string &keptPath,
+                            uint64_t messages) override {
         calls.push_back((setAside ? "historySetAside " : "historySalvaged ") + keptPath);
+        keptMessages = messages;
     }
     void showSalvagedUserFile(const std::string &keptPath) override {
         calls.push_back("userFileSalvaged " + keptPath);
@@ -70,6 +72,7 @@ public:
     std::deque<std::string> passwords;
     std::function<void()> onAsk;
     std::vector<std::string> calls;
+    uint64_t keptMessages = 0;
 };
 
 inline TimerFactory fakeTimers() {

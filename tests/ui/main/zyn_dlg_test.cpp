@@ -294,47 +294,86 @@ TEST_F(MainWindowTest, ChangeUserToADamagedAccountAnsweredNoLeavesAnEmptyList) {
     pumpUntil([] { return false; }, 200ms);
 }
 
-// A history the checking reader dies on no longer keeps the user out: it is put aside,
-// the user signs in with an empty history and the box says where the old file is.
-TEST_F(MainWindowTest, ADamagedHistoryIsPutAsideAndTheBoxSaysWhere) {
-    const std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
-    const std::string damaged(40000, '\x5a');
-    std::ofstream(folder + "msg.db", std::ios::binary) << damaged;
-    // The reader dies on the history; user.db it checks as ever.
-    const std::string dies = program.path() + "/dies.sh";
-    std::ofstream(dies) << "#!/bin/sh\n[ \"$1\" = check ] && kill -SEGV $$\nexec "
-                        << TALVO_HISTORY_READER_PATH << " \"$@\"\n";
-    fs::permissions(dies, fs::perms::owner_all);
-    setHistoryReaderPath(dies);
-
-    main = new CZynDlg();
-    signInWith(password);
-    ASSERT_TRUE(main->DoLogin());
-    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
-    ASSERT_TRUE(pumpUntil([&] { return signedIn() && listed(0); }, 10s));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    const std::string kept = folder + "msg.db.damaged";
-    EXPECT_EQ(boxes.shown[0].textId, 681);
-    EXPECT_TRUE(boxes.shown[0].text.Contains(wxString(kept.c_str(), *wxConvFileName)));
-    std::ifstream in(kept, std::ios::binary);
-    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == damaged);
-
-    // The same box as the user sees it.
-    setMessageBoxes(nullptr);
-    std::function<void()> look = [&] {
-        for (wxWindow *window : wxTopLevelWindows) {
-            auto *box = dynamic_cast<wxDialog *>(window);
-            if (!box || !box->IsModal()) continue;
-            pumpUntil([] { return false; }, 300ms);
-            saveWindowShot(box, "history_set_aside_box");
-            box->EndModal(wxID_OK);
-            return;
-        }
-        wxTheApp->CallAfter(look);
+// A damaged history no longer keeps the user out. One the checking reader dies on is put
+// aside and the user signs in with an empty history; one it can salvage is rebuilt. The
+// box says where the damaged file is kept, and for a salvaged one how many messages the
+// history still holds.
+TEST_F(MainWindowTest, ADamagedHistoryIsPutAsideOrSalvagedAndTheBoxSaysWhere) {
+    struct Case {
+        const char *name;
+        bool readerDies;
+        int box;
+        const char *shot;
     };
-    wxTheApp->CallAfter(look);
-    messageBoxes().show(boxes.shown[0]);
-    setMessageBoxes(&boxes);
+    const Case cases[] = {{"reader dies", true, 681, "history_set_aside_box"},
+                          {"salvaged", false, 680, "history_salvaged_box"}};
+    const std::string folder(theApp->GetUserDir(QID(uin)).fn_str());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged(40000, '\x5a');
+        if (!c.readerDies) {
+            setDataDir(folder);
+            ZynMsg msg;
+            msg.qid = QID(10002);
+            for (int i = 0; i < 200; ++i) {
+                msg.text = "message " + std::to_string(i) + std::string(300, '.');
+                ASSERT_TRUE(saveMsg(msg));
+            }
+            std::vector<std::string> keys;
+            ASSERT_TRUE(loadMsgKeys(keys));  // closes msg.db
+            setDataDir(std::string());
+            std::ifstream whole(folder + "msg.db", std::ios::binary);
+            damaged = std::string(std::istreambuf_iterator<char>(whole), {});
+            damaged.resize(damaged.size() * 2 / 3);
+        }
+        std::ofstream(folder + "msg.db", std::ios::binary) << damaged;
+        // The reader dies on the history; user.db it checks as ever.
+        const std::string dies = program.path() + "/dies.sh";
+        std::ofstream(dies) << "#!/bin/sh\n[ \"$1\" = check ] && kill -SEGV $$\nexec "
+                            << TALVO_HISTORY_READER_PATH << " \"$@\"\n";
+        fs::permissions(dies, fs::perms::owner_all);
+        setHistoryReaderPath(c.readerDies ? dies : TALVO_HISTORY_READER_PATH);
+        boxes.shown.clear();
+
+        main = new CZynDlg();
+        signInWith(password);
+        ASSERT_TRUE(main->DoLogin());
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+        ASSERT_TRUE(pumpUntil([&] { return signedIn() && listed(0); }, 10s));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const std::string kept = folder + (c.readerDies ? "msg.db.damaged" : "msg.db.damaged-2");
+        EXPECT_EQ(boxes.shown[0].textId, c.box);
+        EXPECT_TRUE(boxes.shown[0].text.Contains(wxString(kept.c_str(), *wxConvFileName)));
+        std::ifstream in(kept, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == damaged);
+        if (!c.readerDies) {
+            std::list<std::unique_ptr<ZynMsg>> left;
+            const QID party(10002);
+            loadMsgs(&party, left, 0);
+            EXPECT_FALSE(left.empty());
+            EXPECT_TRUE(boxes.shown[0].text.Contains(" " + std::to_string(left.size()) + " "));
+        }
+
+        // The same box as the user sees it.
+        setMessageBoxes(nullptr);
+        std::function<void()> look = [&] {
+            for (wxWindow *window : wxTopLevelWindows) {
+                auto *box = dynamic_cast<wxDialog *>(window);
+                if (!box || !box->IsModal()) continue;
+                pumpUntil([] { return false; }, 300ms);
+                saveWindowShot(box, c.shot);
+                box->EndModal(wxID_OK);
+                return;
+            }
+            wxTheApp->CallAfter(look);
+        };
+        wxTheApp->CallAfter(look);
+        messageBoxes().show(boxes.shown[0]);
+        setMessageBoxes(&boxes);
+        main->Close();
+        main = nullptr;
+        pumpPending();
+    }
 }
 
 // Without its checking reader the program opens no account's databases: the box names
@@ -1132,9 +1171,12 @@ TEST_F(MainWindowTest, StatusMenuChangesTheStatusFriendsSee) {
 namespace {
 
 // Every file of folder with its bytes.
+// What the folder stores; the mark of the history's last clean close, written whenever
+// the user's files are closed, stores nothing.
 std::map<std::string, std::string> filesOf(const std::string &folder) {
     std::map<std::string, std::string> files;
     for (const auto &entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() == "msg.db.closed") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         files[entry.path().filename().string()] =
             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
