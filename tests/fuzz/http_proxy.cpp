@@ -99,7 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (bytes.empty()) continue;
             proxy.reply(bytes);
             stream += bytes;
-            check(pumpUntil([&] { return http.socket() < 0 || unread(http.socket()) == 0; }, 2000),
+            check(pumpUntil(
+                      [&] {
+                          return http.socket() < 0 ||
+                                 (proxy.replySent() && unread(http.socket()) == 0);
+                      },
+                      2000),
                   "the client left bytes unread");
         }
     }

@@ -2,6 +2,10 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,7 +34,13 @@ uint16_t FakeProxy::port() const {
 }
 
 bool FakeProxy::accepted() {
-    if (fd_ < 0) fd_ = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd_ < 0) {
+        fd_ = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        // A small reply goes out at once, not held back until the last one is
+        // acknowledged, so that a test can tell when the client has it.
+        const int on = 1;
+        if (fd_ >= 0) setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
     return fd_ >= 0;
 }
 
@@ -65,6 +75,11 @@ std::string FakeProxy::expectRequest() {
 
 void FakeProxy::reply(const std::string &bytes) {
     ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+}
+
+bool FakeProxy::replySent() const {
+    int unsent = 0;
+    return fd_ >= 0 && ioctl(fd_, SIOCOUTQNSD, &unsent) == 0 && unsent == 0;
 }
 
 bool FakeProxy::clientClosed() {

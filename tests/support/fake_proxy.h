@@ -22,6 +22,9 @@ public:
     // Everything up to and including the empty line of an HTTP request.
     std::string expectRequest();
     void reply(const std::string &bytes);
+    // True once every byte of the replies has left for the client: only then does an
+    // empty receive queue on the client's side mean that it took them all.
+    bool replySent() const;
     // True once the client closed its end.
     bool clientClosed();
     void hangUp();
