@@ -746,7 +746,10 @@ TEST_F(AccountHistoryTest, TheCheckIsSkippedOnlyForAHistoryAsThisProgramClosedIt
     const std::string log = folder.path() + "/checks";
     setHistoryReaderPath(fakeReader(
         "counting", "echo >>'" + log + "'\nexec '" TALVO_HISTORY_READER_PATH "' \"$@\""));
-    auto checks = [&log] { return std::count(readFile(log).begin(), readFile(log).end(), '\n'); };
+    auto checks = [&log] {
+        const std::string lines = readFile(log);
+        return std::count(lines.begin(), lines.end(), '\n');
+    };
     const std::string path = account + "msg.db";
     auto rewrite = [path] {
         const std::string bytes = readFile(path);
