@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/records.h"
 #include "tests/support/headless_process.h"
 
 // One user of the end-to-end tests: a headless client process with the account it
@@ -51,7 +52,12 @@ public:
         return line.empty() ? line : line.substr(prefix.size());
     }
     std::string id() const { return std::to_string(uin); }
-    // Both become friends, so each learns the other's addresses when online.
+    static std::string addedNotice(const TestClient &by) {
+        return "onRecvMsg " + std::to_string(MSG_ADDED) + " " + by.id() + " ";
+    }
+    // Both become friends, so each learns the other's addresses when online. Each takes
+    // the other's "added you" notice (acknowledged as it is printed): one still on its
+    // way when a client logs out waits on the server for that user's next sign-in.
     void befriend(TestClient &other) {
         send("friend " + other.id());
         other.send("friend " + id());
@@ -59,6 +65,8 @@ public:
         expect("onAddFriendReply " + other.id() + " 0");
         other.request("add " + id());
         other.expect("onAddFriendReply " + id() + " 0");
+        other.expect(addedNotice(*this));
+        expect(addedNotice(other));
     }
 
     std::string name;
