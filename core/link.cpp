@@ -266,19 +266,23 @@ bool ZynLink::holdsUnsentText() const {
 
 void ZynLink::unloadUser() {
     ++userGeneration_;
+    // A group's chat window sends in the user's session: left open it would send for
+    // whoever comes next, or through a link that is gone. The groups go with the user
+    // while the session is still the user's, so that what a group's plug-in says as it
+    // is released goes out in it; the server counts the user out at the logout. A group
+    // left behind would stand in the next user's way when it joins the same group.
+    while (!groupWindows.empty()) {
+        GroupWindow *window = groupWindows.front();
+        groupWindows.pop_front();
+        window->close();
+    }
+    leaveJoinedGroups();
     logout();
     // Each window is taken out before it is closed, so the loop ends even while the
     // toolkit still holds the window.
     while (!windows.empty()) {
         ZynWindow *window = windows.front();
         windows.pop_front();
-        window->close();
-    }
-    // A group's chat window sends in the user's session, which has just ended: left
-    // open it would send for whoever comes next, or through a link that is gone.
-    while (!groupWindows.empty()) {
-        GroupWindow *window = groupWindows.front();
-        groupWindows.pop_front();
         window->close();
     }
     contacts.clear();

@@ -169,9 +169,10 @@ public:
     // the next login or registration, every session closed, every contact without status
     // or addresses. Windows stay open.
     void logout();
-    // Logs out and forgets the user: windows and group windows closed, contacts and
-    // pending messages deleted, the own record and options back to those of no user, the
-    // plug-in profile pointing at no file. Joined groups and the catalogue stay.
+    // Logs out and forgets the user: group windows closed and joined groups left, windows
+    // closed, contacts and pending messages deleted, the own record and options back to
+    // those of no user, the plug-in profile pointing at no file. The catalogue of group
+    // types stays: it is the server's.
     void unloadUser();
     // Whether a registered window holds text the user typed and has not sent, which
     // unloading the user would throw away.
@@ -223,7 +224,9 @@ protected:
     LinkUi &ui;
 
 private:
-    // At the end: the joined groups (their sessions released) and the catalogue.
+    // The joined groups go, each group's session released.
+    void leaveJoinedGroups();
+    // At the end: the joined groups and the catalogue.
     void releaseGroups();
     // The accepted session that has waited longest for its hello, nullptr when none waits.
     TcpSession *longestWaitingCaller() const;

@@ -69,12 +69,16 @@ void ZynLink::onRecvGroupMessage(uint32_t groupId, uint32_t uin, uint32_t when,
     onRecvGroupMsg(std::move(msg));
 }
 
-void ZynLink::releaseGroups() {
+void ZynLink::leaveJoinedGroups() {
     // Each group's session is released as the group goes.
     while (!groups.empty()) {
         ZynGroup *group = groups.front();
         groups.pop_front();
         delete group;
     }
+}
+
+void ZynLink::releaseGroups() {
+    leaveJoinedGroups();
     setGroupTypes({});
 }

@@ -389,6 +389,29 @@ TEST_F(GroupTest, LinkGoingWithAJoinedGroupLetsItsSessionSayGoodbyeThroughTheSer
     EXPECT_EQ(takeLog(), "release;goodbye;");
 }
 
+TEST_F(LinkGroupTest, UnloadingTheUserLeavesItsGroupsInItsOwnSession) {
+    link.myInfo.status = STATUS_ONLINE;
+    link.setGroupTypes({new GroupTypeInfo{"", "Chat"}});
+    GroupPluginInfo info = pluginOfSize(0);
+    auto *group = new ZynGroup(&info, 120);
+    link.groups.push_back(group);
+    group->addMember(500, 0, "me");
+    FakeGroupWindow chat(windowLog, "chat120", 120);
+    takeLog();
+    goodbyeOnRelease = true;
+
+    link.unloadUser();
+    EXPECT_EQ(takeLog(), "release;goodbye;");
+    EXPECT_EQ(windowLog, (std::vector<std::string>{"chat120 closed"}));
+    EXPECT_EQ(link.findGroup(120), nullptr);
+    // The plug-in's last word went out before the logout, which left nothing waiting to
+    // go out in the next user's session.
+    EXPECT_TRUE(link.udpSession->sendQueue().empty());
+    // The next user may join the same group; the catalogue of types is the server's.
+    EXPECT_NE(link.createGroup("", 120), nullptr);
+    EXPECT_NE(link.getGroupTypeInfo(0), nullptr);
+}
+
 TEST_F(LinkGroupTest, CatalogueIsReplacedWholeAndIndexedFromZero) {
     link.setGroupTypes({new GroupTypeInfo{"pair", "Pairs"}, new GroupTypeInfo{"", "Chat"}});
     ASSERT_NE(link.getGroupTypeInfo(1), nullptr);

@@ -201,8 +201,8 @@ TEST_F(Link, UnloadUserClosesEveryWindowAndForgetsTheUser) {
 
     link.unloadUser();
     EXPECT_TRUE(link.windows.empty());
-    EXPECT_EQ(log, (std::vector<std::string>{"send closed", "detail closed", "detail destroyed",
-                                             "search closed", "group closed"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"group closed", "send closed", "detail closed",
+                                             "detail destroyed", "search closed"}));
     EXPECT_TRUE(link.contacts.empty());
     EXPECT_TRUE(link.pendingMsgs.empty());
     EXPECT_EQ(link.myInfo.status, STATUS_OFFLINE);

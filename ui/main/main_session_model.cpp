@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/account_history.h"
+#include "core/group.h"
 #include "core/history_reader.h"
 #include "core/link.h"
 #include "core/records.h"
@@ -275,7 +276,7 @@ void MainSession::unloadUser() {
     resendTimer_->stop();
     keepAliveTimer_->stop();
     loginAnimTimer_->stop();
-    removeContactItems();
+    removeUserItems();
     // The windows close here, storing what they keep in the folder while it is held.
     link_.unloadUser();
     view_.releaseUser();
@@ -285,8 +286,9 @@ void MainSession::unloadUser() {
     updateStatusDisplay();
 }
 
-void MainSession::removeContactItems() {
+void MainSession::removeUserItems() {
     for (const auto &contact : link_.contacts) contacts_.removeContactItem(contact->qid);
+    for (const ZynGroup *group : link_.groups) contacts_.removeGroupItem(group->id);
 }
 
 void MainSession::setStatus(uint32_t status) {

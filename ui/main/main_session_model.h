@@ -138,8 +138,9 @@ private:
     void cancelLookUp();
     // The sequence numbers of the session's requests still waiting for an answer.
     std::vector<uint16_t> waitingRequests() const;
-    // Every contact's item leaves the list, so nothing shows a contact that goes.
-    void removeContactItems();
+    // Every contact's and joined group's item leaves the list, so nothing shows what goes
+    // with the user.
+    void removeUserItems();
 
     ZynLink &link_;
     ZynetModel &contacts_;

@@ -1726,8 +1726,10 @@ protected:
     void SetUp() override {
         std::ofstream(types.path() + "/types.txt") << "\tchat\nany_size\tany\n";
         serverArgs = {"--group-types", types.path() + "/types.txt"};
-        setGroupPluginFolder(TALVO_FIXTURE_DIR "/groups");
         ChangeUserTest::SetUp();
+        // After the set-up, which may be the first to start the program and give it its
+        // own folder of group plug-ins.
+        setGroupPluginFolder(TALVO_FIXTURE_DIR "/groups");
     }
     void TearDown() override {
         ChangeUserTest::TearDown();
@@ -1791,6 +1793,22 @@ TEST_F(GroupWindowOfTheUserTest, AFailedChangeOfUserClosesItAndTheNextSignInAsks
         menus.answers = {ID_STATUS_OFFLINE};
         click(main, CommandToMenuId(IDC_STATUS));
     }
+}
+
+TEST_F(GroupWindowOfTheUserTest, TheNextUserIsInNoneOfTheGroupsAndSeesNone) {
+    ASSERT_NO_FATAL_FAILURE(openGroupWindow(1));
+    ZynLink &link = main->GetLink();
+    const uint32_t joined = link.groups.back()->id;
+    const ZynetModel &list = main->contactList().model();
+    ASSERT_TRUE(list.findGroupItem(joined).found());
+
+    signInAs(bob->uin, bob->password);
+    chooseChangeUser();
+    ASSERT_TRUE(pumpUntil([&] { return signedIn() && link.myInfo.qid.uin == bob->uin; }, 10s));
+    EXPECT_TRUE(link.groupWindows.empty());
+    EXPECT_EQ(link.findGroup(joined), nullptr) << "bob would be taken for a member";
+    EXPECT_FALSE(list.findGroupItem(joined).found()) << "bob is shown the user's group";
+    EXPECT_EQ(link.groupTypes.size(), 2u);
 }
 
 TEST_F(GroupWindowOfTheUserTest, TheRegistrationWizardCancelledFromTheMenuEndsTheProgram) {
