@@ -261,7 +261,9 @@ void ZynLink::logout() {
 
 bool ZynLink::holdsUnsentText() const {
     return std::any_of(windows.begin(), windows.end(),
-                       [](const ZynWindow *window) { return window->holdsUnsentText(); });
+                       [](const ZynWindow *window) { return window->holdsUnsentText(); }) ||
+           std::any_of(groupWindows.begin(), groupWindows.end(),
+                       [](const GroupWindow *window) { return window->holdsUnsentText(); });
 }
 
 void ZynLink::unloadUser() {

@@ -174,8 +174,8 @@ public:
     // those of no user, the plug-in profile pointing at no file. The catalogue of group
     // types stays: it is the server's.
     void unloadUser();
-    // Whether a registered window holds text the user typed and has not sent, which
-    // unloading the user would throw away.
+    // Whether a registered window or group window holds text the user typed and has not
+    // sent, which unloading the user would throw away.
     bool holdsUnsentText() const;
     // Changes whenever a user is unloaded: whatever was asked of a user can tell
     // afterwards whether the answer comes for that user still.

@@ -70,6 +70,8 @@ public:
     virtual void onSendError() {}
     // As ZynWindow::close().
     virtual void close() = 0;
+    // As ZynWindow::holdsUnsentText().
+    virtual bool holdsUnsentText() const { return false; }
 
     // As ZynWindow::unregister().
     void unregister();

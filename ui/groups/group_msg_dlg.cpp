@@ -161,6 +161,10 @@ void CGroupMsgDlg::close() {
     EndDialogAsShown(*this, wxID_CANCEL);
 }
 
+bool CGroupMsgDlg::holdsUnsentText() const {
+    return input_ != nullptr && input_->GetTextLength() > 0;
+}
+
 void CGroupMsgDlg::OnCharHook(wxKeyEvent &event) {
     bool enter = event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER;
     if (enter && event.ControlDown() && FindFocus() == input_) {

@@ -29,6 +29,7 @@ public:
     void onAck() override;
     void onSendError() override;
     void close() override;
+    bool holdsUnsentText() const override;
 
 private:
     void Build();

@@ -1779,6 +1779,7 @@ TEST_F(GroupWindowOfTheUserTest, AFailedChangeOfUserClosesItAndTheNextSignInAsks
         ZynLink &link = main->GetLink();
         signInAs(bob->uin, "wrong");
         whenShown<CLoginAgainDlg>([](CLoginAgainDlg &again) { click(&again, IDCANCEL); });
+        boxes.answers = {IDYES};  // the text typed in the group's window may go
         chooseChangeUser();
         EXPECT_TRUE(link.groupWindows.empty());
         sendFromEveryGroupWindowLeft();
@@ -1802,6 +1803,17 @@ TEST_F(GroupWindowOfTheUserTest, TheNextUserIsInNoneOfTheGroupsAndSeesNone) {
     const ZynetModel &list = main->contactList().model();
     ASSERT_TRUE(list.findGroupItem(joined).found());
 
+    // The text typed in the group's window is asked about first: No keeps it all.
+    boxes.answers = {IDNO};
+    signInAs(bob->uin, bob->password);
+    chooseChangeUser();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].textId, 684);
+    EXPECT_FALSE(link.groupWindows.empty());
+    EXPECT_NE(link.findGroup(joined), nullptr);
+    EXPECT_EQ(link.myInfo.qid.uin, uin);
+
+    boxes.answers = {IDYES};
     signInAs(bob->uin, bob->password);
     chooseChangeUser();
     ASSERT_TRUE(pumpUntil([&] { return signedIn() && link.myInfo.qid.uin == bob->uin; }, 10s));
@@ -1816,6 +1828,7 @@ TEST_F(GroupWindowOfTheUserTest, TheRegistrationWizardCancelledFromTheMenuEndsTh
     for (uint16_t type : {0, 1}) {
         SCOPED_TRACE(type == 0 ? "plain" : "plug-in");
         ASSERT_NO_FATAL_FAILURE(openGroupWindow(type));
+        boxes.answers = {IDYES};  // the text typed in the group's window may go
         menus.answers = {ID_MAIN_REGWIZARD};
         whenShown<CRegWizard>([](CRegWizard &wizard) { click(&wizard, wxID_CANCEL); });
         click(main, CommandToMenuId(IDC_MAIN_MENU));
