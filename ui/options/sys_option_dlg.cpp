@@ -53,7 +53,17 @@ bool CSysOptionDlg::OnSheetOK() {
 
 void InstallOptionSheet() {
     windowSlots().optionSheet.install([](wxWindow *parent, ZynLink &link, int page) {
+        // The tray's menu still reaches the main window while the sheet is up. A second
+        // sheet would save over what the first saved: the open one comes forward instead.
+        static CSysOptionDlg *open = nullptr;
+        if (open) {
+            open->Raise();
+            return false;
+        }
         CSysOptionDlg sheet(parent, link);
-        return sheet.RunModal(page) == wxID_OK;
+        open = &sheet;
+        const bool ok = sheet.RunModal(page) == wxID_OK;
+        open = nullptr;
+        return ok;
     });
 }

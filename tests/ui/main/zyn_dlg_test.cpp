@@ -1664,6 +1664,46 @@ TEST_F(OpenQuestionTest, TheOptionsSheet) {
     EXPECT_EQ(storedAccount(), bobStored);
 }
 
+// 个人设定 chosen from the tray while the sheet is open: no second sheet, which would save
+// over what the first saved.
+TEST_F(OpenQuestionTest, TheOptionsSheetChosenAgainStaysOne) {
+    ASSERT_NO_FATAL_FAILURE(signInAsUser());
+    auto sheets = [] {
+        std::vector<CSysOptionDlg *> found;
+        for (wxWindow *window : wxTopLevelWindows) {
+            auto *sheet = dynamic_cast<CSysOptionDlg *>(window);
+            if (sheet && !sheet->IsBeingDeleted()) found.push_back(sheet);
+        }
+        return found;
+    };
+    bool shown = false;
+    int secondSheets = 0;
+    whenModalOf<CSysOptionDlg>([&](CSysOptionDlg &sheet) {
+        shown = true;
+        // A second sheet would hold the test in its own loop: it is ended as it shows.
+        wxTheApp->CallAfter([&, first = &sheet] {
+            for (CSysOptionDlg *other : sheets()) {
+                if (other != first && other->IsModal()) {
+                    ++secondSheets;
+                    other->PressCancel();
+                }
+            }
+        });
+        menus.answers = {ID_MAIN_OPTIONS};
+        static_cast<TrayListener *>(main)->OnTrayNotify(TrayBehaviour::kTrayIconId,
+                                                        TrayMouse::RightUp);
+        EXPECT_EQ(sheets(), std::vector<CSysOptionDlg *>{&sheet});
+        EXPECT_TRUE(sheet.IsModal());
+        sheet.PressOK();
+    });
+    menus.answers = {ID_MAIN_OPTIONS};
+    click(main, CommandToMenuId(IDC_MAIN_MENU));
+    ASSERT_TRUE(shown);
+    pumpPending();
+    EXPECT_EQ(secondSheets, 0);
+    EXPECT_TRUE(sheets().empty());
+}
+
 // Box 131 (从改组中删除 on a friend both accounts share) open: the tray offers no way
 // out; and answered 是 after the user changed anyway, it deletes nothing: the server
 // keeps the friend on bob's list, and bob's account is as it was.
