@@ -6,12 +6,12 @@
 // selected do, against the same walk of the backup.
 #include <benchmark/benchmark.h>
 #include <db.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "bench/support/bench_folder.h"
 #include "bench/support/plain_messages.h"
 #include "core/history_reader.h"
 #include "core/records.h"
@@ -24,9 +24,8 @@ constexpr int kBusyMessages = 100000;
 constexpr int kOtherContacts = 50;
 constexpr int kOtherMessages = 1000;
 
-fs::path benchDir() {
-    static const fs::path dir =
-        fs::temp_directory_path() / ("talvo_bench_history_check_" + std::to_string(getpid()));
+const fs::path &benchDir() {
+    static const fs::path dir = benchFolder("history_check");
     return dir;
 }
 

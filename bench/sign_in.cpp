@@ -8,11 +8,11 @@
 // The server is 127.0.0.1 on a port nobody answers; the login request goes nowhere.
 #include <benchmark/benchmark.h>
 #include <db.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench/support/bench_folder.h"
 #include "bench/support/plain_messages.h"
 #include "core/history_reader.h"
 #include "core/link.h"
@@ -33,9 +33,8 @@ constexpr int kBusyMessages = 500000;
 constexpr int kOtherContacts = 100;
 constexpr int kOtherMessages = 5000;
 
-fs::path benchDir() {
-    static const fs::path dir =
-        fs::temp_directory_path() / ("talvo_bench_sign_in_" + std::to_string(getpid()));
+const fs::path &benchDir() {
+    static const fs::path dir = benchFolder("sign_in");
     return dir;
 }
 

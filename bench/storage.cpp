@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_folder.h"
 #include "core/history_reader.h"
 #include "core/records.h"
 
@@ -38,9 +39,8 @@ constexpr int kOtherContacts = 50;
 constexpr int kOtherMessages = 1000;
 const QID kBusy(10001);
 
-fs::path benchDir() {
-    static const fs::path dir =
-        fs::temp_directory_path() / ("talvo_bench_storage_" + std::to_string(getpid()));
+const fs::path &benchDir() {
+    static const fs::path dir = benchFolder("storage");
     return dir;
 }
 // A folder in memory, where a sync costs nothing and a save's own work shows; the temp
@@ -48,7 +48,7 @@ fs::path benchDir() {
 fs::path memoryDir() {
     static const fs::path dir =
         fs::is_directory("/dev/shm")
-            ? fs::path("/dev/shm") / ("talvo_bench_storage_" + std::to_string(getpid()))
+            ? benchFolder("storage", "/dev/shm")
             : benchDir() / "memory";
     return dir;
 }
