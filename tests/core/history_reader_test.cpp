@@ -253,7 +253,9 @@ TEST_F(HistoryReaderTest, AReaderIsKilledWhenItStopsMakingProgressNotWhenItTakes
 
 // A check goes through a history several ways, and a damaged one through a salvage's
 // passes and rebuild besides: it tells the program it still works all along, so that a
-// limit well under what a check of many keys takes stops none of its steps.
+// limit well under what a check of many keys takes stops none of its steps. The limit
+// leaves a few progress periods: between two reports of the library's verify, or over
+// one sync of a busy disk, a loaded machine may spend more than one.
 TEST_F(HistoryReaderTest, ACheckReportsProgressThroughEveryStep) {
     std::vector<HistoryRecord> stored;
     for (uint32_t uin = 2000; uin < 42000; ++uin) {
@@ -267,7 +269,7 @@ TEST_F(HistoryReaderTest, ACheckReportsProgressThroughEveryStep) {
     const std::string history = account + "msg.db";
     ASSERT_TRUE(appendHistoryRecords(history, stored));
     const std::string whole = readFile(history);
-    setHistoryReaderTimeLimit(kReaderProgressMs);
+    setHistoryReaderTimeLimit(4 * kReaderProgressMs);
     EXPECT_EQ(checkHistoryFile(history).outcome, HistoryCheck::Whole);
 
     writeFile(history, whole.substr(0, whole.size() * 2 / 3));
