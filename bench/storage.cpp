@@ -47,9 +47,7 @@ const fs::path &benchDir() {
 // folder where there is none.
 fs::path memoryDir() {
     static const fs::path dir =
-        fs::is_directory("/dev/shm")
-            ? benchFolder("storage", "/dev/shm")
-            : benchDir() / "memory";
+        fs::is_directory("/dev/shm") ? benchFolder("storage", "/dev/shm") : benchDir() / "memory";
     return dir;
 }
 std::string folder(const char *name, const fs::path &base = benchDir()) {
