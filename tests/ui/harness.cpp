@@ -221,11 +221,24 @@ wxString builtProgramDir() {
     return wxString(TALVO_BINARY_DIR) + "/bin/";
 }
 
+namespace {
+
+// The program runs the checking history reader from its own folder; this test program
+// lives elsewhere. Every test starts with the built reader and its usual limit: a test
+// that tried a fake one, in a folder deleted at its end, would otherwise leave the tests
+// after it (in shuffled order) with a reader that cannot be started.
+class BuiltReaderForEveryTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override {
+        setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+        setHistoryReaderTimeLimit(kHistoryReaderTimeLimitMs);
+    }
+};
+
+}  // namespace
+
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    // The program runs the checking history reader from its own folder; this test
-    // program lives elsewhere.
-    setHistoryReaderPath(TALVO_HISTORY_READER_PATH);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new BuiltReaderForEveryTest);
     // The application object is the program's own, so every window under test finds
     // theApp as it would in the program; its start-up runs in the tests that need it.
     wxApp::SetInstance(new CZynApp());
